@@ -1,0 +1,34 @@
+#include "engine/MainThreadQueue.h"
+
+namespace engine {
+
+MainThreadQueue& MainThreadQueue::instance() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
+void MainThreadQueue::post(std::function<void()> fn) {
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(std::move(fn));
+}
+
+int MainThreadQueue::drain() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_queue);
+    }
+    int ran = 0;
+    for (auto& fn : batch) {
+        fn();
+        ++ran;
+    }
+    return ran;
+}
+
+bool MainThreadQueue::empty() const {
+    std::lock_guard lock(m_mutex);
+    return m_queue.empty();
+}
+
+} // namespace engine
