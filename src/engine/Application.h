@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class Renderer;
+
+enum class DisplayMode { Window, Headless };
+
+struct EngineOptions {
+    DisplayMode mode = DisplayMode::Window;
+    // Visible size in pixels; 0 x 0 picks a portrait window that fits the screen.
+    int width = 0;
+    int height = 0;
+    std::string title = "Application";
+    std::string scriptPath; // automation script to run, empty for none
+    std::string shotsDir = ".";
+};
+
+// The platform side of the engine: the window (or an offscreen surface when headless), the
+// frame loop at 60 frames per second, the one place that turns SDL events into touches and
+// keyboard input, and the automation driver.
+class Application {
+public:
+    static Application& instance();
+
+    // Opens the display and runs `launched` once everything is ready (it runs the first
+    // scene). Returns the process exit code: non-zero when the display could not be
+    // opened or an automation script failed.
+    int run(const EngineOptions& options, const std::function<bool()>& launched);
+    // Asks the loop to stop after the current frame.
+    void quit() { m_quit = true; }
+
+    // Opens an offscreen display without running a loop; tests and benchmarks drive frames.
+    bool openHeadless(int width, int height);
+    void close();
+    bool isHeadless() const { return m_mode == DisplayMode::Headless; }
+    Renderer* renderer() const { return m_renderer.get(); }
+
+    // Called by the frame loop to go to the background and back.
+    void enterBackground();
+    void enterForeground();
+
+private:
+    Application() = default;
+    bool openWindow(const EngineOptions& options);
+    bool pollEvents();
+    void handleEvent(const SDL_Event& event);
+    Vec2 windowToWorld(float x, float y) const;
+
+    DisplayMode m_mode = DisplayMode::Window;
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_surface = nullptr;
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    std::unique_ptr<Renderer> m_renderer;
+    bool m_quit = false;
+    bool m_mouseDown = false;
+};
+
+} // namespace engine

@@ -1,0 +1,346 @@
+#include "engine/AutomationDriver.h"
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/TextInput.h"
+#include "engine/Touch.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace engine {
+
+static constexpr float kFrame = 1.f / 60.f;
+static constexpr float kDesignWidth = 640.f;
+static constexpr float kDesignHeight = 1136.f;
+
+Vec2 AutomationDriver::designToWorld(float x, float y) {
+    Size s = Director::getInstance().getVisibleSize();
+    return {x * s.width / kDesignWidth, (kDesignHeight - y) * s.height / kDesignHeight};
+}
+
+static void collectLabels(Node* node, std::vector<Label*>& out) {
+    if (!node->isVisible()) {
+        return;
+    }
+    // Children in drawing order, so later entries are in front.
+    std::vector<Node*> children;
+    for (const auto& c : node->getChildren()) {
+        children.push_back(c.get());
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        collectLabels(children[i], out);
+    }
+    if (auto* label = dynamic_cast<Label*>(node)) {
+        out.push_back(label);
+    }
+    for (; i < children.size(); ++i) {
+        collectLabels(children[i], out);
+    }
+}
+
+// A label counts as visible when it is in the running tree, not hidden, not fully
+// transparent, its centre is on screen and not cut away by a list or clipping node.
+static bool labelIsShown(Label* label) {
+    if (label->getString().empty() || !label->isVisibleInTree()) {
+        return false;
+    }
+    for (const Node* n = label; n; n = n->getParent()) {
+        if (n->getOpacity() == 0) {
+            return false;
+        }
+    }
+    Rect box = label->getWorldBoundingBox();
+    Vec2 centre{box.midX(), box.midY()};
+    Size s = Director::getInstance().getVisibleSize();
+    if (centre.x < 0 || centre.y < 0 || centre.x > s.width || centre.y > s.height) {
+        return false;
+    }
+    return TouchDispatcher::pointReachesNode(label, centre);
+}
+
+Label* AutomationDriver::findVisibleLabel(const std::string& text) {
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene) {
+        return nullptr;
+    }
+    std::vector<Label*> labels;
+    collectLabels(scene, labels);
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        if ((*it)->getString() == text && labelIsShown(*it)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> AutomationDriver::visibleTexts() {
+    std::vector<std::string> texts;
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene) {
+        return texts;
+    }
+    std::vector<Label*> labels;
+    collectLabels(scene, labels);
+    for (Label* l : labels) {
+        if (labelIsShown(l)) {
+            texts.push_back(l->getString());
+        }
+    }
+    return texts;
+}
+
+void AutomationDriver::step() {
+    if (m_clock == Clock::Real) {
+        SDL_PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    Director::getInstance().frame(kFrame);
+}
+
+void AutomationDriver::advance(float seconds) {
+    int frames = std::max(1, int(seconds / kFrame + 0.5f));
+    for (int i = 0; i < frames; ++i) {
+        step();
+    }
+}
+
+void AutomationDriver::settle() {
+    Director& director = Director::getInstance();
+    auto started = std::chrono::steady_clock::now();
+    float clock = 0;
+    step();
+    while (director.isBusy() && clock < 10.f) {
+        // While the database works the simulated clock follows real time, so timers of
+        // the screen do not race ahead of the answers.
+        if (m_clock == Clock::Simulated) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        step();
+        float real = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+        clock = std::max(clock + kFrame, real);
+    }
+    step();
+}
+
+static std::string trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) {
+        return "";
+    }
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+static bool parseFloats(std::istringstream& in, std::vector<float>& values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        float v;
+        if (!(in >> v)) {
+            return false;
+        }
+        values.push_back(v);
+    }
+    std::string rest;
+    return !(in >> rest);
+}
+
+static std::vector<std::string> utf8Characters(const std::string& text) {
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        chars.push_back(text.substr(i, len));
+        i += len;
+    }
+    return chars;
+}
+
+bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) {
+    std::string line = trim(rawLine);
+    if (line.empty() || line[0] == '#') {
+        return true;
+    }
+    std::string command = line.substr(0, line.find(' '));
+    std::string argument = line.size() > command.size() ? trim(line.substr(command.size())) : "";
+    std::istringstream in(argument);
+    TouchDispatcher& touches = TouchDispatcher::instance();
+
+    if (command == "tap") {
+        std::vector<float> v;
+        if (!parseFloats(in, v, 2)) {
+            why = "tap needs two numbers: tap X Y";
+            return false;
+        }
+        int id = m_nextTouchId++;
+        Vec2 p = designToWorld(v[0], v[1]);
+        touches.touchBegan(id, p);
+        step();
+        touches.touchEnded(id, p);
+        step();
+        return true;
+    }
+    if (command == "drag") {
+        std::vector<float> v;
+        if (!parseFloats(in, v, 5) || v[4] < 0) {
+            why = "drag needs five numbers: drag X1 Y1 X2 Y2 SECONDS";
+            return false;
+        }
+        int id = m_nextTouchId++;
+        Vec2 a = designToWorld(v[0], v[1]);
+        Vec2 b = designToWorld(v[2], v[3]);
+        int frames = std::max(2, int(v[4] / kFrame + 0.5f));
+        touches.touchBegan(id, a);
+        step();
+        for (int i = 1; i <= frames; ++i) {
+            touches.touchMoved(id, a + (b - a) * (float(i) / float(frames)));
+            step();
+        }
+        touches.touchEnded(id, b);
+        step();
+        return true;
+    }
+    if (command == "tap-text") {
+        if (argument.empty()) {
+            why = "tap-text needs the text to tap";
+            return false;
+        }
+        Label* label = findVisibleLabel(argument);
+        if (!label) {
+            why = "no visible label shows \"" + argument + "\"";
+            return false;
+        }
+        Rect box = label->getWorldBoundingBox();
+        Vec2 p{box.midX(), box.midY()};
+        int id = m_nextTouchId++;
+        touches.touchBegan(id, p);
+        step();
+        touches.touchEnded(id, p);
+        step();
+        return true;
+    }
+    if (command == "type") {
+        for (const std::string& ch : utf8Characters(argument)) {
+            TextInput::instance().insertText(ch);
+        }
+        step();
+        return true;
+    }
+    if (command == "key") {
+        if (argument == "enter") {
+            TextInput::instance().insertText("\n");
+        } else if (argument == "backspace") {
+            TextInput::instance().deleteBackward();
+        } else {
+            why = "key knows enter and backspace, not \"" + argument + "\"";
+            return false;
+        }
+        step();
+        return true;
+    }
+    if (command == "wait") {
+        std::vector<float> v;
+        if (!parseFloats(in, v, 1) || v[0] < 0) {
+            why = "wait needs a number of seconds";
+            return false;
+        }
+        advance(v[0]);
+        return true;
+    }
+    if (command == "settle") {
+        settle();
+        return true;
+    }
+    if (command == "shot") {
+        if (argument.empty() || argument.find('/') != std::string::npos || argument.find("..") != std::string::npos) {
+            why = "shot needs a plain file name without folders";
+            return false;
+        }
+        Director& director = Director::getInstance();
+        Renderer* renderer = director.getRenderer();
+        if (!renderer) {
+            why = "there is no display to take a screenshot of";
+            return false;
+        }
+        director.render();
+        std::string path = m_shotsDir + "/" + argument + ".png";
+        bool ok = renderer->saveScreenshot(path);
+        director.markDirty();
+        if (!ok) {
+            why = "could not write " + path;
+        }
+        return ok;
+    }
+    if (command == "expect-text" || command == "expect-no-text") {
+        if (argument.empty()) {
+            why = command + " needs a text";
+            return false;
+        }
+        bool shown = findVisibleLabel(argument) != nullptr;
+        if (command == "expect-text" && !shown) {
+            std::string seen;
+            for (const auto& t : visibleTexts()) {
+                seen += (seen.empty() ? "" : ", ") + ("\"" + t + "\"");
+            }
+            why = "no visible label shows \"" + argument + "\" (visible: " + seen + ")";
+            return false;
+        }
+        if (command == "expect-no-text" && shown) {
+            why = "a visible label shows \"" + argument + "\"";
+            return false;
+        }
+        return true;
+    }
+    why = "unknown command \"" + command + "\"";
+    return false;
+}
+
+bool AutomationDriver::runLines(const std::vector<std::string>& lines, std::string& error) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string why;
+        if (!runCommand(lines[i], why)) {
+            error = "line " + std::to_string(i + 1) + ": " + trim(lines[i]) + ": " + why;
+            return false;
+        }
+        if (Director::getInstance().isEnding()) {
+            bool restEmpty = true;
+            for (std::size_t k = i + 1; k < lines.size(); ++k) {
+                std::string t = trim(lines[k]);
+                restEmpty = restEmpty && (t.empty() || t[0] == '#');
+            }
+            if (!restEmpty) {
+                error = "line " + std::to_string(i + 1) + ": the application ended before the script did";
+                return false;
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+bool AutomationDriver::runFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    // The first frame runs the launch scene change.
+    step();
+    return runLines(lines, error);
+}
+
+} // namespace engine

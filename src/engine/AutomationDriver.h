@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Label;
+
+// Runs an automation script, one command a line, against the running application. Points
+// are given in the 640 x 1136 design frame with the origin at the top left, as on a
+// screenshot scaled to 640 x 1136. Commands:
+//   tap X Y | drag X1 Y1 X2 Y2 SECONDS | tap-text TEXT
+//   type TEXT | key enter | key backspace
+//   wait SECONDS | settle
+//   shot NAME | expect-text TEXT | expect-no-text TEXT
+// Lines starting with '#' and empty lines are ignored.
+class AutomationDriver {
+public:
+    enum class Clock { Simulated, Real };
+
+    AutomationDriver(std::string shotsDir, Clock clock) : m_shotsDir(std::move(shotsDir)), m_clock(clock) {}
+
+    // Runs every line; returns true when all held. `error` names the first failing line.
+    bool runFile(const std::string& path, std::string& error);
+    bool runLines(const std::vector<std::string>& lines, std::string& error);
+    // Runs one command; false with `why` set when it did not hold.
+    bool runCommand(const std::string& line, std::string& why);
+
+    // Helpers shared with tests.
+    static Vec2 designToWorld(float x, float y);
+    // The front-most visible label showing exactly `text`, or null.
+    static Label* findVisibleLabel(const std::string& text);
+    static std::vector<std::string> visibleTexts();
+
+    // Advances one frame of 1/60 s (real time when the clock is real).
+    void step();
+
+private:
+    void advance(float seconds);
+    void settle();
+
+    std::string m_shotsDir;
+    Clock m_clock;
+    int m_nextTouchId = 1000;
+};
+
+} // namespace engine

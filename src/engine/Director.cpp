@@ -1,0 +1,189 @@
+#include "engine/Director.h"
+
+#include "engine/Action.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+Director::Director()
+    : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()) {}
+
+Director& Director::getInstance() {
+    // Never destroyed: nodes that outlive main still unregister through it.
+    static Director* director = new Director();
+    return *director;
+}
+
+Scheduler& Director::getScheduler() {
+    return *m_scheduler;
+}
+
+ActionManager& Director::getActionManager() {
+    return *m_actionManager;
+}
+
+void Director::setVisibleSize(Size size) {
+    m_visibleSize = size;
+    if (m_renderer) {
+        m_renderer->setSize(int(size.width), int(size.height));
+    }
+    m_dirty = true;
+}
+
+void Director::runWithScene(Scene* scene) {
+    m_pending.push_back({PendingChange::Kind::Run, RefPtr<Scene>(scene)});
+}
+
+void Director::pushScene(Scene* scene) {
+    m_pending.push_back({PendingChange::Kind::Push, RefPtr<Scene>(scene)});
+}
+
+void Director::popScene() {
+    m_pending.push_back({PendingChange::Kind::Pop, nullptr});
+}
+
+void Director::popToRootScene() {
+    m_pending.push_back({PendingChange::Kind::PopToRoot, nullptr});
+}
+
+void Director::replaceScene(Scene* scene) {
+    m_pending.push_back({PendingChange::Kind::Replace, RefPtr<Scene>(scene)});
+}
+
+void Director::end() {
+    m_pending.push_back({PendingChange::Kind::End, nullptr});
+}
+
+Scene* Director::getRunningScene() const {
+    return m_stack.empty() ? nullptr : m_stack.back().get();
+}
+
+void Director::enter(Scene* scene) {
+    if (scene && !scene->isRunning()) {
+        scene->onEnter();
+    }
+}
+
+void Director::exit(Scene* scene) {
+    if (scene && scene->isRunning()) {
+        scene->onExit();
+    }
+}
+
+void Director::applyPendingSceneChanges() {
+    while (!m_pending.empty()) {
+        PendingChange change = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        // A touch held on the leaving screen must not end on the arriving one.
+        TouchDispatcher::instance().cancelAll();
+        Scene* leaving = getRunningScene();
+        switch (change.kind) {
+        case PendingChange::Kind::Run:
+        case PendingChange::Kind::Push:
+            if (!change.scene) {
+                break; // a factory that failed hands on no scene; nothing changes
+            }
+            exit(leaving);
+            m_stack.push_back(change.scene);
+            enter(change.scene);
+            break;
+        case PendingChange::Kind::Replace:
+            if (!change.scene) {
+                break;
+            }
+            exit(leaving);
+            if (!m_stack.empty()) {
+                m_stack.pop_back();
+            }
+            m_stack.push_back(change.scene);
+            enter(change.scene);
+            break;
+        case PendingChange::Kind::Pop:
+            if (m_stack.size() <= 1) {
+                // Popping the last screen ends the application.
+                exit(leaving);
+                m_stack.clear();
+                m_ending = true;
+                break;
+            }
+            exit(leaving);
+            m_stack.pop_back();
+            enter(getRunningScene());
+            break;
+        case PendingChange::Kind::PopToRoot:
+            if (m_stack.size() <= 1) {
+                break;
+            }
+            exit(leaving);
+            m_stack.resize(1);
+            enter(getRunningScene());
+            break;
+        case PendingChange::Kind::End:
+            exit(leaving);
+            m_stack.clear();
+            m_ending = true;
+            break;
+        }
+        m_dirty = true;
+    }
+}
+
+bool Director::frame(float dt) {
+    MainThreadQueue::instance().drain();
+    applyPendingSceneChanges();
+    m_totalTime += dt;
+    m_scheduler->update(dt);
+    m_actionManager->update(dt);
+    return drawIfDirty();
+}
+
+bool Director::drawIfDirty() {
+    if (!m_dirty || !m_renderer) {
+        return false;
+    }
+    m_dirty = false;
+    render();
+    SDL_RenderPresent(m_renderer->sdl());
+    return true;
+}
+
+void Director::render() {
+    if (!m_renderer) {
+        return;
+    }
+    m_renderer->clear(Color4B(0, 0, 0, 255));
+    if (Scene* scene = getRunningScene()) {
+        scene->visit(*m_renderer, Transform{}, 255);
+    }
+}
+
+bool Director::isBusy() const {
+    if (!m_pending.empty() || m_actionManager->runningCount() > 0 || !MainThreadQueue::instance().empty()) {
+        return true;
+    }
+    return std::any_of(m_busyProbes.begin(), m_busyProbes.end(), [](const auto& probe) { return probe(); });
+}
+
+void Director::resetForTests() {
+    m_pending.clear();
+    TouchDispatcher::instance().cancelAll();
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
+        exit(*it);
+    }
+    m_stack.clear();
+    m_actionManager->clear();
+    m_scheduler->clear();
+    m_ending = false;
+    m_dirty = true;
+    m_totalTime = 0;
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class Renderer;
+class Scheduler;
+class ActionManager;
+
+// Owns the scene stack and runs frames. Scene changes are queued and applied at the start
+// of the next frame; the scene leaving runs its exit before the scene arriving runs its entry.
+class Director {
+public:
+    static Director& getInstance();
+
+    // The drawable area in pixels; every screen scales its 640 x 1136 layout to it.
+    Size getVisibleSize() const { return m_visibleSize; }
+    void setVisibleSize(Size size);
+    // Null while no window or offscreen surface exists (pure logic tests).
+    Renderer* getRenderer() const { return m_renderer; }
+    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+
+    Scheduler& getScheduler();
+    ActionManager& getActionManager();
+
+    void runWithScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    void popToRootScene();
+    void replaceScene(Scene* scene);
+    // Pops every scene and asks the frame loop to stop.
+    void end();
+
+    Scene* getRunningScene() const;
+    std::size_t getSceneCount() const { return m_stack.size(); }
+    bool hasPendingSceneChange() const { return !m_pending.empty(); }
+    bool isEnding() const { return m_ending; }
+
+    // One frame: main-thread queue, pending scene changes, timers and actions advanced by
+    // `dt` seconds, then drawing when something changed. Returns true when it drew.
+    bool frame(float dt);
+    // Applies queued scene changes now (frame() does this first).
+    void applyPendingSceneChanges();
+    // Draws the running scene if the picture changed since the last draw.
+    bool drawIfDirty();
+    // Draws the running scene into the back buffer without presenting it (screenshots).
+    void render();
+    void markDirty() { m_dirty = true; }
+    bool isDirty() const { return m_dirty; }
+
+    // Frame loop control for going to the background and back.
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
+    double getTotalTime() const { return m_totalTime; }
+
+    // Probes the automation driver asks before it calls the application idle (for example
+    // "a database request is in flight").
+    void addBusyProbe(std::function<bool()> probe) { m_busyProbes.push_back(std::move(probe)); }
+    bool isBusy() const;
+
+    // Drops every scene and pending change at once, without lifecycle calls; tests use it
+    // between cases.
+    void resetForTests();
+
+private:
+    Director();
+    struct PendingChange {
+        enum class Kind { Run, Push, Pop, PopToRoot, Replace, End } kind;
+        RefPtr<Scene> scene;
+    };
+    void enter(Scene* scene);
+    void exit(Scene* scene);
+
+    Size m_visibleSize{640, 1136};
+    Renderer* m_renderer = nullptr;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<ActionManager> m_actionManager;
+    std::vector<RefPtr<Scene>> m_stack;
+    std::vector<PendingChange> m_pending;
+    std::vector<std::function<bool()>> m_busyProbes;
+    bool m_dirty = true;
+    bool m_animating = true;
+    bool m_ending = false;
+    double m_totalTime = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/FontCache.h"
+
+#include "engine/FileUtils.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace engine {
+
+FontCache& FontCache::instance() {
+    static FontCache cache;
+    return cache;
+}
+
+FontCache::~FontCache() {
+    removeAll();
+}
+
+bool FontCache::ensureTtf() {
+    if (TTF_WasInit() > 0) {
+        return true;
+    }
+    if (TTF_Init() != 0) {
+        SDL_Log("The font engine could not start: %s", TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::string FontCache::resolve(const std::string& file) const {
+    return FileUtils::instance().fullPath(file);
+}
+
+TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
+    pixelSize = std::max(1, pixelSize);
+    auto key = std::make_pair(file, pixelSize);
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) {
+        return it->second;
+    }
+    if (m_reportedMissing.count(file) || !ensureTtf()) {
+        return nullptr;
+    }
+    std::string path = resolve(file);
+    TTF_Font* opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    if (!opened) {
+        m_reportedMissing.insert(file);
+        SDL_Log("Font \"%s\" is missing or unreadable; its labels draw nothing (%s)", file.c_str(),
+                path.empty() ? "no such asset" : TTF_GetError());
+        return nullptr;
+    }
+    m_fonts.emplace(key, opened);
+    return opened;
+}
+
+bool FontCache::hasFont(const std::string& file) {
+    return font(file, 12) != nullptr;
+}
+
+void FontCache::removeAll() {
+    // Fonts are closed only while the font engine still runs; after TTF_Quit they are gone.
+    if (TTF_WasInit() > 0) {
+        for (auto& [key, f] : m_fonts) {
+            TTF_CloseFont(f);
+        }
+    }
+    m_fonts.clear();
+    m_reportedMissing.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,257 @@
+#include "engine/Label.h"
+
+#include "engine/FontCache.h"
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+static int pixelSizeOf(float size) {
+    return std::max(1, int(std::lround(size)));
+}
+
+Label::Label() = default;
+
+Label::~Label() {
+    releaseSurface();
+}
+
+RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                   Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createWith<Label>(text, fontFile, fontSize, dimensions, hAlign, vAlign);
+}
+
+bool Label::init(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
+                 TextHAlignment hAlign, TextVAlignment vAlign) {
+    setAnchorPoint({0.5f, 0.5f});
+    m_text = text;
+    m_fontFile = fontFile;
+    m_fontSize = fontSize;
+    m_dimensions = dimensions;
+    m_hAlign = hAlign;
+    m_vAlign = vAlign;
+    Node::setColor(Color3B(m_textColor.r, m_textColor.g, m_textColor.b));
+    markContentDirty();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text != m_text) {
+        m_text = text;
+        markContentDirty();
+    }
+}
+
+void Label::setFontFile(const std::string& fontFile) {
+    if (fontFile != m_fontFile) {
+        m_fontFile = fontFile;
+        markContentDirty();
+    }
+}
+
+void Label::setFontSize(float size) {
+    if (size != m_fontSize) {
+        m_fontSize = size;
+        markContentDirty();
+    }
+}
+
+float Label::getRenderedFontSize() {
+    updateContent();
+    return m_renderedFontSize;
+}
+
+void Label::setTextColor(Color4B color) {
+    if (color == m_textColor) {
+        return;
+    }
+    m_textColor = color;
+    Node::setColor(Color3B(color.r, color.g, color.b));
+    markSceneDirty();
+}
+
+void Label::setColor(Color3B color) {
+    m_textColor = Color4B(color, m_textColor.a);
+    Node::setColor(color);
+}
+
+void Label::setDimensions(float width, float height) {
+    Size box(std::max(0.f, width), std::max(0.f, height));
+    if (box != m_dimensions) {
+        m_dimensions = box;
+        markContentDirty();
+    }
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    if (h != m_hAlign || v != m_vAlign) {
+        m_hAlign = h;
+        m_vAlign = v;
+        markContentDirty();
+    }
+}
+
+void Label::setOverflow(LabelOverflow overflow) {
+    if (overflow != m_overflow) {
+        m_overflow = overflow;
+        markContentDirty();
+    }
+}
+
+void Label::setWrap(LabelWrap wrap) {
+    if (wrap != m_wrap) {
+        m_wrap = wrap;
+        markContentDirty();
+    }
+}
+
+void Label::markContentDirty() {
+    m_contentDirty = true;
+    updateContent();
+    markSceneDirty();
+}
+
+void Label::releaseSurface() {
+    if (m_surface) {
+        SDL_FreeSurface(m_surface);
+        m_surface = nullptr;
+    }
+}
+
+SDL_Surface* Label::renderAt(int pixelSize) const {
+    if (m_text.empty()) {
+        return nullptr;
+    }
+    TTF_Font* font = FontCache::instance().font(m_fontFile, pixelSize);
+    if (!font) {
+        return nullptr;
+    }
+    // Per-line alignment inside the rendering; the rendering itself is placed in the box later.
+    int align = m_hAlign == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                : m_hAlign == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                    : TTF_WRAPPED_ALIGN_LEFT;
+    TTF_SetFontWrappedAlign(font, align);
+    // A wrap length of 0 breaks lines only at "\n".
+    Uint32 wrapLength = 0;
+    if (m_wrap == LabelWrap::On && m_dimensions.width >= 1) {
+        wrapLength = Uint32(m_dimensions.width);
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, m_text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          wrapLength);
+    if (!surface) {
+        SDL_Log("Label text \"%s\" could not be rendered: %s", m_text.c_str(), TTF_GetError());
+    }
+    return surface;
+}
+
+bool Label::fitsBox(const SDL_Surface* surface) const {
+    if (!surface) {
+        return true;
+    }
+    bool widthFits = m_dimensions.width <= 0 || float(surface->w) <= m_dimensions.width + 0.5f;
+    bool heightFits = m_dimensions.height <= 0 || float(surface->h) <= m_dimensions.height + 0.5f;
+    return widthFits && heightFits;
+}
+
+SDL_Surface* Label::renderToFit(int pixelSize, int& usedSize) const {
+    usedSize = pixelSize;
+    SDL_Surface* surface = renderAt(pixelSize);
+    if (!surface || fitsBox(surface)) {
+        return surface;
+    }
+    SDL_FreeSurface(surface);
+    // The largest smaller size that fits; text grows with the size, so a binary search finds it.
+    SDL_Surface* best = nullptr;
+    int low = 1;
+    int high = pixelSize - 1;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        SDL_Surface* candidate = renderAt(mid);
+        if (candidate && fitsBox(candidate)) {
+            if (best) {
+                SDL_FreeSurface(best);
+            }
+            best = candidate;
+            usedSize = mid;
+            low = mid + 1;
+        } else {
+            if (candidate) {
+                SDL_FreeSurface(candidate);
+            }
+            high = mid - 1;
+        }
+    }
+    if (!best) {
+        // Nothing fits even at the smallest size: show the smallest rather than nothing.
+        usedSize = 1;
+        best = renderAt(1);
+    }
+    return best;
+}
+
+void Label::updateContent() {
+    if (!m_contentDirty) {
+        return;
+    }
+    m_contentDirty = false;
+    releaseSurface();
+    m_texture = nullptr;
+
+    int requested = pixelSizeOf(m_fontSize);
+    int used = requested;
+    bool boxLimits = m_dimensions.width > 0 || m_dimensions.height > 0;
+    SDL_Surface* surface =
+        (m_overflow == LabelOverflow::Shrink && boxLimits) ? renderToFit(requested, used) : renderAt(requested);
+    m_renderedFontSize = float(used);
+    if (surface) {
+        ++m_renderCount;
+    }
+    m_surface = surface;
+    m_textSize = surface ? Size(float(surface->w), float(surface->h)) : Size();
+
+    Size content(m_dimensions.width > 0 ? m_dimensions.width : m_textSize.width,
+                 m_dimensions.height > 0 ? m_dimensions.height : m_textSize.height);
+    float freeX = content.width - m_textSize.width;
+    float freeY = content.height - m_textSize.height;
+    float x = m_hAlign == TextHAlignment::Left ? 0 : m_hAlign == TextHAlignment::Center ? freeX / 2 : freeX;
+    float y = m_vAlign == TextVAlignment::Bottom ? 0 : m_vAlign == TextVAlignment::Center ? freeY / 2 : freeY;
+    // Whole pixels keep the glyphs sharp.
+    m_textOffset = Vec2(std::round(x), std::round(y));
+    Node::setContentSize(content);
+}
+
+void Label::draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displayedOpacity) {
+    updateContent();
+    if (m_surface) {
+        m_texture = Texture::createFromSurface(renderer.sdl(), m_surface);
+        releaseSurface();
+    }
+    uint8_t alpha = uint8_t(unsigned(m_textColor.a) * displayedOpacity / 255);
+    if (!m_texture || alpha == 0) {
+        return;
+    }
+    Rect text(m_textOffset.x, m_textOffset.y, m_textSize.width, m_textSize.height);
+    Rect source;
+    if (m_overflow == LabelOverflow::Clamp) {
+        Size box = getContentSize();
+        float x0 = std::max(text.minX(), 0.f);
+        float y0 = std::max(text.minY(), 0.f);
+        float x1 = std::min(text.maxX(), box.width);
+        float y1 = std::min(text.maxY(), box.height);
+        if (x1 <= x0 || y1 <= y0) {
+            return;
+        }
+        // The source rectangle counts from the texture's top-left corner.
+        source = Rect(x0 - text.minX(), text.maxY() - y1, x1 - x0, y1 - y0);
+        text = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    Color3B tint(m_textColor.r, m_textColor.g, m_textColor.b);
+    renderer.drawTexture(m_texture, source, nodeToWorld.applyRect(text), tint, alpha);
+}
+
+} // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/ListViewCell.h"
+
+namespace engine {
+
+RefPtr<ListViewCell> ListViewCell::create() {
+    return createWith<ListViewCell>();
+}
+
+} // namespace engine

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Renderer;
+
+enum class ScheduleRepeat { Forever, Once };
+
+// A node of the scene graph. Positions are in the parent's coordinates, y grows upward,
+// the anchor point (0..1 of the content size) is the spot that `position` places.
+//
+// Lifecycle: onEnter runs on the node first and then on its children; onExit runs on the
+// children first and then on the node. A walk over the children works on a snapshot, so a
+// child added during the walk is not visited and a child removed is skipped.
+class Node : public Ref {
+public:
+    static RefPtr<Node> create();
+    ~Node() override;
+
+    // Geometry
+    void setPosition(Vec2 position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    Vec2 getPosition() const { return m_position; }
+    float getPositionX() const { return m_position.x; }
+    float getPositionY() const { return m_position.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, m_position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(m_position.x, y)); }
+    void setAnchorPoint(Vec2 anchor);
+    Vec2 getAnchorPoint() const { return m_anchor; }
+    virtual void setContentSize(Size size);
+    Size getContentSize() const { return m_contentSize; }
+    void setScale(float scale) { setScale(scale, scale); }
+    void setScale(float sx, float sy);
+    void setScaleX(float sx) { setScale(sx, m_scaleY); }
+    void setScaleY(float sy) { setScale(m_scaleX, sy); }
+    float getScaleX() const { return m_scaleX; }
+    float getScaleY() const { return m_scaleY; }
+
+    // Identity and appearance
+    void setTag(int tag) { m_tag = tag; }
+    int getTag() const { return m_tag; }
+    void setName(std::string name) { m_name = std::move(name); }
+    const std::string& getName() const { return m_name; }
+    virtual void setVisible(bool visible);
+    bool isVisible() const { return m_visible; }
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return m_opacity; }
+    // When on, children are drawn with this node's opacity multiplied into theirs.
+    void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
+    virtual void setColor(Color3B color);
+    Color3B getColor() const { return m_color; }
+
+    // Children, kept in z-order (equal z: order of insertion).
+    void addChild(Node* child);
+    void addChild(Node* child, int zOrder);
+    void addChild(Node* child, int zOrder, int tag);
+    void removeChild(Node* child);
+    void removeAllChildren();
+    void removeFromParent();
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    const std::vector<RefPtr<Node>>& getChildren() const { return m_children; }
+    std::size_t getChildrenCount() const { return m_children.size(); }
+    Node* getParent() const { return m_parent; }
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return m_zOrder; }
+
+    // Coordinates
+    Transform nodeToParentTransform() const;
+    Transform nodeToWorldTransform() const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    // The content rectangle in the parent's coordinates.
+    Rect getBoundingBox() const;
+    // The content rectangle in world coordinates.
+    Rect getWorldBoundingBox() const;
+    // True when the node and all its ancestors are visible and it is in the running tree.
+    bool isVisibleInTree() const;
+    // Front-most visible descendant (or this node) whose content contains the point;
+    // `localOut` receives the point in that node's coordinates. Null when nothing is hit.
+    Node* hitTest(Vec2 worldPoint, Vec2* localOut = nullptr);
+
+    // Lifecycle
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return m_running; }
+
+    // Actions run only while the node is running.
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopAllActions();
+    void stopActionByTag(int tag);
+    int getNumberOfRunningActions() const;
+
+    // Scheduled callbacks run only while the node is running. A key names the callback
+    // for unscheduling; scheduling an existing key replaces it.
+    void schedule(std::function<void(float)> callback, const std::string& key, float interval = 0,
+                  ScheduleRepeat repeat = ScheduleRepeat::Forever, float delay = 0);
+    void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    // Drawing
+    // Virtual so that a node that composes its children (a clipping node drawing them into a
+    // target texture) can take over the whole walk; overrides keep the visibility rule.
+    virtual void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity);
+    virtual void draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displayedOpacity) {}
+
+    // Touch clipping: a node that clips reports touches outside its own content as misses
+    // for everything below it (list views and clipping nodes).
+    virtual bool clipsTouches() const { return false; }
+
+    // Marks the picture as changed so the next frame draws.
+    static void markSceneDirty();
+
+protected:
+    Node();
+    virtual bool init() { return true; }
+    // Called when the content size, scale or position changes; labels re-layout here.
+    virtual void onTransformChanged() {}
+    void sortChildren();
+
+    template <typename T, typename... Args> static RefPtr<T> createWith(Args&&... args) {
+        RefPtr<T> node(new T(), adopt);
+        if (!node->init(std::forward<Args>(args)...)) {
+            return nullptr;
+        }
+        return node;
+    }
+
+private:
+    Vec2 m_position;
+    Vec2 m_anchor;
+    Size m_contentSize;
+    float m_scaleX = 1;
+    float m_scaleY = 1;
+    int m_tag = -1;
+    std::string m_name;
+    bool m_visible = true;
+    uint8_t m_opacity = 255;
+    bool m_cascadeOpacity = false;
+    Color3B m_color = Color3B::WHITE;
+    int m_zOrder = 0;
+    unsigned m_arrival = 0;
+    bool m_running = false;
+    Node* m_parent = nullptr;
+    std::vector<RefPtr<Node>> m_children;
+    bool m_childrenNeedSort = false;
+};
+
+} // namespace engine

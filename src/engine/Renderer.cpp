@@ -1,0 +1,260 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Renderer::Renderer(SDL_Renderer* sdl, int width, int height) : m_sdl(sdl), m_width(width), m_height(height) {
+    SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::setSize(int width, int height) {
+    m_width = width;
+    m_height = height;
+}
+
+float Renderer::toSdlX(float x) const {
+    return m_targets.empty() ? x : x - m_targets.back().origin.x;
+}
+
+float Renderer::toSdlY(float y) const {
+    if (m_targets.empty()) {
+        return float(m_height) - y;
+    }
+    const TargetState& t = m_targets.back();
+    return float(t.height) - (y - t.origin.y);
+}
+
+void Renderer::clear(Color4B color) {
+    SDL_SetRenderDrawColor(m_sdl, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(m_sdl);
+}
+
+void Renderer::fillRect(const Rect& world, Color4B color) {
+    if (color.a == 0 || world.size.width <= 0 || world.size.height <= 0) {
+        return;
+    }
+    SDL_FRect r{toSdlX(world.minX()), toSdlY(world.maxY()), world.size.width, world.size.height};
+    SDL_SetRenderDrawColor(m_sdl, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(m_sdl, &r);
+    ++m_drawCalls;
+}
+
+void Renderer::drawTexture(Texture* texture, const Rect& source, const Rect& world, Color3B tint,
+                           uint8_t alpha, bool flipX, bool flipY) {
+    if (!texture || alpha == 0 || world.size.width <= 0 || world.size.height <= 0) {
+        return;
+    }
+    SDL_Texture* t = texture->sdlTexture();
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, alpha);
+    SDL_Rect src{int(std::lround(source.origin.x)), int(std::lround(source.origin.y)),
+                 int(std::lround(source.size.width)), int(std::lround(source.size.height))};
+    SDL_FRect dst{toSdlX(world.minX()), toSdlY(world.maxY()), world.size.width, world.size.height};
+    bool whole = source.size.width <= 0 || source.size.height <= 0;
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (flip) {
+        SDL_RenderCopyExF(m_sdl, t, whole ? nullptr : &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    } else {
+        SDL_RenderCopyF(m_sdl, t, whole ? nullptr : &src, &dst);
+    }
+    ++m_drawCalls;
+}
+
+void Renderer::fillConvexPolygon(const std::vector<Vec2>& world, Color4B color) {
+    if (world.size() < 3 || color.a == 0) {
+        return;
+    }
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(world.size());
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    for (const Vec2& p : world) {
+        vertices.push_back({{toSdlX(p.x), toSdlY(p.y)}, c, {0, 0}});
+    }
+    std::vector<int> indices;
+    indices.reserve((world.size() - 2) * 3);
+    for (int i = 1; i + 1 < int(world.size()); ++i) {
+        indices.insert(indices.end(), {0, i, i + 1});
+    }
+    SDL_RenderGeometry(m_sdl, nullptr, vertices.data(), int(vertices.size()), indices.data(),
+                       int(indices.size()));
+    ++m_drawCalls;
+}
+
+void Renderer::drawPolyline(const std::vector<Vec2>& world, float width, Color4B color, bool closed) {
+    if (world.size() < 2 || color.a == 0 || width <= 0) {
+        return;
+    }
+    std::size_t count = closed ? world.size() : world.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        Vec2 a = world[i];
+        Vec2 b = world[(i + 1) % world.size()];
+        Vec2 d = b - a;
+        float len = d.length();
+        if (len <= 0) {
+            continue;
+        }
+        Vec2 n{-d.y / len * width / 2, d.x / len * width / 2};
+        fillConvexPolygon({a + n, b + n, b - n, a - n}, color);
+    }
+}
+
+// Clips `poly` to the half plane on the left of the directed edge a->b (inclusive).
+static std::vector<Vec2> clipHalfPlane(const std::vector<Vec2>& poly, Vec2 a, Vec2 b, bool keepLeft) {
+    auto side = [&](Vec2 p) {
+        float s = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        return keepLeft ? s : -s;
+    };
+    std::vector<Vec2> out;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        Vec2 p = poly[i];
+        Vec2 q = poly[(i + 1) % poly.size()];
+        float sp = side(p);
+        float sq = side(q);
+        if (sp >= 0) {
+            out.push_back(p);
+        }
+        if ((sp >= 0) != (sq >= 0)) {
+            float t = sp / (sp - sq);
+            out.push_back(p + (q - p) * t);
+        }
+    }
+    return out;
+}
+
+void Renderer::clearOutsideConvexPolygon(const std::vector<Vec2>& world, const Rect& bounds) {
+    if (world.size() < 3) {
+        return;
+    }
+    // Orientation of the polygon: the inside lies left of each edge for counter-clockwise.
+    float area = 0;
+    for (std::size_t i = 0; i < world.size(); ++i) {
+        Vec2 p = world[i];
+        Vec2 q = world[(i + 1) % world.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    bool ccw = area > 0;
+    std::vector<Vec2> box{{bounds.minX(), bounds.minY()},
+                          {bounds.maxX(), bounds.minY()},
+                          {bounds.maxX(), bounds.maxY()},
+                          {bounds.minX(), bounds.maxY()}};
+    SDL_BlendMode previous;
+    SDL_GetRenderDrawBlendMode(m_sdl, &previous);
+    SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_NONE);
+    // The outside of a convex polygon is the union of the outer half planes of its edges.
+    for (std::size_t i = 0; i < world.size(); ++i) {
+        Vec2 a = world[i];
+        Vec2 b = world[(i + 1) % world.size()];
+        if (a == b) {
+            continue;
+        }
+        std::vector<Vec2> outside = clipHalfPlane(box, a, b, !ccw);
+        if (outside.size() >= 3) {
+            std::vector<SDL_Vertex> vertices;
+            for (const Vec2& p : outside) {
+                vertices.push_back({{toSdlX(p.x), toSdlY(p.y)}, {0, 0, 0, 0}, {0, 0}});
+            }
+            std::vector<int> indices;
+            for (int k = 1; k + 1 < int(outside.size()); ++k) {
+                indices.insert(indices.end(), {0, k, k + 1});
+            }
+            SDL_RenderGeometry(m_sdl, nullptr, vertices.data(), int(vertices.size()), indices.data(),
+                               int(indices.size()));
+        }
+    }
+    SDL_SetRenderDrawBlendMode(m_sdl, previous);
+    ++m_drawCalls;
+}
+
+void Renderer::applyTarget() {
+    SDL_SetRenderTarget(m_sdl, m_targets.empty() ? nullptr : m_targets.back().target->sdlTexture());
+}
+
+void Renderer::pushTarget(Texture* target, Vec2 worldOrigin) {
+    m_targets.push_back({RefPtr<Texture>(target), worldOrigin, target ? target->height() : 0});
+    applyTarget();
+    applyClip();
+    SDL_SetRenderDrawColor(m_sdl, 0, 0, 0, 0);
+    SDL_RenderClear(m_sdl);
+}
+
+void Renderer::popTarget() {
+    if (!m_targets.empty()) {
+        m_targets.pop_back();
+    }
+    applyTarget();
+    applyClip();
+}
+
+void Renderer::pushClipRect(const Rect& world) {
+    Rect r = world;
+    if (!m_clips.empty()) {
+        const Rect& c = m_clips.back();
+        float x0 = std::max(r.minX(), c.minX());
+        float y0 = std::max(r.minY(), c.minY());
+        float x1 = std::min(r.maxX(), c.maxX());
+        float y1 = std::min(r.maxY(), c.maxY());
+        r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    }
+    m_clips.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClipRect() {
+    if (!m_clips.empty()) {
+        m_clips.pop_back();
+    }
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (m_clips.empty()) {
+        SDL_RenderSetClipRect(m_sdl, nullptr);
+        return;
+    }
+    const Rect& c = m_clips.back();
+    int x0 = int(std::floor(toSdlX(c.minX())));
+    int y0 = int(std::floor(toSdlY(c.maxY())));
+    int x1 = int(std::ceil(toSdlX(c.maxX())));
+    int y1 = int(std::ceil(toSdlY(c.minY())));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (r.w == 0 || r.h == 0) {
+        // An empty clip would mean "no clip" to SDL; use a rectangle off the surface.
+        r = SDL_Rect{-10, -10, 1, 1};
+    }
+    SDL_RenderSetClipRect(m_sdl, &r);
+}
+
+bool Renderer::readPixels(std::vector<uint32_t>& out, int& width, int& height) {
+    width = m_width;
+    height = m_height;
+    out.assign(std::size_t(width) * std::size_t(height), 0);
+    return SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) == 0;
+}
+
+bool Renderer::saveScreenshot(const std::string& pngPath) {
+    std::vector<uint32_t> pixels;
+    int w = 0;
+    int h = 0;
+    if (!readPixels(pixels, w, h)) {
+        SDL_Log("Screenshot %s failed: %s", pngPath.c_str(), SDL_GetError());
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        return false;
+    }
+    bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+    if (!ok) {
+        SDL_Log("Screenshot %s could not be written: %s", pngPath.c_str(), SDL_GetError());
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+} // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/Sprite.h"
+
+#include "engine/Renderer.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+RefPtr<Sprite> Sprite::create() {
+    return createWith<Sprite>();
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& imagePath) {
+    return createWith<Sprite>(imagePath, Rect());
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& imagePath, const Rect& textureRect) {
+    return createWith<Sprite>(imagePath, textureRect);
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
+    return createWith<Sprite>(texture, Rect());
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& textureRect) {
+    return createWith<Sprite>(texture, textureRect);
+}
+
+bool Sprite::init() {
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool Sprite::init(const std::string& imagePath, const Rect& textureRect) {
+    init();
+    if (setTexture(imagePath) && textureRect.size.width > 0 && textureRect.size.height > 0) {
+        setTextureRect(textureRect);
+    }
+    return true;
+}
+
+bool Sprite::init(Texture* texture, const Rect& textureRect) {
+    init();
+    setTexture(texture);
+    if (texture && textureRect.size.width > 0 && textureRect.size.height > 0) {
+        setTextureRect(textureRect);
+    }
+    return true;
+}
+
+bool Sprite::setTexture(const std::string& imagePath) {
+    TextureCache& cache = TextureCache::instance();
+    std::optional<Size> size = cache.imageSize(imagePath);
+    if (!size) {
+        return false;
+    }
+    m_imagePath = imagePath;
+    m_texture = cache.addImage(imagePath); // null until a renderer exists; fetched when drawn
+    setTextureRect(Rect(0, 0, size->width, size->height));
+    markSceneDirty();
+    return true;
+}
+
+void Sprite::setTexture(Texture* texture) {
+    m_imagePath.clear();
+    m_texture = texture;
+    setTextureRect(texture ? Rect(0, 0, texture->size().width, texture->size().height) : Rect());
+    markSceneDirty();
+}
+
+Texture* Sprite::getTexture() {
+    if (!m_texture && !m_imagePath.empty()) {
+        m_texture = TextureCache::instance().addImage(m_imagePath);
+    }
+    return m_texture;
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    m_textureRect = rect;
+    setContentSize(rect.size);
+    markSceneDirty();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipped != m_flipX) {
+        m_flipX = flipped;
+        markSceneDirty();
+    }
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipped != m_flipY) {
+        m_flipY = flipped;
+        markSceneDirty();
+    }
+}
+
+void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displayedOpacity) {
+    Texture* texture = getTexture();
+    Size size = getContentSize();
+    if (!texture || displayedOpacity == 0 || size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    renderer.drawTexture(texture, m_textureRect, nodeToWorld.applyRect(Rect(0, 0, size.width, size.height)),
+                         getColor(), displayedOpacity, m_flipX, m_flipY);
+}
+
+} // namespace engine

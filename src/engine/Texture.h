@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+#include <string>
+
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace engine {
+
+// A GPU (or software) texture owned by the renderer it was made for.
+class Texture : public Ref {
+public:
+    // Takes ownership of the SDL texture. Returns null when `texture` is null.
+    static RefPtr<Texture> adoptSdlTexture(SDL_Texture* texture);
+    // Uploads a surface; the surface stays the caller's. Null on failure.
+    static RefPtr<Texture> createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
+    // A texture that can be drawn into (render target), with transparent pixels.
+    static RefPtr<Texture> createTarget(SDL_Renderer* renderer, int width, int height);
+    ~Texture() override;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Size size() const { return {float(m_width), float(m_height)}; }
+    SDL_Texture* sdlTexture() const { return m_texture; }
+
+private:
+    explicit Texture(SDL_Texture* texture);
+    SDL_Texture* m_texture = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,106 @@
+#include "engine/TextureCache.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace engine {
+
+TextureCache& TextureCache::instance() {
+    // Never destroyed: textures must not outlive the renderer's teardown in static destructors.
+    static TextureCache* cache = new TextureCache();
+    return *cache;
+}
+
+SDL_Renderer* TextureCache::currentRenderer() {
+    Renderer* renderer = Director::getInstance().getRenderer();
+    SDL_Renderer* sdl = renderer ? renderer->sdl() : nullptr;
+    if (sdl != m_owner) {
+        m_textures.clear();
+        m_owner = sdl;
+    }
+    return sdl;
+}
+
+void TextureCache::reportMissing(const std::string& path, const char* why) {
+    if (m_missing.insert(path).second) {
+        SDL_Log("Image \"%s\" is missing or unreadable; it draws nothing (%s)", path.c_str(), why);
+    }
+}
+
+RefPtr<Texture> TextureCache::addImage(const std::string& path) {
+    SDL_Renderer* sdl = currentRenderer();
+    if (auto it = m_textures.find(path); it != m_textures.end()) {
+        return it->second;
+    }
+    if (path.empty() || m_missing.count(path)) {
+        return nullptr;
+    }
+    std::string full = FileUtils::instance().fullPath(path);
+    if (full.empty()) {
+        reportMissing(path, "no such asset");
+        return nullptr;
+    }
+    if (!sdl) {
+        imageSize(path);
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load(full.c_str());
+    if (!surface) {
+        reportMissing(path, IMG_GetError());
+        return nullptr;
+    }
+    RefPtr<Texture> texture = Texture::createFromSurface(sdl, surface);
+    m_sizes[path] = Size(float(surface->w), float(surface->h));
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        SDL_Log("Image \"%s\" could not be uploaded: %s", path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    m_textures[path] = texture;
+    return texture;
+}
+
+std::optional<Size> TextureCache::imageSize(const std::string& path) {
+    if (auto it = m_sizes.find(path); it != m_sizes.end()) {
+        return it->second;
+    }
+    if (path.empty() || m_missing.count(path)) {
+        return std::nullopt;
+    }
+    std::string full = FileUtils::instance().fullPath(path);
+    if (full.empty()) {
+        reportMissing(path, "no such asset");
+        return std::nullopt;
+    }
+    SDL_Surface* surface = IMG_Load(full.c_str());
+    if (!surface) {
+        reportMissing(path, IMG_GetError());
+        return std::nullopt;
+    }
+    Size size(float(surface->w), float(surface->h));
+    SDL_FreeSurface(surface);
+    m_sizes[path] = size;
+    return size;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = m_textures.find(path);
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(const std::string& path) {
+    m_textures.erase(path);
+    m_sizes.erase(path);
+}
+
+void TextureCache::removeAll() {
+    m_textures.clear();
+    m_sizes.clear();
+    m_missing.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+// Textures made from image assets ("images/icos/ico_ok.png"), loaded once and shared. Textures
+// belong to the director's renderer; when the renderer changes the cache starts over. A missing
+// or unreadable image is logged once, naming the file, and gives no texture.
+class TextureCache {
+public:
+    static TextureCache& instance();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The image's texture; null when the image is missing or no renderer exists yet.
+    RefPtr<Texture> addImage(const std::string& path);
+    // The image's size in pixels, known even without a renderer; nothing when it is missing.
+    std::optional<Size> imageSize(const std::string& path);
+    // The texture if it has been loaded already.
+    Texture* getTextureForKey(const std::string& path) const;
+    void removeTexture(const std::string& path);
+    // Drops every texture (tests call it before they destroy their renderer).
+    void removeAll();
+
+private:
+    TextureCache() = default;
+    // Starts over when the director's renderer is not the one the textures were made for.
+    SDL_Renderer* currentRenderer();
+    void reportMissing(const std::string& path, const char* why);
+
+    std::map<std::string, RefPtr<Texture>> m_textures;
+    std::map<std::string, Size> m_sizes;
+    std::set<std::string> m_missing;
+    SDL_Renderer* m_owner = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+
+#include <algorithm>
+
+namespace engine {
+
+RefPtr<TouchListener> TouchListener::create(Node* owner) {
+    return RefPtr<TouchListener>(new TouchListener(owner), adopt);
+}
+
+TouchDispatcher& TouchDispatcher::instance() {
+    static TouchDispatcher* dispatcher = new TouchDispatcher();
+    return *dispatcher;
+}
+
+void TouchDispatcher::addListener(TouchListener* listener) {
+    if (!listener) {
+        return;
+    }
+    for (auto& l : m_listeners) {
+        if (l.get() == listener) {
+            return;
+        }
+    }
+    m_listeners.emplace_back(listener);
+}
+
+void TouchDispatcher::removeListener(TouchListener* listener) {
+    std::erase_if(m_listeners, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
+    for (auto& active : m_active) {
+        std::erase_if(active.claimed, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
+    }
+}
+
+bool TouchDispatcher::pointReachesNode(const Node* node, Vec2 world) {
+    for (const Node* p = node ? node->getParent() : nullptr; p; p = p->getParent()) {
+        if (p->clipsTouches()) {
+            Vec2 local = p->convertToNodeSpace(world);
+            Size s = p->getContentSize();
+            if (local.x < 0 || local.y < 0 || local.x > s.width || local.y > s.height) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Draw order of the running scene, front-most last; listeners are ranked by their owner's
+// place in it.
+static void collectDrawOrder(Node* node, std::vector<const Node*>& order) {
+    if (!node->isVisible()) {
+        return;
+    }
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    // Children are kept sorted by z-order when they are drawn; sort a copy of the order
+    // here so an unsorted list (changed since the last frame) ranks the same way.
+    std::vector<Node*> sorted;
+    sorted.reserve(children.size());
+    for (const auto& c : children) {
+        sorted.push_back(c.get());
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    for (; i < sorted.size() && sorted[i]->getLocalZOrder() < 0; ++i) {
+        collectDrawOrder(sorted[i], order);
+    }
+    order.push_back(node);
+    for (; i < sorted.size(); ++i) {
+        collectDrawOrder(sorted[i], order);
+    }
+}
+
+std::vector<TouchListener*> TouchDispatcher::listenersFrontToBack() {
+    std::vector<TouchListener*> result;
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene) {
+        return result;
+    }
+    std::vector<const Node*> order;
+    collectDrawOrder(scene, order);
+    std::vector<std::pair<std::size_t, TouchListener*>> ranked;
+    for (auto& l : m_listeners) {
+        const Node* owner = l->owner();
+        if (!owner || !l->isEnabled() || !owner->isVisibleInTree()) {
+            continue;
+        }
+        auto it = std::find(order.begin(), order.end(), owner);
+        if (it == order.end()) {
+            continue; // not in the running scene
+        }
+        ranked.emplace_back(std::size_t(it - order.begin()), l.get());
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& r : ranked) {
+        result.push_back(r.second);
+    }
+    return result;
+}
+
+TouchDispatcher::ActiveTouch* TouchDispatcher::find(int id) {
+    for (auto& a : m_active) {
+        if (a.touch.id == id) {
+            return &a;
+        }
+    }
+    return nullptr;
+}
+
+void TouchDispatcher::touchBegan(int id, Vec2 world) {
+    if (find(id)) {
+        touchCancelled(id); // a lost release: never let one finger hold two touches
+    }
+    ActiveTouch active;
+    active.touch = Touch{id, world, world, world};
+    std::vector<TouchListener*> candidates = listenersFrontToBack();
+    std::vector<RefPtr<TouchListener>> keep(candidates.begin(), candidates.end());
+    for (TouchListener* l : candidates) {
+        if (!l->owner() || !l->onBegan) {
+            continue;
+        }
+        if (l->onBegan(active.touch)) {
+            active.claimed.emplace_back(l);
+            if (l->swallowsTouches()) {
+                break;
+            }
+        }
+    }
+    if (!active.claimed.empty()) {
+        m_active.push_back(std::move(active));
+    }
+}
+
+void TouchDispatcher::touchMoved(int id, Vec2 world) {
+    ActiveTouch* active = find(id);
+    if (!active) {
+        return;
+    }
+    active->touch.previousLocation = active->touch.location;
+    active->touch.location = world;
+    Touch touch = active->touch;
+    auto claimed = active->claimed;
+    for (auto& l : claimed) {
+        if (l->owner() && l->onMoved) {
+            l->onMoved(touch);
+        }
+    }
+}
+
+void TouchDispatcher::touchEnded(int id, Vec2 world) {
+    ActiveTouch* active = find(id);
+    if (!active) {
+        return;
+    }
+    active->touch.previousLocation = active->touch.location;
+    active->touch.location = world;
+    Touch touch = active->touch;
+    auto claimed = active->claimed;
+    std::erase_if(m_active, [&](const ActiveTouch& a) { return a.touch.id == id; });
+    for (auto& l : claimed) {
+        if (l->owner() && l->onEnded) {
+            l->onEnded(touch);
+        }
+    }
+}
+
+void TouchDispatcher::touchCancelled(int id) {
+    ActiveTouch* active = find(id);
+    if (!active) {
+        return;
+    }
+    Touch touch = active->touch;
+    auto claimed = active->claimed;
+    std::erase_if(m_active, [&](const ActiveTouch& a) { return a.touch.id == id; });
+    for (auto& l : claimed) {
+        if (l->owner() && l->onCancelled) {
+            l->onCancelled(touch);
+        }
+    }
+}
+
+void TouchDispatcher::cancelAll() {
+    while (!m_active.empty()) {
+        touchCancelled(m_active.front().touch.id);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Rows.h"
+
+#include <cstdint>
+#include <string>
+
+namespace executor {
+
+using RequestId = std::uint64_t;
+
+// Receives the executor's reports. Every call arrives on the main thread (through
+// engine::MainThreadQueue), in the order the executor produced them.
+class SqlExecutorListener {
+public:
+    virtual ~SqlExecutorListener() = default;
+
+    virtual void onConnected(RequestId connectId) = 0;
+    virtual void onConnectFailed(RequestId connectId, int code, const std::string& message) = 0;
+    virtual void onClosed() = 0;
+    virtual void onCloseFailed(int code, const std::string& message) = 0;
+    virtual void onExecuted(RequestId requestId, const engine::Rows& rows) = 0;
+    virtual void onExecuteFailed(RequestId requestId, int code, const std::string& message) = 0;
+};
+
+} // namespace executor
