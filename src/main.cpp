@@ -1,1 +1,19 @@
-int main(){return 0;}
+#include "app/AppDelegate.h"
+#include "screens/HomeViewController.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    AppDelegate::Options options;
+    std::string error;
+    if (!AppDelegate::parseOptions(args, options, error)) {
+        std::fprintf(stderr, "dunmo-order: %s\n%s", error.c_str(), AppDelegate::usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", AppDelegate::usage().c_str());
+        return 0;
+    }
+    return AppDelegate::run(options, [] { return HomeViewController::createScene(); });
+}

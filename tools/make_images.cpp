@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,8 @@ std::string gFontDir;
 class Canvas {
 public:
     Canvas(int width, int height) : w_(width), h_(height) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_ * kSupersample, h_ * kSupersample, 32, SDL_PIXELFORMAT_RGBA32);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_ * kSupersample, h_ * kSupersample, 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -76,8 +77,8 @@ public:
         std::vector<SDL_Vertex> v;
         v.reserve(pts.size());
         for (const Pt& p : pts) {
-            v.push_back(SDL_Vertex{SDL_FPoint{p.x * kSupersample, p.y * kSupersample}, SDL_Color{c.r, c.g, c.b, c.a},
-                                   SDL_FPoint{0, 0}});
+            v.push_back(SDL_Vertex{SDL_FPoint{p.x * kSupersample, p.y * kSupersample},
+                                   SDL_Color{c.r, c.g, c.b, c.a}, SDL_FPoint{0, 0}});
         }
         SDL_SetRenderDrawBlendMode(renderer_, c.a == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
@@ -132,7 +133,8 @@ public:
         const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
         if (len > 0) {
             const float nx = -dy / len * width / 2, ny = dx / len * width / 2;
-            polygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}, c);
+            polygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}},
+                    c);
         }
         circle(a.x, a.y, width / 2, c);
         circle(b.x, b.y, width / 2, c);
@@ -143,12 +145,15 @@ public:
         }
     }
 
-    void rect(float x, float y, float w, float h, Rgba c) { polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, c); }
+    void rect(float x, float y, float w, float h, Rgba c) {
+        polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, c);
+    }
 
     void roundRect(float x, float y, float w, float h, float r, Rgba c) {
         r = std::min({r, w / 2, h / 2});
         std::vector<Pt> pts;
-        const Pt centres[4] = {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
+        const Pt centres[4] = {
+            {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
         for (int corner = 0; corner < 4; ++corner) {
             for (int i = 0; i <= 12; ++i) {
                 const float a = -kPi / 2 + corner * kPi / 2 + (kPi / 2) * i / 12;
@@ -269,7 +274,9 @@ struct Pen {
     Rgba fg, bg;
     Pt p(float x, float y) const { return {cx + x * s, cy + y * s}; }
     float u(float v) const { return v * s; }
-    void line(float x0, float y0, float x1, float y1, float w, Rgba col) const { c.line(p(x0, y0), p(x1, y1), u(w), col); }
+    void line(float x0, float y0, float x1, float y1, float w, Rgba col) const {
+        c.line(p(x0, y0), p(x1, y1), u(w), col);
+    }
     void line(float x0, float y0, float x1, float y1, float w) const { line(x0, y0, x1, y1, w, fg); }
     void poly(std::initializer_list<Pt> unitPts, Rgba col) const {
         std::vector<Pt> pts;
@@ -286,7 +293,9 @@ struct Pen {
         c.polyline(pts, u(w), fg);
     }
     void circle(float x, float y, float r, Rgba col) const { c.circle(cx + x * s, cy + y * s, u(r), col); }
-    void ring(float x, float y, float r, float w, Rgba col) const { c.ring(cx + x * s, cy + y * s, u(r), u(w), col); }
+    void ring(float x, float y, float r, float w, Rgba col) const {
+        c.ring(cx + x * s, cy + y * s, u(r), u(w), col);
+    }
     void arc(float x, float y, float r, float w, float a0, float a1) const {
         c.arc(cx + x * s, cy + y * s, u(r), u(r), u(w), a0, a1, fg);
     }
@@ -304,7 +313,9 @@ using Symbol = std::function<void(const Pen&)>;
 
 // ---- symbols ----------------------------------------------------------------------------------------
 
-void check(const Pen& g) { g.polyline({{-24, 2}, {-8, 18}, {24, -16}}, 11); }
+void check(const Pen& g) {
+    g.polyline({{-24, 2}, {-8, 18}, {24, -16}}, 11);
+}
 void cross(const Pen& g) {
     g.line(-19, -19, 19, 19, 11);
     g.line(-19, 19, 19, -19, 11);
@@ -313,7 +324,9 @@ void plus(const Pen& g) {
     g.line(-24, 0, 24, 0, 11);
     g.line(0, -24, 0, 24, 11);
 }
-void minus(const Pen& g) { g.line(-24, 0, 24, 0, 11); }
+void minus(const Pen& g) {
+    g.line(-24, 0, 24, 0, 11);
+}
 void multiply(const Pen& g) {
     g.line(-16, -16, 16, 16, 10);
     g.line(-16, 16, 16, -16, 10);
@@ -326,8 +339,12 @@ void arrowRight(const Pen& g) {
     g.line(-26, 0, 22, 0, 9);
     g.polyline({{2, -18}, {24, 0}, {2, 18}}, 9);
 }
-void chevronRight(const Pen& g) { g.polyline({{-9, -22}, {13, 0}, {-9, 22}}, 11); }
-void chevronDown(const Pen& g) { g.polyline({{-22, -9}, {0, 13}, {22, -9}}, 11); }
+void chevronRight(const Pen& g) {
+    g.polyline({{-9, -22}, {13, 0}, {-9, 22}}, 11);
+}
+void chevronDown(const Pen& g) {
+    g.polyline({{-22, -9}, {0, 13}, {22, -9}}, 11);
+}
 void power(const Pen& g) {
     g.arc(0, 3, 24, 9, -kPi / 2 + 0.75f, 1.5f * kPi - 0.75f);
     g.line(0, -30, 0, -2, 9);
@@ -340,9 +357,15 @@ void gear(const Pen& g) {
     g.circle(0, 0, 22, g.fg);
     g.circle(0, 0, 9, g.bg);
 }
-void question(const Pen& g) { g.text("?", "MyriadPro-Bold.ttf", 66, 0, 0); }
-void euro(const Pen& g) { g.text("€", "MyriadPro-Bold.ttf", 58, -2, 0); }
-void percent(const Pen& g) { g.text("%", "MyriadPro-Bold.ttf", 54, 0, 0); }
+void question(const Pen& g) {
+    g.text("?", "MyriadPro-Bold.ttf", 66, 0, 0);
+}
+void euro(const Pen& g) {
+    g.text("€", "MyriadPro-Bold.ttf", 58, -2, 0);
+}
+void percent(const Pen& g) {
+    g.text("%", "MyriadPro-Bold.ttf", 54, 0, 0);
+}
 void table(const Pen& g) {
     g.rrect(-30, -12, 60, 10, 3, g.fg);
     g.line(-21, -4, -21, 24, 7);
@@ -383,7 +406,8 @@ void allTables(const Pen& g) {
     }
 }
 void receipt(const Pen& g) {
-    g.poly({{-19, -28}, {19, -28}, {19, 26}, {13, 21}, {6, 26}, {0, 21}, {-6, 26}, {-13, 21}, {-19, 26}}, g.fg);
+    g.poly({{-19, -28}, {19, -28}, {19, 26}, {13, 21}, {6, 26}, {0, 21}, {-6, 26}, {-13, 21}, {-19, 26}},
+           g.fg);
     for (int i = 0; i < 3; ++i) {
         g.line(-10, -16 + i * 11, i == 2 ? 2 : 10, -16 + i * 11, 4, g.bg);
     }
@@ -604,7 +628,8 @@ void glyph(const std::string& rel, int size, Rgba colour, float box, const Symbo
     write(c, rel);
 }
 
-void coin(const std::string& rel, int size, Rgba outer, Rgba inner, const std::string& value, const std::string& unit) {
+void coin(const std::string& rel, int size, Rgba outer, Rgba inner, const std::string& value,
+          const std::string& unit) {
     Canvas c(size, size);
     const float r = size / 2.0f;
     c.circle(r, r, r - 1, outer);
@@ -615,7 +640,7 @@ void coin(const std::string& rel, int size, Rgba outer, Rgba inner, const std::s
     write(c, rel);
 }
 
-void note(const std::string& rel, Rgba colour, const std::string& value) {
+void banknoteImage(const std::string& rel, Rgba colour, const std::string& value) {
     const int w = 168, h = 90;
     Canvas c(w, h);
     c.roundRect(1, 1, w - 2, h - 2, 10, colour);
@@ -688,7 +713,7 @@ void popupBackground(const std::string& rel, bool withButtonBand) {
     c.roundRect(3, 3, w - 6, h - 6, 25, Rgba{51, 51, 51, 255});
     if (withButtonBand) {
         // The band behind the OK and Cancel buttons, which sit 105 units above the bottom edge.
-        const float top = h - 170.0f;
+        const float top = h - 145.0f;
         c.rect(3, top, w - 6, 2, Rgba{90, 90, 90, 255});
         c.roundRect(3, top + 2, w - 6, h - 5 - top - 2, 25, Rgba{64, 64, 64, 255});
         c.rect(3, top + 2, w - 6, 30, Rgba{64, 64, 64, 255});
@@ -697,11 +722,11 @@ void popupBackground(const std::string& rel, bool withButtonBand) {
 }
 
 void logo(const std::string& rel) {
-    const int w = 340, h = 76;
+    const int w = 380, h = 76;
     Canvas c(w, h);
     c.circle(38, 38, 34, kGreen);
     cloche(Pen{c, 38, 40, 0.62f, kWhite, kGreen});
-    c.text("Dunmo Order", "MyriadPro-BoldCond.ttf", 44, 82 + 125, 38, kWhite);
+    c.text("Dunmo Order", "MyriadPro-BoldCond.ttf", 42, (82 + w) / 2.0f, 38, kWhite);
     write(c, rel);
 }
 
@@ -822,12 +847,12 @@ void makeAll() {
     coin(ico + "ico_cent_50.png", 120, brass, brassIn, "50", "CENT");
     coin(ico + "ico_euro_1.png", 116, brass, silver, "1", "EURO");
     coin(ico + "ico_euro_2.png", 124, silver, brass, "2", "EURO");
-    note(ico + "ico_euro_5.png", Rgba{120, 124, 130, 255}, "5");
-    note(ico + "ico_euro_10.png", Rgba{196, 64, 64, 255}, "10");
-    note(ico + "ico_euro_20.png", Rgba{48, 110, 186, 255}, "20");
-    note(ico + "ico_euro_50.png", Rgba{226, 128, 40, 255}, "50");
-    note(ico + "ico_euro_100.png", Rgba{56, 150, 90, 255}, "100");
-    note(ico + "ico_euro_200.png", Rgba{196, 160, 48, 255}, "200");
+    banknoteImage(ico + "ico_euro_5.png", Rgba{120, 124, 130, 255}, "5");
+    banknoteImage(ico + "ico_euro_10.png", Rgba{196, 64, 64, 255}, "10");
+    banknoteImage(ico + "ico_euro_20.png", Rgba{48, 110, 186, 255}, "20");
+    banknoteImage(ico + "ico_euro_50.png", Rgba{226, 128, 40, 255}, "50");
+    banknoteImage(ico + "ico_euro_100.png", Rgba{56, 150, 90, 255}, "100");
+    banknoteImage(ico + "ico_euro_200.png", Rgba{196, 160, 48, 255}, "200");
 
     // Message box and separators.
     popupBackground(img + "img_popup_bg.png", false);

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/ListView.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/TextInput.h"
@@ -120,7 +121,7 @@ void AutomationDriver::settle() {
     auto started = std::chrono::steady_clock::now();
     float clock = 0;
     step();
-    while (director.isBusy() && clock < 10.f) {
+    while ((director.isBusy() || ListView::anyListMoving()) && clock < 10.f) {
         // While the database works the simulated clock follows real time, so timers of
         // the screen do not race ahead of the answers.
         if (m_clock == Clock::Simulated) {

@@ -85,7 +85,8 @@ void ImageButton::loadTexture(ButtonImage which, const std::string& imagePath) {
     Look& target = look(which);
     target.texture = nullptr;
     target.path.clear();
-    std::optional<Size> size = imagePath.empty() ? std::nullopt : TextureCache::instance().imageSize(imagePath);
+    std::optional<Size> size =
+        imagePath.empty() ? std::nullopt : TextureCache::instance().imageSize(imagePath);
     if (size) {
         target.path = imagePath;
         if (which == ButtonImage::Normal) {

@@ -64,7 +64,8 @@ public:
 
 protected:
     ImageButton() = default;
-    bool init(const std::string& normalImage, const std::string& pressedImage, const std::string& disabledImage);
+    bool init(const std::string& normalImage, const std::string& pressedImage,
+              const std::string& disabledImage);
     friend class Node;
 
 private:

@@ -141,8 +141,8 @@ SDL_Surface* Label::renderAt(int pixelSize) const {
     if (m_wrap == LabelWrap::On && m_dimensions.width >= 1) {
         wrapLength = Uint32(m_dimensions.width);
     }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, m_text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          wrapLength);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, m_text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
     if (!surface) {
         SDL_Log("Label text \"%s\" could not be rendered: %s", m_text.c_str(), TTF_GetError());
     }
@@ -205,8 +205,8 @@ void Label::updateContent() {
     int requested = pixelSizeOf(m_fontSize);
     int used = requested;
     bool boxLimits = m_dimensions.width > 0 || m_dimensions.height > 0;
-    SDL_Surface* surface =
-        (m_overflow == LabelOverflow::Shrink && boxLimits) ? renderToFit(requested, used) : renderAt(requested);
+    SDL_Surface* surface = (m_overflow == LabelOverflow::Shrink && boxLimits) ? renderToFit(requested, used)
+                                                                              : renderAt(requested);
     m_renderedFontSize = float(used);
     if (surface) {
         ++m_renderCount;

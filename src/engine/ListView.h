@@ -129,7 +129,7 @@ public:
     bool clipsTouches() const override { return true; }
     void onEnter() override;
     void onExit() override;
-    void draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displayedOpacity) override;
+    void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) override;
 
 protected:
     ListView() = default;
@@ -142,9 +142,6 @@ private:
         double time = 0;
         float y = 0;
     };
-    class ClipEnd;
-    friend class ClipEnd;
-
     // Offsets are the content's y; x is always 0 (vertical lists only).
     float minOffsetY() const;
     float maxOffsetY() const;
@@ -170,20 +167,18 @@ private:
     float releaseVelocity(double now) const;
     float rubberBand(float rawY) const;
     float unRubberBand(float y) const;
+    // After the offset changed under a finger, the drag goes on from the new offset.
+    void reanchorDrag();
 
     void startMotion(Motion motion);
     void stopMotion();
     void stepMotion(float dt);
-
-    void beginClip(Renderer& renderer, const Transform& nodeToWorld);
-    void endClip(Renderer& renderer);
 
     ListViewDataSource* m_dataSource = nullptr;
     ListViewDelegate* m_delegate = nullptr;
     FillOrder m_fillOrder = FillOrder::BottomUp;
 
     RefPtr<Node> m_container;
-    RefPtr<Node> m_clipEnd;
     // m_rowStart[i] is the distance from the first row's outer edge (the bottom for
     // BottomUp, the top for TopDown) to row i; the last entry is the content height.
     std::vector<float> m_rowStart{0};
@@ -193,12 +188,15 @@ private:
     std::vector<RefPtr<ListViewCell>> m_freeCells;
     std::vector<RefPtr<ListViewCell>> m_lentCells;
     bool m_inLayout = false;
+    bool m_loaded = false;
 
     RefPtr<TouchListener> m_listener;
     int m_touchId = -1;
     bool m_dragging = false;
     bool m_tapAllowed = false;
+    Vec2 m_touchStart;
     float m_touchStartY = 0;
+    float m_lastTouchY = 0;
     float m_rawOffsetAtTouch = 0;
     std::vector<Sample> m_samples;
 
@@ -207,10 +205,6 @@ private:
     float m_animationFrom = 0;
     float m_animationTo = 0;
     float m_animationElapsed = 0;
-
-    bool m_clipActive = false;
-    bool m_hadOuterClip = false;
-    int m_outerClip[4] = {0, 0, 0, 0};
 
     static int s_movingLists;
 };

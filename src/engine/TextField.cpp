@@ -1,10 +1,7 @@
 #include "engine/TextField.h"
 
-#include "engine/FontCache.h"
 #include "engine/Scene.h"
 #include "engine/TextInput.h"
-
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +63,8 @@ bool TextField::init(const std::string& placeholder, const std::string& fontFile
     if (!m_label) {
         return false;
     }
+    // A field is one line unless its owner turns wrapping on.
+    m_label->setWrap(LabelWrap::Off);
     m_label->setAnchorPoint({0, 0});
     m_label->setPosition(0, 0);
     addChild(m_label.get(), 0);
@@ -117,6 +116,7 @@ void TextField::setPlaceholderColor(Color4B color) {
 void TextField::setTextColor(Color4B color) {
     m_textColor = color;
     m_cursor->setColor(Color3B(color.r, color.g, color.b));
+    m_cursor->setOpacity(color.a);
     refreshLabel();
 }
 
@@ -306,53 +306,46 @@ void TextField::refreshLabel() {
     }
 }
 
+// The cursor sits right after the text, on its line, where the label places the text in its box.
+// Fields are one line; a wrapped text puts it after the widest line's end at the bottom.
 void TextField::layoutCursor() {
+    m_label->updateContent();
     float fontSize = m_label->getRenderedFontSize();
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize)));
-    float textWidth = 0;
-    float lineHeight = fontSize;
-    if (TTF_Font* font = FontCache::instance().font(m_label->getFontFile(), pixelSize)) {
-        lineHeight = static_cast<float>(TTF_FontHeight(font));
-        if (!m_text.empty()) {
-            int w = 0;
-            int h = 0;
-            if (TTF_SizeUTF8(font, m_label->getString().c_str(), &w, &h) == 0) {
-                textWidth = static_cast<float>(w);
-            }
-        }
-    }
+    Size shown = m_label->getTextSize();
+    float textWidth = m_text.empty() ? 0 : shown.width;
+    float lineHeight = shown.height > 0 ? std::min(shown.height, fontSize * 1.25f) : fontSize * 1.25f;
     Size box = getContentSize();
-    float cursorWidth = m_cursor->getContentSize().width;
-    float x = textWidth;
-    float y = 0;
-    if (m_dimensions.width > 0 || m_dimensions.height > 0) {
-        switch (m_label->getHorizontalAlignment()) {
-        case TextHAlignment::Left:
-            x = textWidth;
-            break;
-        case TextHAlignment::Center:
-            x = (box.width + textWidth) / 2;
-            break;
-        case TextHAlignment::Right:
-            x = box.width;
-            break;
-        }
-        lineHeight = std::min(lineHeight, box.height);
-        switch (m_label->getVerticalAlignment()) {
-        case TextVAlignment::Top:
-            y = box.height - lineHeight;
-            break;
-        case TextVAlignment::Center:
-            y = (box.height - lineHeight) / 2;
-            break;
-        case TextVAlignment::Bottom:
-            y = 0;
-            break;
-        }
-        x = std::clamp(x, 0.0f, std::max(0.0f, box.width - cursorWidth));
+    float freeX = box.width - textWidth;
+    float freeY = box.height - lineHeight;
+    float x = 0;
+    switch (m_label->getHorizontalAlignment()) {
+    case TextHAlignment::Left:
+        x = textWidth;
+        break;
+    case TextHAlignment::Center:
+        x = freeX / 2 + textWidth;
+        break;
+    case TextHAlignment::Right:
+        x = box.width;
+        break;
     }
+    float y = 0;
+    switch (m_label->getVerticalAlignment()) {
+    case TextVAlignment::Top:
+        y = freeY;
+        break;
+    case TextVAlignment::Center:
+        y = freeY / 2;
+        break;
+    case TextVAlignment::Bottom:
+        y = 0;
+        break;
+    }
+    float cursorWidth = m_cursor->getContentSize().width;
+    x = std::clamp(x, 0.0f, std::max(0.0f, box.width - cursorWidth));
+    y = std::max(0.0f, y);
     m_cursor->setContentSize(Size(cursorWidth, lineHeight));
-    m_cursor->setPosition(x, y);
+    m_cursor->setPosition(std::round(x), std::round(y));
 }
 
 void TextField::restartBlink() {

@@ -35,6 +35,7 @@ public:
 // detaches this one, and so does leaving the screen.
 //
 // The label fills the field's box (dimensions); with no box the field takes the label's size.
+// The text is one line (wrapping off) unless setWrap turns it on; the cursor follows one-line text.
 class TextField : public Node {
 public:
     static RefPtr<TextField> create(const std::string& placeholder, const std::string& fontFile,

@@ -22,6 +22,7 @@ void TextInput::attach(TextField* field) {
     m_field = field;
     if (m_field) {
         SDL_StartTextInput();
+        m_field->keyboardAttached();
     } else {
         SDL_StopTextInput();
     }

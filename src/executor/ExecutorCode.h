@@ -15,6 +15,8 @@ enum class ExecutorCode : int {
     StatementFailed = 1104,
 };
 
-constexpr int toInt(ExecutorCode code) { return static_cast<int>(code); }
+constexpr int toInt(ExecutorCode code) {
+    return static_cast<int>(code);
+}
 
 } // namespace executor

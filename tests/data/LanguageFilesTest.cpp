@@ -27,13 +27,14 @@ void loadLanguageFile(const std::string& code, rapidjson::Document& doc) {
     doc.Parse(bytes.str().c_str());
 }
 
-// The conversion specifications of a printf-style text in order ("%%" counts, so a literal percent sign
+// The printf conversions of a text in order ("%%" counts, so a literal percent sign
 // written as "%%" must stay "%%" in every language).
 std::vector<std::string> placeholders(const std::string& text) {
-    static const std::regex spec(
+    static const std::regex conversion(
         R"(%(?:%|[-+ #0]*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|L|z|j|t)?[diouxXeEfFgGaAcsp@]))");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), spec); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator();
+         ++it) {
         found.push_back(it->str());
     }
     return found;

@@ -1,0 +1,354 @@
+#include "database/DatabaseUtils.h"
+
+#include "database/InstallationSettings.h"
+#include "executor/ExecutorCode.h"
+#include "executor/MariaDbExecutor.h"
+#include "executor/RequestKind.h"
+#include "executor/SqlExecutor.h"
+
+#include <cstdio>
+#include <utility>
+
+static_assert(DatabaseUtils::QUERY_TYPE_SELECT == static_cast<int>(executor::RequestKind::ReadRows));
+static_assert(DatabaseUtils::QUERY_TYPE_UPDATE == static_cast<int>(executor::RequestKind::ChangeRows));
+static_assert(DatabaseUtils::QUERY_TYPE_ADD_ORDER_LINE ==
+              static_cast<int>(executor::RequestKind::AddOrderLine));
+static_assert(DatabaseUtils::QUERY_TYPE_RECORD_OPENING_CASH ==
+              static_cast<int>(executor::RequestKind::RecordOpeningCash));
+static_assert(DatabaseUtils::QUERY_TYPE_SAVE_CASH_TEMPLATE ==
+              static_cast<int>(executor::RequestKind::SaveCashTemplate));
+static_assert(DatabaseUtils::QUERY_TYPE_ADD_COURSE_TITLE ==
+              static_cast<int>(executor::RequestKind::AddCourseTitle));
+
+DatabaseUtilsDelegate* DatabaseUtils::delegate = nullptr;
+bool DatabaseUtils::isConnecting = false;
+bool DatabaseUtils::isQuerying = false;
+int DatabaseUtils::queryType = -1;
+std::vector<std::string> DatabaseUtils::params;
+std::string DatabaseUtils::url = "192.168.1.100";
+std::string DatabaseUtils::port;
+std::string DatabaseUtils::database;
+std::string DatabaseUtils::username;
+
+namespace {
+
+struct BridgeState {
+    std::unique_ptr<executor::SqlExecutor> executor;
+    std::unique_ptr<executor::SqlExecutorListener> listener;
+    // Every request and connect sent gets a new id; only the answer to the latest counts.
+    executor::RequestId lastRequestId = 0;
+    executor::RequestId awaitedRequestId = 0;
+    executor::RequestId lastConnectId = 0;
+    bool connectInFlight = false;
+    // The issued request waits for a connection and has not been sent yet.
+    bool requestWaiting = false;
+    // The delegate that issued the current request; answers go to no other screen.
+    DatabaseUtilsDelegate* requestDelegate = nullptr;
+
+    DatabaseUtils::FailurePresenter presenter;
+    DatabaseUtils::TextLookup textLookup;
+    DatabaseUtils::ServerAddressProvider serverAddress;
+};
+
+BridgeState& state() {
+    static BridgeState bridge;
+    return bridge;
+}
+
+std::string text(const std::string& key) {
+    const auto& lookup = state().textLookup;
+    return lookup ? lookup(key) : key;
+}
+
+std::string messageText(const char* message) {
+    return message ? std::string(message) : std::string();
+}
+
+} // namespace
+
+// Routes the executor's reports to the entry points, dropping those of superseded requests
+// and connects.
+class DatabaseUtils::ExecutorListener final : public executor::SqlExecutorListener {
+public:
+    void onConnected(executor::RequestId connectId) override {
+        if (connectId == state().lastConnectId) {
+            DatabaseUtils::onFinishConnectingDatabase();
+        }
+    }
+    void onConnectFailed(executor::RequestId connectId, int code, const std::string& message) override {
+        if (connectId == state().lastConnectId) {
+            DatabaseUtils::onFailConnectingDatabase(code, message);
+        }
+    }
+    void onClosed() override { DatabaseUtils::onFinishClosingConnection(); }
+    void onCloseFailed(int code, const std::string& message) override {
+        DatabaseUtils::onFailClosingConnection(code, message);
+    }
+    void onExecuted(executor::RequestId requestId, const engine::Rows& rows) override {
+        if (requestId != state().awaitedRequestId) {
+            return;
+        }
+        state().awaitedRequestId = 0;
+        DatabaseUtils::onFinishExecutingQuery(rows);
+    }
+    void onExecuteFailed(executor::RequestId requestId, int code, const std::string& message) override {
+        if (requestId != state().awaitedRequestId) {
+            return;
+        }
+        state().awaitedRequestId = 0;
+        DatabaseUtils::onFailExecutingQuery(code, message);
+    }
+};
+
+executor::SqlExecutor* DatabaseUtils::ensureExecutor() {
+    BridgeState& bridge = state();
+    if (!bridge.executor) {
+        setExecutor(executor::MariaDbExecutor::create());
+    }
+    return bridge.executor.get();
+}
+
+void DatabaseUtils::setExecutor(std::unique_ptr<executor::SqlExecutor> replacement) {
+    BridgeState& bridge = state();
+    if (bridge.executor) {
+        bridge.executor->setListener(nullptr);
+    }
+    bridge.executor = std::move(replacement);
+    if (!bridge.listener) {
+        bridge.listener = std::make_unique<ExecutorListener>();
+    }
+    if (bridge.executor) {
+        bridge.executor->setListener(bridge.listener.get());
+    }
+    // A new executor has no connection and nothing in flight.
+    isConnecting = false;
+    isQuerying = false;
+    bridge.awaitedRequestId = 0;
+    bridge.connectInFlight = false;
+    bridge.requestWaiting = false;
+}
+
+void DatabaseUtils::reset() {
+    setExecutor(nullptr);
+    BridgeState& bridge = state();
+    bridge.presenter = nullptr;
+    bridge.textLookup = nullptr;
+    bridge.serverAddress = nullptr;
+    bridge.requestDelegate = nullptr;
+    delegate = nullptr;
+    queryType = -1;
+    params.clear();
+    url = "192.168.1.100";
+}
+
+void DatabaseUtils::setFailurePresenter(FailurePresenter presenter) {
+    state().presenter = std::move(presenter);
+}
+
+void DatabaseUtils::setTextLookup(TextLookup lookup) {
+    state().textLookup = std::move(lookup);
+}
+
+void DatabaseUtils::setServerAddressProvider(ServerAddressProvider provider) {
+    state().serverAddress = std::move(provider);
+}
+
+void DatabaseUtils::executeQueryType(int kind, const std::vector<std::string>& requestParams) {
+    BridgeState& bridge = state();
+    isQuerying = true;
+    queryType = kind;
+    params = requestParams;
+    bridge.requestDelegate = delegate;
+    // Whatever was in flight before is superseded: its answer will be dropped.
+    bridge.awaitedRequestId = 0;
+    if (isConnecting) {
+        sendWaitingRequest();
+        return;
+    }
+    bridge.requestWaiting = true;
+    if (!bridge.connectInFlight) {
+        connectDatabase();
+    }
+}
+
+void DatabaseUtils::sendWaitingRequest() {
+    BridgeState& bridge = state();
+    bridge.requestWaiting = false;
+    bridge.awaitedRequestId = ++bridge.lastRequestId;
+    ensureExecutor()->execute(bridge.awaitedRequestId, queryType, params);
+}
+
+void DatabaseUtils::connectDatabase() {
+    BridgeState& bridge = state();
+    InstallationSettings& settings = InstallationSettings::instance();
+    isConnecting = false;
+    std::string chosen = settings.serverOverride();
+    if (chosen.empty() && bridge.serverAddress) {
+        chosen = bridge.serverAddress();
+    } else if (chosen.empty()) {
+        chosen = url;
+    }
+    url = chosen;
+    port = settings.port();
+    database = settings.database();
+    username = settings.username();
+
+    executor::ConnectParameters parameters;
+    parameters.host = url;
+    parameters.port = port;
+    parameters.database = database;
+    parameters.username = username;
+    parameters.password = settings.password();
+    parameters.connectTimeoutSeconds = settings.connectTimeoutSeconds();
+
+    bridge.connectInFlight = true;
+    bridge.lastConnectId = ++bridge.lastRequestId;
+    ensureExecutor()->connect(bridge.lastConnectId, parameters);
+}
+
+std::string DatabaseUtils::escapeString(const std::string& input) {
+    std::string out;
+    out.reserve(input.size() + input.size() / 8 + 2);
+    for (char c : input) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\'':
+            out += "\\'";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\x1a':
+            out += "\\Z";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void DatabaseUtils::onFinishConnectingDatabase() {
+    BridgeState& bridge = state();
+    isConnecting = true;
+    bridge.connectInFlight = false;
+    if (isQuerying) {
+        // The connect was for the waiting request: send it; the delegate hears only its answer.
+        if (bridge.requestWaiting) {
+            sendWaitingRequest();
+        }
+        return;
+    }
+    if (delegate) {
+        delegate->onFinishConnectingDatabaseCallback();
+    }
+}
+
+void DatabaseUtils::onFailConnectingDatabase(int code, const std::string& message) {
+    BridgeState& bridge = state();
+    isConnecting = false;
+    isQuerying = false;
+    bridge.connectInFlight = false;
+    bridge.requestWaiting = false;
+    bridge.awaitedRequestId = 0;
+    if (delegate) {
+        delegate->onFailConnectingDatabaseCallback(code, message);
+        showErrorPopup(code, message);
+    }
+}
+
+void DatabaseUtils::onFinishClosingConnection() {
+    isConnecting = false;
+    if (delegate) {
+        delegate->onFinishClosingConnectionCallback();
+    }
+}
+
+void DatabaseUtils::onFailClosingConnection(int code, const std::string& message) {
+    isConnecting = false;
+    if (delegate) {
+        delegate->onFailClosingConnectionCallback(code, message);
+        showErrorPopup(code, message);
+    }
+}
+
+void DatabaseUtils::onFinishExecutingQuery(const engine::Rows& rows) {
+    isQuerying = false;
+    // A screen that did not ask (the asker has left) never receives the rows.
+    if (delegate && delegate == state().requestDelegate) {
+        delegate->onFinishExecutingQueryCallback(rows);
+    }
+}
+
+void DatabaseUtils::onFailExecutingQuery(int code, const std::string& message) {
+    BridgeState& bridge = state();
+    isConnecting = false;
+    isQuerying = false;
+    bridge.requestWaiting = false;
+    if (delegate && delegate == bridge.requestDelegate) {
+        delegate->onFailExecutingQueryCallback(code, message);
+        showErrorPopup(code, message);
+    }
+}
+
+void DatabaseUtils::onFailConnectingDatabase(int code, const char* message) {
+    onFailConnectingDatabase(code, messageText(message));
+}
+
+void DatabaseUtils::onFailClosingConnection(int code, const char* message) {
+    onFailClosingConnection(code, messageText(message));
+}
+
+void DatabaseUtils::onFailExecutingQuery(int code, const char* message) {
+    onFailExecutingQuery(code, messageText(message));
+}
+
+std::string DatabaseUtils::errorTextKey(int code) {
+    using executor::ExecutorCode;
+    switch (static_cast<ExecutorCode>(code)) {
+    case ExecutorCode::InvalidConnectParameters:
+        return "error_connect_database_invalid_params";
+    case ExecutorCode::CloseOldConnectionFailed:
+        return "error_close_old_connection_failed";
+    case ExecutorCode::CloseCurrentConnectionFailed:
+        return "error_close_current_connection_failed";
+    case ExecutorCode::ClientUnavailable:
+        return "error_mysql_is_unavailable";
+    case ExecutorCode::ServerUnreachable:
+        return "error_connect_to_server_failed";
+    case ExecutorCode::DatabaseRefused:
+        return "error_connect_to_database_failed";
+    case ExecutorCode::InvalidRequest:
+        return "error_execute_query_invalid_params";
+    case ExecutorCode::StatementFailed:
+        return "error_execute_query_failed";
+    }
+    return "";
+}
+
+void DatabaseUtils::showErrorPopup(int code, const std::string& message) {
+    std::string key = errorTextKey(code);
+    std::string title = key.empty() ? std::to_string(code) : text("error_title");
+    std::string body = key.empty() ? message : text(key);
+    // The executor's own message goes to the log for the known codes; it never holds the password.
+    if (!key.empty() && !message.empty()) {
+        std::fprintf(stderr, "database: %d: %s\n", code, message.c_str());
+    }
+    const auto& presenter = state().presenter;
+    if (presenter) {
+        presenter(title, body);
+    } else {
+        std::fprintf(stderr, "database: %s: %s\n", title.c_str(), body.c_str());
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "database/DatabaseUtilsDelegate.h"
+#include "engine/Rows.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace executor {
+class SqlExecutor;
+}
+
+// The one way to the restaurant database. A screen makes itself the delegate and calls
+// executeQueryType; the bridge connects first when no connection is open, sends the request
+// to the executor and hands the answer to the delegate. One request is in flight at a time:
+// a newer request supersedes an older one, whose answer is then dropped. Failures are shown
+// by the bridge through the failure presenter. Everything here runs on the main thread.
+class DatabaseUtils {
+public:
+    // Kinds of request: 0 reads rows with a statement and column names, 1 changes rows with a
+    // statement, 4 to 24 are named operations that take plain values only.
+    enum QUERY_TYPE : int {
+        QUERY_TYPE_SELECT = 0,
+        QUERY_TYPE_UPDATE = 1,
+        QUERY_TYPE_ADD_ORDER_LINE = 4,
+        QUERY_TYPE_SET_LINE_QUANTITY = 5,
+        QUERY_TYPE_DELETE_UNSENT_LINES = 6,
+        QUERY_TYPE_CANCEL_SENT_LINES = 7,
+        QUERY_TYPE_MOVE_TABLE = 8,
+        QUERY_TYPE_MERGE_TABLES = 9,
+        QUERY_TYPE_MOVE_LINES = 10,
+        QUERY_TYPE_MOVE_GUEST = 11,
+        QUERY_TYPE_SET_FOR_HERE_OR_TO_GO = 12,
+        QUERY_TYPE_SET_MANUAL_PRICE = 13,
+        QUERY_TYPE_SET_SALE_OFF = 14,
+        QUERY_TYPE_SET_TABLE_DISCOUNT = 15,
+        QUERY_TYPE_SET_SPICES = 16,
+        QUERY_TYPE_PAY_TABLE = 17,
+        QUERY_TYPE_PAY_PART = 18,
+        QUERY_TYPE_REPRINT_RECEIPT = 19,
+        QUERY_TYPE_SPLIT_LINES = 20,
+        QUERY_TYPE_RECORD_OPENING_CASH = 21,
+        QUERY_TYPE_SAVE_CASH_TEMPLATE = 22,
+        QUERY_TYPE_SAVE_VOUCHER_VALUE = 23,
+        QUERY_TYPE_ADD_COURSE_TITLE = 24,
+    };
+
+    using FailurePresenter = std::function<void(const std::string& title, const std::string& message)>;
+    using TextLookup = std::function<std::string(const std::string& key)>;
+    using ServerAddressProvider = std::function<std::string()>;
+
+    // --- State (read by screens and tests; written by the bridge) ---
+    // The single listener; set by a screen before each request, cleared when it leaves.
+    static DatabaseUtilsDelegate* delegate;
+    // True while a connection is open.
+    static bool isConnecting;
+    // True from issuing a request until its answer or failure arrives.
+    static bool isQuerying;
+    // Kind and parameters of the request issued last (kept for sending after a connect).
+    static int queryType;
+    static std::vector<std::string> params;
+    // Connection parameters of the last connect. port, database and username are refreshed
+    // from the installation settings at every connect; the password is read from them when
+    // needed and never kept here.
+    static std::string url;
+    static std::string port;
+    static std::string database;
+    static std::string username;
+
+    // --- Requests ---
+    static void executeQueryType(int kind, const std::vector<std::string>& params);
+    // Opens a connection to the selected server (the --server address when given, otherwise
+    // the server address provider's).
+    static void connectDatabase();
+    // Escapes a text for a single-quoted string literal: backslash, single quote, double
+    // quote, NUL, line feed, carriage return and Ctrl-Z get a backslash before them.
+    static std::string escapeString(const std::string& text);
+
+    // --- Entry points of the executor's reports (main thread) ---
+    static void onFinishConnectingDatabase();
+    static void onFailConnectingDatabase(int code, const char* message);
+    static void onFinishClosingConnection();
+    static void onFailClosingConnection(int code, const char* message);
+    static void onFinishExecutingQuery(const engine::Rows& rows);
+    static void onFailExecutingQuery(int code, const char* message);
+    static void onFailConnectingDatabase(int code, const std::string& message);
+    static void onFailClosingConnection(int code, const std::string& message);
+    static void onFailExecutingQuery(int code, const std::string& message);
+
+    // The error popup: a localized text for the known codes, otherwise the code as title and
+    // the executor's message as text.
+    static void showErrorPopup(int code, const std::string& message);
+    // The text key of a known failure code; empty for any other code.
+    static std::string errorTextKey(int code);
+
+    // --- Hooks installed by the layers above ---
+    static void setFailurePresenter(FailurePresenter presenter);
+    // Localized text of a key; the key itself when none is installed.
+    static void setTextLookup(TextLookup lookup);
+    // The selected server address of the tablet's settings.
+    static void setServerAddressProvider(ServerAddressProvider provider);
+    // Replaces the executor (another platform's, or a fresh one in tests). The bridge owns
+    // it; nullptr goes back to the built-in MariaDB executor on next use.
+    static void setExecutor(std::unique_ptr<executor::SqlExecutor> executor);
+    // Drops the executor and every state, as at start-up (used at shutdown and by tests).
+    static void reset();
+
+private:
+    class ExecutorListener;
+    static executor::SqlExecutor* ensureExecutor();
+    static void sendWaitingRequest();
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// Settings of this installation that the restaurant's administrator sets, not the waiter:
+// the database port, name, account and password, the connect timeout and the service code.
+// Values come from key=value files, later ones overriding earlier ones: the defaults file
+// shipped with the application, the system file, the user file, a file given with
+// --config, then single values set from the command line.
+//
+// The password and the service code are secrets: no method puts them into a message, and
+// describe() leaves them out.
+class InstallationSettings {
+public:
+    enum class Presence { Optional, Required };
+
+    static InstallationSettings& instance();
+
+    // Reads `path` over the current values. A missing file is fine when Optional. On a
+    // malformed line or an unreadable required file, returns false with `error` set (the
+    // error names the file and line, never a value); values of good lines are kept.
+    bool loadFile(const std::string& path, Presence presence = Presence::Optional,
+                  std::string* error = nullptr);
+    // The shipped defaults (required), then systemFilePath() and userFilePath() (optional).
+    bool loadStandardFiles(const std::string& shippedDefaultsPath, std::string* error = nullptr);
+
+    void set(const std::string& key, const std::string& value);
+    std::string get(const std::string& key, const std::string& fallback = "") const;
+    bool has(const std::string& key) const;
+    void clear();
+
+    std::string port() const { return get("port", "3306"); }
+    std::string database() const { return get("database"); }
+    std::string username() const { return get("username"); }
+    std::string password() const { return get("password"); }
+    // Seconds a connection attempt may take; 4 when unset or not a number from 1 to 60.
+    int connectTimeoutSeconds() const;
+    // The address given with --server for this run; empty when none.
+    std::string serverOverride() const { return get("server"); }
+    // True only for a configured, non-empty service code equal to `typed`.
+    bool isServiceCode(const std::string& typed) const;
+
+    // The non-secret values as "key=value" lines, for diagnostics.
+    std::string describe() const;
+
+    static std::string systemFilePath();
+    // $XDG_CONFIG_HOME/dunmo-order/dunmo-order.conf, or ~/.config/... when unset.
+    static std::string userFilePath();
+    static bool isSecretKey(const std::string& key);
+
+private:
+    InstallationSettings() = default;
+
+    std::map<std::string, std::string> m_values;
+};

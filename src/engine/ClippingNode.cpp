@@ -1,0 +1,139 @@
+#include "engine/ClippingNode.h"
+
+#include "engine/DrawNode.h"
+#include "engine/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+RefPtr<ClippingNode> ClippingNode::create() {
+    return createWith<ClippingNode>(nullptr);
+}
+
+RefPtr<ClippingNode> ClippingNode::create(Node* stencil) {
+    return createWith<ClippingNode>(stencil);
+}
+
+bool ClippingNode::init(Node* stencil) {
+    setStencil(stencil);
+    return true;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    m_stencil = stencil;
+    m_polygon.clear();
+    fitContentToStencil(stencilPolygon());
+    markSceneDirty();
+}
+
+void ClippingNode::setStencilPolygon(std::vector<Vec2> points) {
+    m_stencil = nullptr;
+    m_polygon = std::move(points);
+    fitContentToStencil(m_polygon);
+    markSceneDirty();
+}
+
+std::vector<Vec2> ClippingNode::stencilPolygon() const {
+    if (!m_stencil) {
+        return m_polygon;
+    }
+    auto* drawNode = dynamic_cast<DrawNode*>(m_stencil.get());
+    std::vector<Vec2> points;
+    if (drawNode) {
+        points = drawNode->firstFilledPolygon();
+    } else {
+        // Any other node stands for its content rectangle.
+        Size s = m_stencil->getContentSize();
+        points = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
+    }
+    Transform toClip = m_stencil->nodeToParentTransform();
+    for (Vec2& p : points) {
+        p = toClip.apply(p);
+    }
+    return points;
+}
+
+void ClippingNode::fitContentToStencil(const std::vector<Vec2>& polygon) {
+    float maxX = 0;
+    float maxY = 0;
+    for (const Vec2& p : polygon) {
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    setContentSize(polygon.size() >= 3 ? Size(maxX, maxY) : Size());
+}
+
+void ClippingNode::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
+    if (!isVisible()) {
+        return;
+    }
+    std::vector<Vec2> polygon = stencilPolygon();
+    if (polygon.size() < 3) {
+        return;
+    }
+    Transform world = parentToWorld.then(nodeToParentTransform());
+    uint8_t displayed = uint8_t(unsigned(getOpacity()) * parentOpacity / 255);
+    uint8_t forChildren = isCascadeOpacityEnabled() ? displayed : 255;
+
+    // Consecutive repeats (a closing point equal to the first) carry no edge.
+    std::vector<Vec2> worldPolygon;
+    worldPolygon.reserve(polygon.size());
+    for (const Vec2& p : polygon) {
+        Vec2 w = world.apply(p);
+        if (worldPolygon.empty() || !(worldPolygon.back() == w)) {
+            worldPolygon.push_back(w);
+        }
+    }
+    if (worldPolygon.size() > 1 && worldPolygon.front() == worldPolygon.back()) {
+        worldPolygon.pop_back();
+    }
+    if (worldPolygon.size() < 3) {
+        return;
+    }
+    float minX = worldPolygon[0].x;
+    float maxX = minX;
+    float minY = worldPolygon[0].y;
+    float maxY = minY;
+    for (const Vec2& p : worldPolygon) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    float x0 = std::floor(minX);
+    float y0 = std::floor(minY);
+    int width = int(std::ceil(maxX) - x0);
+    int height = int(std::ceil(maxY) - y0);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    if (!m_target || m_target->width() != width || m_target->height() != height ||
+        m_targetOwner != renderer.sdl()) {
+        m_target = Texture::createTarget(renderer.sdl(), width, height);
+        m_targetOwner = renderer.sdl();
+        if (!m_target) {
+            return;
+        }
+    }
+    Rect bounds(x0, y0, float(width), float(height));
+
+    sortChildren();
+    renderer.pushTarget(m_target, bounds.origin);
+    // The children snapshot keeps the walk safe from a careless draw.
+    std::vector<RefPtr<Node>> children = getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        children[i]->visit(renderer, world, forChildren);
+    }
+    draw(renderer, world, displayed);
+    for (; i < children.size(); ++i) {
+        children[i]->visit(renderer, world, forChildren);
+    }
+    renderer.clearOutsideConvexPolygon(worldPolygon, bounds);
+    renderer.popTarget();
+    renderer.drawTexture(m_target, Rect(), bounds, Color3B::WHITE, 255);
+}
+
+} // namespace engine

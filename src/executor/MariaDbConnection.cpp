@@ -1,0 +1,227 @@
+#include "executor/MariaDbConnection.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <strings.h>
+
+namespace executor {
+
+namespace {
+
+constexpr unsigned ReadWriteTimeoutSeconds = 60;
+
+void initialiseClientLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+bool parsePort(const std::string& text, unsigned& port) {
+    if (text.empty() || text.size() > 5) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value < 1 || value > 65535) {
+        return false;
+    }
+    port = static_cast<unsigned>(value);
+    return true;
+}
+
+bool isConnectionLost(unsigned error) {
+    return error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST || error == CR_CONNECTION_ERROR ||
+           error == CR_CONN_HOST_ERROR;
+}
+
+// Finds the result column a requested name refers to: the first exact match, otherwise the
+// first match ignoring case (column labels are case-insensitive on the server).
+int findColumn(MYSQL_FIELD* fields, unsigned count, const std::string& name) {
+    for (unsigned i = 0; i < count; ++i) {
+        if (name == fields[i].name) {
+            return static_cast<int>(i);
+        }
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        if (strcasecmp(name.c_str(), fields[i].name) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParameters& parameters,
+                                                             OperationOutcome& failure) {
+    unsigned port = 0;
+    if (parameters.host.empty()) {
+        failure = OperationOutcome::failure(ExecutorCode::InvalidConnectParameters,
+                                            "no database server address is selected");
+        return nullptr;
+    }
+    if (!parsePort(parameters.port, port)) {
+        failure =
+            OperationOutcome::failure(ExecutorCode::InvalidConnectParameters,
+                                      "the database port '" + parameters.port + "' is not a port number");
+        return nullptr;
+    }
+    if (parameters.database.empty() || parameters.username.empty()) {
+        failure = OperationOutcome::failure(ExecutorCode::InvalidConnectParameters,
+                                            "the database name and the account name must not be empty");
+        return nullptr;
+    }
+
+    initialiseClientLibrary();
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql) {
+        failure = OperationOutcome::failure(ExecutorCode::ClientUnavailable,
+                                            "the MariaDB client could not be started");
+        return nullptr;
+    }
+    unsigned timeout =
+        parameters.connectTimeoutSeconds > 0 ? static_cast<unsigned>(parameters.connectTimeoutSeconds) : 4;
+    unsigned ioTimeout = ReadWriteTimeoutSeconds;
+    // Always TCP: "localhost" would otherwise mean the machine's own socket.
+    unsigned protocol = MYSQL_PROTOCOL_TCP;
+    my_bool noReconnect = 0;
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &ioTimeout);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout);
+    mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &noReconnect);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+
+    if (!mysql_real_connect(mysql, parameters.host.c_str(), parameters.username.c_str(),
+                            parameters.password.c_str(), parameters.database.c_str(), port, nullptr,
+                            CLIENT_FOUND_ROWS)) {
+        unsigned error = mysql_errno(mysql);
+        std::string text = mysql_error(mysql);
+        mysql_close(mysql);
+        // Client-side errors (2000 and up) mean the server was not reached or the link broke;
+        // server errors mean it answered and refused the account or the database.
+        ExecutorCode code =
+            error >= CR_MIN_ERROR ? ExecutorCode::ServerUnreachable : ExecutorCode::DatabaseRefused;
+        failure = OperationOutcome::failure(code, "connecting to " + parameters.host + ":" + parameters.port +
+                                                      " failed (" + std::to_string(error) + "): " + text);
+        return nullptr;
+    }
+
+    std::unique_ptr<MariaDbConnection> connection(new MariaDbConnection(mysql));
+    if (!connection->prepareSession(failure)) {
+        return nullptr;
+    }
+    return connection;
+}
+
+MariaDbConnection::~MariaDbConnection() {
+    if (m_mysql) {
+        mysql_close(m_mysql);
+    }
+}
+
+bool MariaDbConnection::prepareSession(OperationOutcome& failure) {
+    // Keep the server's own modes but drop NO_BACKSLASH_ESCAPES.
+    static const char* const statement =
+        "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
+        "',NO_BACKSLASH_ESCAPES,', ','), ',,', ','))";
+    if (mysql_query(m_mysql, statement) != 0) {
+        failure = OperationOutcome::failure(ExecutorCode::DatabaseRefused,
+                                            std::string("preparing the database session failed: ") +
+                                                mysql_error(m_mysql));
+        return false;
+    }
+    return true;
+}
+
+OperationOutcome MariaDbConnection::statementFailure(const std::string& what) {
+    return failureFor(what, mysql_errno(m_mysql), mysql_error(m_mysql));
+}
+
+OperationOutcome MariaDbConnection::failureFor(const std::string& what, unsigned error,
+                                               const std::string& text) {
+    if (isConnectionLost(error)) {
+        m_usable = false;
+    }
+    return OperationOutcome::failure(ExecutorCode::StatementFailed,
+                                     what + " failed (" + std::to_string(error) + "): " + text);
+}
+
+OperationOutcome MariaDbConnection::readRows(const std::string& statement,
+                                             const std::vector<std::string>& columns) {
+    if (mysql_real_query(m_mysql, statement.data(), statement.size()) != 0) {
+        return statementFailure("the statement");
+    }
+    MYSQL_RES* result = mysql_store_result(m_mysql);
+    if (!result) {
+        if (mysql_field_count(m_mysql) != 0) {
+            return statementFailure("reading the rows");
+        }
+        return OperationOutcome::answer({});
+    }
+    unsigned fieldCount = mysql_num_fields(result);
+    MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    std::vector<std::pair<std::string, int>> wanted;
+    if (columns.empty()) {
+        for (unsigned i = 0; i < fieldCount; ++i) {
+            wanted.emplace_back(fields[i].name, static_cast<int>(i));
+        }
+    } else {
+        for (const std::string& name : columns) {
+            wanted.emplace_back(name, findColumn(fields, fieldCount, name));
+        }
+    }
+
+    engine::Rows rows;
+    rows.reserve(mysql_num_rows(result));
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        unsigned long* lengths = mysql_fetch_lengths(result);
+        engine::Row record;
+        for (const auto& [name, index] : wanted) {
+            if (index < 0 || !row[index]) {
+                continue;
+            }
+            record[name] = std::string(row[index], lengths[index]);
+        }
+        rows.push_back(std::move(record));
+    }
+    mysql_free_result(result);
+    return OperationOutcome::answer(std::move(rows));
+}
+
+OperationOutcome MariaDbConnection::changeRows(const std::string& statement) {
+    if (mysql_real_query(m_mysql, statement.data(), statement.size()) != 0) {
+        return statementFailure("the statement");
+    }
+    if (mysql_field_count(m_mysql) != 0) {
+        MYSQL_RES* result = mysql_store_result(m_mysql);
+        if (!result) {
+            return statementFailure("reading the rows");
+        }
+        my_ulonglong found = mysql_num_rows(result);
+        mysql_free_result(result);
+        if (found == 0) {
+            return OperationOutcome::nothingChanged();
+        }
+        return OperationOutcome::answer({{{"rows", std::to_string(found)}}});
+    }
+    my_ulonglong affected = mysql_affected_rows(m_mysql);
+    if (affected == static_cast<my_ulonglong>(-1) || affected == 0) {
+        return OperationOutcome::nothingChanged();
+    }
+    engine::Row row{{"affected_rows", std::to_string(affected)}};
+    if (my_ulonglong id = mysql_insert_id(m_mysql); id != 0) {
+        row["insert_id"] = std::to_string(id);
+    }
+    return OperationOutcome::answer({std::move(row)});
+}
+
+} // namespace executor

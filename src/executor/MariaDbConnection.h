@@ -1,0 +1,52 @@
+#pragma once
+
+#include "executor/ConnectParameters.h"
+#include "executor/OperationOutcome.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct st_mysql MYSQL;
+
+namespace executor {
+
+// One open client connection to the restaurant's server, used by one thread only.
+// Sessions run in utf8mb4, with CLIENT_FOUND_ROWS (a matched row counts as changed) and a
+// sql_mode without NO_BACKSLASH_ESCAPES, because the bridge's escaping relies on backslashes.
+class MariaDbConnection {
+public:
+    // Connects or explains why not (code 1001, 1004, 1005 or 1006). Never blocks longer than
+    // the connect timeout while the server does not answer.
+    static std::unique_ptr<MariaDbConnection> create(const ConnectParameters& parameters,
+                                                     OperationOutcome& failure);
+    ~MariaDbConnection();
+    MariaDbConnection(const MariaDbConnection&) = delete;
+    MariaDbConnection& operator=(const MariaDbConnection&) = delete;
+
+    // Kind 0: runs `statement` and answers every row with the named columns as text; a NULL
+    // or missing column is left out of its row. With no names, every column is answered.
+    OperationOutcome readRows(const std::string& statement, const std::vector<std::string>& columns);
+    // Kind 1: runs `statement`; answers one row when it changed (or, for a reading
+    // statement, found) at least one row, and no rows otherwise.
+    OperationOutcome changeRows(const std::string& statement);
+
+    // False once the server has gone away; the connection is then of no further use.
+    bool usable() const { return m_usable; }
+    MYSQL* handle() const { return m_mysql; }
+
+    // A failure of the last call on this connection, with code 1104 and the server's text.
+    OperationOutcome statementFailure(const std::string& what);
+    // The same for an error reported elsewhere (a prepared statement); a lost link makes the
+    // connection unusable.
+    OperationOutcome failureFor(const std::string& what, unsigned error, const std::string& text);
+
+private:
+    explicit MariaDbConnection(MYSQL* mysql) : m_mysql(mysql) {}
+    bool prepareSession(OperationOutcome& failure);
+
+    MYSQL* m_mysql = nullptr;
+    bool m_usable = true;
+};
+
+} // namespace executor

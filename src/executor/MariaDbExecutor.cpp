@@ -1,0 +1,144 @@
+#include "executor/MariaDbExecutor.h"
+
+#include "engine/MainThreadQueue.h"
+#include "executor/MariaDbConnection.h"
+#include "executor/NamedOperations.h"
+#include "executor/RequestKind.h"
+
+#include <mysql.h>
+
+namespace executor {
+
+std::unique_ptr<MariaDbExecutor> MariaDbExecutor::create() {
+    return std::unique_ptr<MariaDbExecutor>(new MariaDbExecutor());
+}
+
+MariaDbExecutor::MariaDbExecutor() {
+    // The client library must be initialised before threads use it.
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+    m_worker = std::thread([this] { runWorker(); });
+}
+
+MariaDbExecutor::~MariaDbExecutor() {
+    m_slot->listener = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_tasks.clear();
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+void MariaDbExecutor::setListener(SqlExecutorListener* listener) {
+    m_slot->listener = listener;
+}
+
+void MariaDbExecutor::connect(RequestId connectId, const ConnectParameters& parameters) {
+    enqueue([this, connectId, parameters] { connectOnWorker(connectId, parameters); });
+}
+
+void MariaDbExecutor::execute(RequestId requestId, int kind, std::vector<std::string> params) {
+    enqueue(
+        [this, requestId, kind, params = std::move(params)] { executeOnWorker(requestId, kind, params); });
+}
+
+void MariaDbExecutor::close() {
+    enqueue([this] { closeOnWorker(); });
+}
+
+void MariaDbExecutor::enqueue(std::function<void()> task) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    m_wake.notify_one();
+}
+
+void MariaDbExecutor::runWorker() {
+    mysql_thread_init();
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+            if (m_stopping) {
+                break;
+            }
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        task();
+    }
+    m_connection.reset();
+    mysql_thread_end();
+}
+
+void MariaDbExecutor::report(std::function<void(SqlExecutorListener&)> call) {
+    engine::MainThreadQueue::instance().post([slot = m_slot, call = std::move(call)] {
+        if (slot->listener) {
+            call(*slot->listener);
+        }
+    });
+}
+
+void MariaDbExecutor::connectOnWorker(RequestId connectId, const ConnectParameters& parameters) {
+    // Closing a client connection cannot fail on this library; the old one simply ends.
+    m_connection.reset();
+    OperationOutcome failure;
+    m_connection = MariaDbConnection::create(parameters, failure);
+    if (!m_connection) {
+        report([connectId, failure](SqlExecutorListener& listener) {
+            listener.onConnectFailed(connectId, failure.code, failure.message);
+        });
+        return;
+    }
+    report([connectId](SqlExecutorListener& listener) { listener.onConnected(connectId); });
+}
+
+void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::vector<std::string>& params) {
+    OperationOutcome outcome;
+    if (!m_connection || !m_connection->usable()) {
+        m_connection.reset();
+        outcome = OperationOutcome::failure(ExecutorCode::StatementFailed,
+                                            "there is no open connection to the database server");
+    } else if (kind == static_cast<int>(RequestKind::ReadRows)) {
+        if (params.empty() || params.front().empty()) {
+            outcome = OperationOutcome::failure(ExecutorCode::InvalidRequest,
+                                                "a reading request needs a statement");
+        } else {
+            outcome = m_connection->readRows(params.front(),
+                                             std::vector<std::string>(params.begin() + 1, params.end()));
+        }
+    } else if (kind == static_cast<int>(RequestKind::ChangeRows)) {
+        if (params.size() != 1 || params.front().empty()) {
+            outcome = OperationOutcome::failure(ExecutorCode::InvalidRequest,
+                                                "a changing request takes exactly one statement");
+        } else {
+            outcome = m_connection->changeRows(params.front());
+        }
+    } else {
+        outcome = NamedOperations::perform(*m_connection, kind, params);
+    }
+    if (m_connection && !m_connection->usable()) {
+        m_connection.reset();
+    }
+    if (outcome.failed) {
+        report([requestId, code = outcome.code, message = std::move(outcome.message)](
+                   SqlExecutorListener& listener) { listener.onExecuteFailed(requestId, code, message); });
+        return;
+    }
+    report([requestId, rows = std::move(outcome.rows)](SqlExecutorListener& listener) {
+        listener.onExecuted(requestId, rows);
+    });
+}
+
+void MariaDbExecutor::closeOnWorker() {
+    m_connection.reset();
+    report([](SqlExecutorListener& listener) { listener.onClosed(); });
+}
+
+} // namespace executor

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "executor/SqlExecutor.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace executor {
+
+class MariaDbConnection;
+
+// The desktop executor on MariaDB Connector/C. One worker thread owns the connection and
+// carries out the queued requests one after another; every report travels back through
+// engine::MainThreadQueue, so the main thread never waits on the network.
+class MariaDbExecutor final : public SqlExecutor {
+public:
+    static std::unique_ptr<MariaDbExecutor> create();
+    // Waits for the request being carried out (bounded by the network timeouts), drops the
+    // rest and closes the connection. Reports still queued for the main thread are dropped.
+    ~MariaDbExecutor() override;
+
+    void setListener(SqlExecutorListener* listener) override;
+    void connect(RequestId connectId, const ConnectParameters& parameters) override;
+    void execute(RequestId requestId, int kind, std::vector<std::string> params) override;
+    void close() override;
+
+private:
+    // The listener as the main thread sees it; reports already posted check it when they run.
+    struct ListenerSlot {
+        SqlExecutorListener* listener = nullptr;
+    };
+
+    MariaDbExecutor();
+    void enqueue(std::function<void()> task);
+    void runWorker();
+    void report(std::function<void(SqlExecutorListener&)> call);
+
+    void connectOnWorker(RequestId connectId, const ConnectParameters& parameters);
+    void executeOnWorker(RequestId requestId, int kind, const std::vector<std::string>& params);
+    void closeOnWorker();
+
+    std::shared_ptr<ListenerSlot> m_slot = std::make_shared<ListenerSlot>();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_stopping = false;
+
+    // Touched by the worker thread only.
+    std::unique_ptr<MariaDbConnection> m_connection;
+
+    std::thread m_worker;
+};
+
+} // namespace executor

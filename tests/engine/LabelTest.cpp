@@ -1,0 +1,168 @@
+#include "HeadlessFixture.h"
+
+#include "engine/FontCache.h"
+#include "engine/Label.h"
+
+#include <SDL_ttf.h>
+
+using namespace engine;
+
+namespace {
+
+const char* const kFont = "fonts/MyriadPro-Cond.ttf";
+const Color4B kBackground(0, 0, 0, 255);
+
+// Decodes UTF-8 into code points (the test texts are well formed).
+std::vector<uint32_t> codePoints(const std::string& text) {
+    std::vector<uint32_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        out.push_back(cp);
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+struct ShrinkCase {
+    const char* text;
+    Size box;
+    LabelWrap wrap;
+    bool shrinks;
+};
+
+class LabelShrinkTest : public ::testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(LabelShrinkTest, TextFitsItsBoxAndOnlyShrinksWhenItMust) {
+    const ShrinkCase& c = GetParam();
+    auto label =
+        Label::createWithTTF(c.text, kFont, 40, c.box, TextHAlignment::Center, TextVAlignment::Center);
+    label->setWrap(c.wrap);
+    label->setOverflow(LabelOverflow::Shrink);
+
+    EXPECT_EQ(label->getRenderedFontSize() < 40, c.shrinks);
+    EXPECT_GT(label->getTextSize().width, 0);
+    EXPECT_LE(label->getTextSize().width, c.box.width);
+    EXPECT_LE(label->getTextSize().height, c.box.height);
+    EXPECT_EQ(label->getContentSize(), c.box);
+    EXPECT_EQ(label->getFontSize(), 40) << "the requested size stays as it was set";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, LabelShrinkTest,
+    ::testing::Values(ShrinkCase{"OK", {120, 60}, LabelWrap::Off, false},
+                      ShrinkCase{"Tổng cộng thanh toán cho bàn số 12", {120, 60}, LabelWrap::Off, true},
+                      ShrinkCase{"Tổng cộng thanh toán cho bàn số 12", {120, 60}, LabelWrap::On, true},
+                      ShrinkCase{"Счёт оплачен", {400, 60}, LabelWrap::Off, false}));
+
+TEST(LabelTest, RendersOnlyWhenTheTextOrItsLayoutChanges) {
+    auto label = Label::createWithTTF("Bàn 5", kFont, 30);
+    int renders = label->renderCount();
+    EXPECT_EQ(renders, 1);
+
+    label->setString("Bàn 5");
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->setColor(Color3B(0, 0, 255));
+    label->setOpacity(100);
+    label->setFontSize(30);
+    EXPECT_EQ(label->renderCount(), renders) << "same text, colour and opacity cost no rendering";
+    EXPECT_EQ(label->getTextColor(), Color4B(0, 0, 255, 255));
+
+    label->setString("Bàn 6");
+    EXPECT_EQ(label->renderCount(), ++renders);
+    label->setFontSize(20);
+    EXPECT_EQ(label->renderCount(), ++renders);
+    label->setDimensions(200, 50);
+    EXPECT_EQ(label->renderCount(), ++renders);
+}
+
+TEST(LabelTest, WrapOnBreaksLinesAtTheBoxWidthAndWrapOffKeepsOneLine) {
+    const std::string text = "Zwei Schnitzel mit Pommes und Salat";
+    auto wrapped = Label::createWithTTF(text, kFont, 24, {100, 0});
+    auto single = Label::createWithTTF(text, kFont, 24, {100, 0});
+    single->setWrap(LabelWrap::Off);
+    auto oneLine = Label::createWithTTF("Zwei", kFont, 24);
+
+    EXPECT_LE(wrapped->getTextSize().width, 100);
+    EXPECT_GE(wrapped->getTextSize().height, 3 * oneLine->getTextSize().height);
+    EXPECT_GT(single->getTextSize().width, 100);
+    EXPECT_EQ(single->getTextSize().height, oneLine->getTextSize().height);
+    EXPECT_EQ(wrapped->getContentSize().width, 100) << "the box width holds, the height follows the text";
+    EXPECT_EQ(wrapped->getContentSize().height, wrapped->getTextSize().height);
+
+    auto twoLines = Label::createWithTTF("Zwei\nDrei", kFont, 24);
+    twoLines->setWrap(LabelWrap::Off);
+    EXPECT_GE(twoLines->getTextSize().height, 2 * oneLine->getTextSize().height - 2);
+}
+
+TEST(LabelTest, MissingFontGivesALabelThatDrawsNothing) {
+    auto label = Label::createWithTTF("Bàn 5", "fonts/NoSuchFont.ttf", 30, {80, 20});
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->renderCount(), 0);
+    EXPECT_EQ(label->getContentSize(), Size(80, 20));
+    label->setString("Bàn 6");
+    EXPECT_EQ(label->renderCount(), 0);
+}
+
+class LabelDrawTest : public enginetest::HeadlessFixture {};
+
+TEST_F(LabelDrawTest, LatinVietnameseAndCyrillicTextsDrawWithRealGlyphs) {
+    const std::vector<std::string> texts = {"Rechnung bezahlt", "Xin chào, bàn số 5: Phở bò đặc biệt",
+                                            "Счёт оплачен, спасибо"};
+    for (const std::string& text : texts) {
+        TTF_Font* font = FontCache::instance().font(kFont, 24);
+        ASSERT_NE(font, nullptr);
+        for (uint32_t cp : codePoints(text)) {
+            EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << "U+" << std::hex << cp << " in " << text;
+        }
+
+        auto label = Label::createWithTTF(text, kFont, 24);
+        label->setPosition(100, 100);
+        scene->addChild(label);
+        drawFrame();
+        Rect area = label->getBoundingBox();
+        EXPECT_GT(pixelsDifferentFrom(kBackground, area), int(area.size.width)) << text;
+        EXPECT_EQ(pixelsDifferentFrom(kBackground, Rect(0, 0, 200, area.minY() - 1)), 0) << text;
+        label->removeFromParent();
+    }
+}
+
+TEST_F(LabelDrawTest, HorizontalAlignmentPlacesTheTextInsideTheBox) {
+    struct Case {
+        TextHAlignment align;
+        int firstColumnFrom;
+        int firstColumnTo;
+    };
+    for (Case c : {Case{TextHAlignment::Left, 0, 10}, Case{TextHAlignment::Center, 60, 90},
+                   Case{TextHAlignment::Right, 140, 200}}) {
+        auto label = Label::createWithTTF("IIII", kFont, 30, {200, 50}, c.align, TextVAlignment::Center);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(0, 0);
+        scene->addChild(label);
+        drawFrame();
+        int first = -1;
+        for (int x = 0; x < kWidth && first < 0; ++x) {
+            if (pixelsDifferentFrom(kBackground, Rect(float(x), 0, 1, 50)) > 0) {
+                first = x;
+            }
+        }
+        EXPECT_GE(first, c.firstColumnFrom);
+        EXPECT_LE(first, c.firstColumnTo);
+        label->removeFromParent();
+    }
+}
+
+TEST_F(LabelDrawTest, ColourTintsTheText) {
+    auto label = Label::createWithTTF("████", kFont, 40);
+    label->setTextColor(Color4B(0, 255, 0, 255));
+    label->setPosition(100, 100);
+    scene->addChild(label);
+    drawFrame();
+    EXPECT_EQ(pixel(100, 100), Color4B(0, 255, 0, 255));
+}

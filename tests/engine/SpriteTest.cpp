@@ -1,0 +1,107 @@
+#include "HeadlessFixture.h"
+
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+const Color4B kWhite(255, 255, 255, 255);
+const Color4B kBlack(0, 0, 0, 255);
+
+} // namespace
+
+class SpriteTest : public enginetest::HeadlessFixture {
+protected:
+    // 20 x 10: the left half red, the right half blue.
+    std::string halves() {
+        return writeImage("halves.png", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; });
+    }
+};
+
+TEST_F(SpriteTest, DrawsItsImageCentredOnItsPositionAndScaled) {
+    auto sprite = Sprite::create(halves());
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
+    sprite->setPosition(100, 100);
+    sprite->setScale(2);
+    scene->addChild(sprite);
+    drawFrame();
+    EXPECT_EQ(pixel(82, 100), kRed);
+    EXPECT_EQ(pixel(118, 100), kBlue);
+    EXPECT_EQ(pixel(78, 100), kBlack) << "nothing outside the scaled image";
+    EXPECT_EQ(pixel(100, 112), kBlack);
+}
+
+TEST_F(SpriteTest, TextureRectangleFlipTintAndOpacity) {
+    struct Case {
+        const char* what;
+        std::function<void(Sprite&)> change;
+        Size size;
+        Color4B left;
+        Color4B right;
+    };
+    const std::vector<Case> cases = {
+        {"right half only", [](Sprite& s) { s.setTextureRect(Rect(10, 0, 10, 10)); }, {10, 10}, kBlue, kBlue},
+        {"flipped", [](Sprite& s) { s.setFlippedX(true); }, {20, 10}, kBlue, kRed},
+        {"tinted", [](Sprite& s) { s.setColor(Color3B(0, 0, 0)); }, {20, 10}, kBlack, kBlack},
+        {"half transparent over white",
+         [](Sprite& s) { s.setOpacity(128); },
+         {20, 10},
+         Color4B(255, 127, 127, 255),
+         Color4B(127, 127, 255, 255)},
+    };
+    auto backdrop = LayerColor::create(kWhite);
+    scene->addChild(backdrop, -1);
+    for (const Case& c : cases) {
+        auto sprite = Sprite::create(halves());
+        c.change(*sprite);
+        sprite->setAnchorPoint({0, 0});
+        sprite->setPosition(50, 50);
+        scene->addChild(sprite);
+        drawFrame();
+        EXPECT_EQ(sprite->getContentSize(), c.size) << c.what;
+        Color4B left = pixel(51, 55);
+        Color4B right = pixel(50 + int(c.size.width) - 2, 55);
+        for (auto [got, want] : {std::pair{left, c.left}, std::pair{right, c.right}}) {
+            EXPECT_NEAR(got.r, want.r, 2) << c.what;
+            EXPECT_NEAR(got.g, want.g, 2) << c.what;
+            EXPECT_NEAR(got.b, want.b, 2) << c.what;
+        }
+        sprite->removeFromParent();
+    }
+}
+
+TEST_F(SpriteTest, MissingImageGivesASpriteThatDrawsNothing) {
+    auto sprite = Sprite::create("images/icos/no_such_icon.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->hasTexture());
+    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    drawFrame();
+    EXPECT_EQ(pixelsDifferentFrom(kBlack, Rect(0, 0, kWidth, kHeight)), 0);
+
+    std::string image = halves();
+    EXPECT_TRUE(sprite->setTexture(image));
+    EXPECT_FALSE(sprite->setTexture("images/icos/no_such_icon.png"));
+    EXPECT_EQ(sprite->getImagePath(), image) << "a failed change keeps the image shown";
+    drawFrame();
+    EXPECT_EQ(pixel(95, 100), kRed);
+}
+
+TEST_F(SpriteTest, ImagesAreSharedThroughTheCacheAndKnownWithoutARenderer) {
+    std::string image = halves();
+    auto first = Sprite::create(image);
+    auto second = Sprite::create(image);
+    EXPECT_NE(first->getTexture(), nullptr);
+    EXPECT_EQ(first->getTexture(), second->getTexture());
+
+    Director::getInstance().setRenderer(nullptr);
+    TextureCache::instance().removeAll();
+    auto offscreen = Sprite::create(image);
+    EXPECT_EQ(offscreen->getContentSize(), Size(20, 10));
+    EXPECT_EQ(offscreen->getTexture(), nullptr);
+}
