@@ -7,6 +7,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
+#include <utility>
 
 namespace engine {
 
@@ -70,9 +72,17 @@ ListView::~ListView() {
 }
 
 void ListView::setContentSize(Size size) {
+    bool widthChanged = size.width != getContentSize().width;
     Node::setContentSize(size);
     if (!m_container) {
         return; // still being built
+    }
+    if (widthChanged) {
+        // Rows without a width of their own take the view's; refill them at the new one.
+        for (auto& cell : std::vector<RefPtr<ListViewCell>>(m_visibleCells)) {
+            recycle(cell);
+        }
+        m_visibleCells.clear();
     }
     m_container->setContentSize({size.width, contentHeight()});
     float y = m_dragging ? offsetY() : clampOffsetY(offsetY());

@@ -37,7 +37,7 @@ public:
     // which one was tapped.
     virtual void onCellTouched(ListView* list, ListViewCell* cell, Vec2 pointInCell) = 0;
     // The content offset changed (dragging, deceleration, bounce, animation or a set).
-    virtual void onScrolled(ListView* list) {}
+    virtual void onScrolled(ListView* /*list*/) {}
 };
 
 // A vertically scrolling list of rows that keeps cells only for the rows in sight and
@@ -89,7 +89,8 @@ public:
     void setFillOrder(FillOrder order);
     FillOrder getFillOrder() const { return m_fillOrder; }
 
-    // Asks the data source for the rows again and refills every visible cell.
+    // Asks the data source for the rows again and refills every visible cell. A list that
+    // enters the scene without ever having been loaded loads itself with Reset.
     void reloadData(ReloadOffset offset);
 
     std::size_t numberOfRows() const { return m_rowStart.size() - 1; }

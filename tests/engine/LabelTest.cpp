@@ -166,3 +166,22 @@ TEST_F(LabelDrawTest, ColourTintsTheText) {
     drawFrame();
     EXPECT_EQ(pixel(100, 100), Color4B(0, 255, 0, 255));
 }
+
+TEST_F(LabelDrawTest, ClampCutsTheTextAtTheBox) {
+    for (LabelOverflow overflow : {LabelOverflow::None, LabelOverflow::Clamp}) {
+        auto label = Label::createWithTTF("████████████", kFont, 40, {60, 30}, TextHAlignment::Left,
+                                          TextVAlignment::Center);
+        label->setWrap(LabelWrap::Off);
+        label->setOverflow(overflow);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(20, 100);
+        scene->addChild(label);
+        drawFrame();
+        int outside = pixelsDifferentFrom(kBackground, Rect(81, 0, 119, 200)) +
+                      pixelsDifferentFrom(kBackground, Rect(0, 131, 200, 69)) +
+                      pixelsDifferentFrom(kBackground, Rect(0, 0, 200, 99));
+        EXPECT_EQ(outside == 0, overflow == LabelOverflow::Clamp);
+        EXPECT_GT(pixelsDifferentFrom(kBackground, Rect(20, 100, 60, 30)), 60 * 20);
+        label->removeFromParent();
+    }
+}

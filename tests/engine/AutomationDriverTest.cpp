@@ -1,0 +1,91 @@
+#include "HeadlessFixture.h"
+
+#include "engine/AutomationDriver.h"
+#include "engine/ImageButton.h"
+#include "engine/Label.h"
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+class AutomationDriverTest : public enginetest::HeadlessFixture {
+protected:
+    Label* addLabel(const std::string& text, Vec2 position) {
+        auto label = Label::createWithTTF(text, "fonts/MyriadPro-Cond.ttf", 20);
+        label->setPosition(position);
+        scene->addChild(label);
+        return label;
+    }
+};
+
+} // namespace
+
+TEST_F(AutomationDriverTest, ExpectationsSeeOnlyShownLabelsAndReportTheFailingLine) {
+    addLabel("Tisch 5", {100, 150});
+    Label* hidden = addLabel("Hidden", {100, 100});
+    hidden->setVisible(false);
+    addLabel("Off screen", {100, -50});
+
+    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    std::string error;
+    EXPECT_TRUE(driver.runLines({"# a comment", "", "expect-text Tisch 5", "expect-no-text Hidden",
+                                 "expect-no-text Off screen", "wait 0.5", "settle"},
+                                error))
+        << error;
+
+    EXPECT_FALSE(driver.runLines({"expect-text Tisch 5", "expect-text Bestellung"}, error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("Bestellung"), std::string::npos) << error;
+
+    for (const char* bad : {"tap 10", "drag 1 2 3", "wait soon", "key escape", "fly 1 2", "shot ../x"}) {
+        std::string why;
+        EXPECT_FALSE(driver.runCommand(bad, why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+}
+
+TEST_F(AutomationDriverTest, TapsUseTheTopLeftDesignFrameAndTapTextFindsTheLabel) {
+    // The design frame is 640 x 1136 from the top left; the fixture's screen is 200 x 200.
+    Vec2 topLeft = AutomationDriver::designToWorld(0, 0);
+    Vec2 bottomRight = AutomationDriver::designToWorld(640, 1136);
+    EXPECT_EQ(topLeft, Vec2(0, 200));
+    EXPECT_EQ(bottomRight, Vec2(200, 0));
+
+    auto button = ImageButton::create("images/imgs/img_pixel_transparent.png");
+    button->setContentSize({60, 40});
+    button->setPosition(100, 50);
+    int ended = 0;
+    button->addTouchEventListener([&](Ref*, TouchEventType type) {
+        if (type == TouchEventType::Ended) {
+            ++ended;
+        }
+    });
+    scene->addChild(button);
+    Label* label = addLabel("Bezahlen", {100, 50});
+    (void)label;
+
+    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    std::string error;
+    // (100, 50) in world is (320, 852) in the design frame.
+    ASSERT_TRUE(driver.runLines({"tap 320 852", "tap-text Bezahlen", "drag 320 852 330 852 0.1"}, error)) << error;
+    EXPECT_EQ(ended, 3);
+    EXPECT_FALSE(driver.runLines({"tap-text Stornieren"}, error));
+}
+
+TEST_F(AutomationDriverTest, ShotWritesAPicture) {
+    auto red = LayerColor::create(Color4B(255, 0, 0, 255), 50, 50);
+    scene->addChild(red);
+    std::string dir = std::filesystem::temp_directory_path() / "dunmo-driver-shots";
+    std::filesystem::create_directories(dir);
+    AutomationDriver driver(dir, AutomationDriver::Clock::Simulated);
+    std::string error;
+    ASSERT_TRUE(driver.runLines({"shot overview"}, error)) << error;
+    SDL_Surface* png = IMG_Load((dir + "/overview.png").c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, kWidth);
+    EXPECT_EQ(png->h, kHeight);
+    SDL_FreeSurface(png);
+    std::filesystem::remove_all(dir);
+}

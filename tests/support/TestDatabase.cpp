@@ -1,0 +1,213 @@
+#include "support/TestDatabase.h"
+
+#include "engine/MainThreadQueue.h"
+
+#include <mysql.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return in ? text.str() : std::string();
+}
+
+} // namespace
+
+std::optional<TestServer> TestServer::fromEnvironment(std::string* missing) {
+    TestServer server;
+    server.host = environment("DUNMO_TEST_DB_HOST");
+    server.port = environment("DUNMO_TEST_DB_PORT");
+    server.user = environment("DUNMO_TEST_DB_USER");
+    server.password = environment("DUNMO_TEST_DB_PASSWORD");
+    server.dataDir = environment("DUNMO_TEST_DB_DATADIR");
+    server.sourceDir = environment("DUNMO_SOURCE_DIR");
+    const char* names[] = {"DUNMO_TEST_DB_HOST", "DUNMO_TEST_DB_PORT", "DUNMO_TEST_DB_USER", "DUNMO_TEST_DB_PASSWORD"};
+    const std::string* values[] = {&server.host, &server.port, &server.user, &server.password};
+    for (int i = 0; i < 4; ++i) {
+        if (values[i]->empty()) {
+            if (missing) {
+                *missing = names[i];
+            }
+            return std::nullopt;
+        }
+    }
+    return server;
+}
+
+std::string TestServer::sourcePath(const std::string& relative) const {
+    std::string base = sourceDir;
+    if (base.empty()) {
+        // tests/support/TestDatabase.cpp -> the source root two folders up.
+        std::string self = __FILE__;
+        base = self.substr(0, self.rfind("/tests/support/"));
+    }
+    return base + "/" + relative;
+}
+
+MYSQL* TestDatabase::connect(const TestServer& server, const std::string& database, std::string* error) {
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+    MYSQL* mysql = mysql_init(nullptr);
+    unsigned timeout = 5;
+    unsigned protocol = MYSQL_PROTOCOL_TCP;
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(mysql, server.host.c_str(), server.user.c_str(), server.password.c_str(),
+                            database.empty() ? nullptr : database.c_str(), std::atoi(server.port.c_str()), nullptr,
+                            CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+        if (error) {
+            *error = std::string("cannot connect to the test server: ") + mysql_error(mysql);
+        }
+        mysql_close(mysql);
+        return nullptr;
+    }
+    return mysql;
+}
+
+bool TestDatabase::runScript(MYSQL* mysql, const std::string& sql, std::string* error) {
+    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0) {
+        if (error) {
+            *error = mysql_error(mysql);
+        }
+        return false;
+    }
+    for (;;) {
+        if (MYSQL_RES* result = mysql_store_result(mysql)) {
+            mysql_free_result(result);
+        }
+        int next = mysql_next_result(mysql);
+        if (next == -1) {
+            return true;
+        }
+        if (next > 0) {
+            if (error) {
+                *error = mysql_error(mysql);
+            }
+            return false;
+        }
+    }
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::create(const TestServer& server, const std::string& label, Content content,
+                                                   std::string* error) {
+    static std::atomic<int> counter{0};
+    std::string name = "dunmo_test_" + label + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    MYSQL* mysql = connect(server, "", error);
+    if (!mysql) {
+        return nullptr;
+    }
+    std::string setup = "DROP DATABASE IF EXISTS `" + name + "`; CREATE DATABASE `" + name +
+                        "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci; USE `" + name + "`;";
+    std::unique_ptr<TestDatabase> database(new TestDatabase(server, name, mysql));
+    if (!runScript(mysql, setup, error)) {
+        return nullptr;
+    }
+    std::vector<std::string> files{"db/schema.sql"};
+    if (content == Content::SchemaAndDemo) {
+        files.push_back("db/demo.sql");
+    }
+    for (const std::string& file : files) {
+        std::string sql = readFile(server.sourcePath(file));
+        std::string failure;
+        if (sql.empty() || !runScript(mysql, sql, &failure)) {
+            if (error) {
+                *error = "loading " + server.sourcePath(file) + " failed: " + (sql.empty() ? "cannot read it" : failure);
+            }
+            return nullptr;
+        }
+    }
+    return database;
+}
+
+TestDatabase::~TestDatabase() {
+    if (m_mysql) {
+        std::string drop = "DROP DATABASE IF EXISTS `" + m_name + "`";
+        mysql_real_query(m_mysql, drop.data(), drop.size());
+        mysql_close(m_mysql);
+    }
+}
+
+bool TestDatabase::exec(const std::string& sql, std::string* error) { return runScript(m_mysql, sql, error); }
+
+engine::Rows TestDatabase::query(const std::string& sql) {
+    engine::Rows rows;
+    if (mysql_real_query(m_mysql, sql.data(), sql.size()) != 0) {
+        return rows;
+    }
+    MYSQL_RES* result = mysql_store_result(m_mysql);
+    if (!result) {
+        return rows;
+    }
+    unsigned count = mysql_num_fields(result);
+    MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        unsigned long* lengths = mysql_fetch_lengths(result);
+        engine::Row record;
+        for (unsigned i = 0; i < count; ++i) {
+            if (row[i]) {
+                record[fields[i].name] = std::string(row[i], lengths[i]);
+            }
+        }
+        rows.push_back(std::move(record));
+    }
+    mysql_free_result(result);
+    return rows;
+}
+
+std::string TestDatabase::scalar(const std::string& sql) {
+    if (mysql_real_query(m_mysql, sql.data(), sql.size()) != 0) {
+        return "";
+    }
+    MYSQL_RES* result = mysql_store_result(m_mysql);
+    if (!result) {
+        return "";
+    }
+    std::string value;
+    if (MYSQL_ROW row = mysql_fetch_row(result); row && row[0]) {
+        value = std::string(row[0], mysql_fetch_lengths(result)[0]);
+    }
+    mysql_free_result(result);
+    return value;
+}
+
+bool drainUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        if (engine::MainThreadQueue::instance().drain() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return true;
+}
+
+void drainFor(std::chrono::milliseconds duration) {
+    auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (engine::MainThreadQueue::instance().drain() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/Rows.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+typedef struct st_mysql MYSQL;
+
+namespace testsupport {
+
+// The MariaDB server the test command started, as its environment names it:
+// DUNMO_TEST_DB_HOST, DUNMO_TEST_DB_PORT, DUNMO_TEST_DB_USER, DUNMO_TEST_DB_PASSWORD,
+// and optionally DUNMO_TEST_DB_DATADIR and DUNMO_SOURCE_DIR.
+struct TestServer {
+    std::string host;
+    std::string port;
+    std::string user;
+    std::string password;
+    std::string dataDir;
+    std::string sourceDir;
+
+    // nullopt when a required variable is missing; `missing` then names it.
+    static std::optional<TestServer> fromEnvironment(std::string* missing = nullptr);
+    // The source tree: DUNMO_SOURCE_DIR, else the tree this file was compiled from.
+    std::string sourcePath(const std::string& relative) const;
+};
+
+// A fresh database on the test server, created from db/schema.sql (and db/demo.sql when
+// asked), dropped again when the object goes. Starts nothing.
+class TestDatabase {
+public:
+    enum class Content { Schema, SchemaAndDemo };
+
+    static std::unique_ptr<TestDatabase> create(const TestServer& server, const std::string& label, Content content,
+                                                std::string* error);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& name() const { return m_name; }
+    const TestServer& server() const { return m_server; }
+    // A client connection of its own to this database (utf8mb4), for setting up and checking.
+    MYSQL* connection() const { return m_mysql; }
+
+    // Runs one or more statements; false with `error` set on the first failure.
+    bool exec(const std::string& sql, std::string* error = nullptr);
+    // Every row of a reading statement with all columns; a NULL column is absent.
+    engine::Rows query(const std::string& sql);
+    // The first column of the first row, or "" when there is none.
+    std::string scalar(const std::string& sql);
+
+    // Runs a whole SQL file (several statements) against `mysql`.
+    static bool runScript(MYSQL* mysql, const std::string& sql, std::string* error);
+    // A client connection with multi-statements on; nullptr with `error` set on failure.
+    static MYSQL* connect(const TestServer& server, const std::string& database, std::string* error);
+
+private:
+    TestDatabase(TestServer server, std::string name, MYSQL* mysql)
+        : m_server(std::move(server)), m_name(std::move(name)), m_mysql(mysql) {}
+
+    TestServer m_server;
+    std::string m_name;
+    MYSQL* m_mysql = nullptr;
+};
+
+// Runs the main-thread queue until `done` answers true or `timeout` has passed; returns done().
+bool drainUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15));
+// Runs the main-thread queue for `duration`, for checking that nothing (more) arrives.
+void drainFor(std::chrono::milliseconds duration);
+
+} // namespace testsupport
