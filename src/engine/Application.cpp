@@ -1,9 +1,11 @@
 #include "engine/Application.h"
 
+#include "engine/Audio.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/TextInput.h"
+#include "engine/TextureCache.h"
 #include "engine/Touch.h"
 
 #include <SDL.h>
@@ -110,6 +112,8 @@ bool Application::openWindow(const EngineOptions& options) {
 }
 
 void Application::close() {
+    // Textures belong to the renderer that made them: drop them before it goes.
+    TextureCache::instance().removeAll();
     Director& director = Director::getInstance();
     if (director.getRenderer() == m_renderer.get()) {
         director.setRenderer(nullptr);
@@ -284,6 +288,7 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
     director.end();
     director.applyPendingSceneChanges();
     close();
+    Audio::instance().shutdown();
     return exitCode;
 }
 

@@ -61,6 +61,16 @@ public:
         swap(moved);
         return *this;
     }
+    template <typename U> RefPtr& operator=(const RefPtr<U>& other) {
+        RefPtr copy(other);
+        swap(copy);
+        return *this;
+    }
+    template <typename U> RefPtr& operator=(RefPtr<U>&& other) noexcept {
+        RefPtr moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
     RefPtr& operator=(T* ptr) {
         RefPtr copy(ptr);
         swap(copy);

@@ -175,7 +175,8 @@ TEST_F(MariaDbExecutorTest, BadRequestsFailWithTheirCodes) {
         EXPECT_EQ(answer.code, executor::toInt(c.code)) << "kind " << c.kind << ": " << answer.message;
         EXPECT_FALSE(answer.message.empty());
     }
-    EXPECT_NE(m_database->scalar("SELECT COUNT(*) FROM users"), "") << "a second statement never runs";
+    EXPECT_EQ(m_database->scalar("SELECT tienbandau FROM users WHERE username = 'Minh Nguyễn'"), "150.00")
+        << "statements are never run in batches";
 }
 
 TEST_F(MariaDbExecutorTest, ConnectFailuresCarryTheirCodesAndNeverThePassword) {
@@ -221,16 +222,16 @@ std::vector<std::string> cashValues(std::vector<std::string> head, const std::ve
     return head;
 }
 
-// 2 x 1 cent, 5 x 50 cent, 10 x 2 euros, 3 x 20 euros, 1 x 50 euros: 22 pieces, 130.52 euros.
+// 2 x 1 cent, 5 x 50 cent, 10 x 2 euros, 3 x 20 euros, 1 x 50 euros: 21 pieces, 132.52 euros.
 const std::vector<int> CountedPieces{2, 0, 0, 0, 0, 5, 0, 10, 0, 0, 3, 1, 0, 0, 0};
 
 TEST_F(MariaDbExecutorTest, RecordingTheOpeningCashChangesTheUserAndLogsThePieces) {
     connect();
-    auto answer = run(RequestKind::RecordOpeningCash, cashValues({"Anna Schäfer"}, CountedPieces, "21", "130.52"));
+    auto answer = run(RequestKind::RecordOpeningCash, cashValues({"Anna Schäfer"}, CountedPieces, "21", "132.52"));
     ASSERT_FALSE(answer.failed) << answer.message;
     ASSERT_EQ(answer.rows.size(), 1u);
-    EXPECT_EQ(answer.rows[0].at("tienbandau"), "130.52");
-    EXPECT_EQ(m_database->scalar("SELECT tienbandau FROM users WHERE username = 'Anna Schäfer'"), "130.52");
+    EXPECT_EQ(answer.rows[0].at("tienbandau"), "132.52");
+    EXPECT_EQ(m_database->scalar("SELECT tienbandau FROM users WHERE username = 'Anna Schäfer'"), "132.52");
     auto logged = m_database->query("SELECT * FROM users_tienbandau WHERE username = 'Anna Schäfer'");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].at("1cent"), "2");
@@ -238,15 +239,15 @@ TEST_F(MariaDbExecutorTest, RecordingTheOpeningCashChangesTheUserAndLogsThePiece
     EXPECT_EQ(logged[0].at("2eur"), "10");
     EXPECT_EQ(logged[0].at("50eur"), "1");
     EXPECT_EQ(logged[0].at("totalnumbers"), "21");
-    EXPECT_EQ(logged[0].at("totalmoney"), "130.52");
+    EXPECT_EQ(logged[0].at("totalmoney"), "132.52");
 
     // An unknown user changes nothing and answers no rows.
-    auto nobody = run(RequestKind::RecordOpeningCash, cashValues({"Nobody"}, CountedPieces, "21", "130.52"));
+    auto nobody = run(RequestKind::RecordOpeningCash, cashValues({"Nobody"}, CountedPieces, "21", "132.52"));
     EXPECT_FALSE(nobody.failed);
     EXPECT_TRUE(nobody.rows.empty());
     // Totals that disagree with the pieces, or malformed values, are refused and change nothing.
-    for (auto params : {cashValues({"Minh Nguyễn"}, CountedPieces, "21", "130.51"),
-                        cashValues({"Minh Nguyễn"}, CountedPieces, "20", "130.52"),
+    for (auto params : {cashValues({"Minh Nguyễn"}, CountedPieces, "21", "132.51"),
+                        cashValues({"Minh Nguyễn"}, CountedPieces, "20", "132.52"),
                         cashValues({"Minh Nguyễn"}, {2, 0, 0, 0, 0, -5, 0, 10, 0, 0, 3, 1, 0, 0, 0}, "11", "128.02"),
                         std::vector<std::string>{"Minh Nguyễn", "1", "2"}}) {
         auto refused = run(RequestKind::RecordOpeningCash, params);
@@ -261,7 +262,7 @@ TEST_F(MariaDbExecutorTest, SavingACashTemplateOverwritesItsPositionOrCreatesIt)
     connect();
     std::string before = m_database->scalar("SELECT id FROM users_tienbandau_template WHERE `offset` = 2");
     auto saved =
-        run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", before, "2"}, CountedPieces, "21", "130.52"));
+        run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", before, "2"}, CountedPieces, "21", "132.52"));
     ASSERT_FALSE(saved.failed) << saved.message;
     ASSERT_EQ(saved.rows.size(), 1u);
     EXPECT_EQ(saved.rows[0].at("id"), before);
@@ -269,10 +270,10 @@ TEST_F(MariaDbExecutorTest, SavingACashTemplateOverwritesItsPositionOrCreatesIt)
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0].at("20eur"), "3");
     EXPECT_EQ(row[0].at("100eur"), "0");
-    EXPECT_EQ(row[0].at("totalmoney"), "130.52");
+    EXPECT_EQ(row[0].at("totalmoney"), "132.52");
 
     ASSERT_TRUE(m_database->exec("DELETE FROM users_tienbandau_template WHERE `offset` = 4"));
-    auto created = run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", "", "4"}, CountedPieces, "21", "130.52"));
+    auto created = run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", "", "4"}, CountedPieces, "21", "132.52"));
     ASSERT_FALSE(created.failed) << created.message;
     ASSERT_EQ(created.rows.size(), 1u);
     EXPECT_EQ(m_database->scalar("SELECT id FROM users_tienbandau_template WHERE `offset` = 4"), created.rows[0].at("id"));
@@ -280,7 +281,7 @@ TEST_F(MariaDbExecutorTest, SavingACashTemplateOverwritesItsPositionOrCreatesIt)
 
     for (const char* position : {"0", "5", "x"}) {
         auto refused =
-            run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", "", position}, CountedPieces, "21", "130.52"));
+            run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", "", position}, CountedPieces, "21", "132.52"));
         EXPECT_EQ(refused.code, executor::toInt(ExecutorCode::InvalidRequest)) << position;
     }
 }
