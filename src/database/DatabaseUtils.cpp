@@ -29,6 +29,7 @@ std::string DatabaseUtils::url = "192.168.1.100";
 std::string DatabaseUtils::port;
 std::string DatabaseUtils::database;
 std::string DatabaseUtils::username;
+engine::RefPtr<DBConfigurationObject> DatabaseUtils::configuration = DBConfigurationObject::create();
 
 namespace {
 
@@ -103,7 +104,12 @@ public:
 executor::SqlExecutor* DatabaseUtils::ensureExecutor() {
     BridgeState& bridge = state();
     if (!bridge.executor) {
-        setExecutor(executor::MariaDbExecutor::create());
+        // Created on first use; nothing was sent before, so no state needs resetting.
+        bridge.executor = executor::MariaDbExecutor::create();
+        if (!bridge.listener) {
+            bridge.listener = std::make_unique<ExecutorListener>();
+        }
+        bridge.executor->setListener(bridge.listener.get());
     }
     return bridge.executor.get();
 }

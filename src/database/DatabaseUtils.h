@@ -1,7 +1,9 @@
 #pragma once
 
 #include "database/DatabaseUtilsDelegate.h"
+#include "engine/Ref.h"
 #include "engine/Rows.h"
+#include "objects/DBConfigurationObject.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,6 +71,8 @@ public:
     static std::string port;
     static std::string database;
     static std::string username;
+    // The restaurant's order-keypad captions, filled by the sign-in and settings screens.
+    static engine::RefPtr<DBConfigurationObject> configuration;
 
     // --- Requests ---
     static void executeQueryType(int kind, const std::vector<std::string>& params);

@@ -3,6 +3,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -160,7 +161,8 @@ OperationOutcome MariaDbConnection::readRows(const std::string& statement,
     if (mysql_real_query(m_mysql, statement.data(), statement.size()) != 0) {
         return statementFailure("the statement");
     }
-    MYSQL_RES* result = mysql_store_result(m_mysql);
+    // Rows are turned into records while they arrive, not after the whole result is in.
+    MYSQL_RES* result = mysql_use_result(m_mysql);
     if (!result) {
         if (mysql_field_count(m_mysql) != 0) {
             return statementFailure("reading the rows");
@@ -169,6 +171,7 @@ OperationOutcome MariaDbConnection::readRows(const std::string& statement,
     }
     unsigned fieldCount = mysql_num_fields(result);
     MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    // The wanted columns in name order, so each record is filled from its end without searching.
     std::vector<std::pair<std::string, int>> wanted;
     if (columns.empty()) {
         for (unsigned i = 0; i < fieldCount; ++i) {
@@ -179,21 +182,29 @@ OperationOutcome MariaDbConnection::readRows(const std::string& statement,
             wanted.emplace_back(name, findColumn(fields, fieldCount, name));
         }
     }
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A name asked for twice is answered once.
+    wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 wanted.end());
 
     engine::Rows rows;
-    rows.reserve(mysql_num_rows(result));
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
         unsigned long* lengths = mysql_fetch_lengths(result);
         engine::Row record;
         for (const auto& [name, index] : wanted) {
-            if (index < 0 || !row[index]) {
-                continue;
+            if (index >= 0 && row[index]) {
+                record.emplace_hint(record.end(), name, std::string(row[index], lengths[index]));
             }
-            record[name] = std::string(row[index], lengths[index]);
         }
         rows.push_back(std::move(record));
     }
+    bool complete = mysql_errno(m_mysql) == 0;
     mysql_free_result(result);
+    if (!complete) {
+        return statementFailure("reading the rows");
+    }
     return OperationOutcome::answer(std::move(rows));
 }
 

@@ -1,5 +1,5 @@
-#include "executor/ExecutorCode.h"
 #include "executor/MariaDbExecutor.h"
+#include "executor/ExecutorCode.h"
 #include "executor/RequestKind.h"
 #include "support/TestDatabase.h"
 
@@ -38,7 +38,9 @@ public:
     }
     void onClosed() override { ++closes; }
     void onCloseFailed(int, const std::string&) override { ++closes; }
-    void onExecuted(RequestId id, const engine::Rows& rows) override { answers.push_back({id, false, 0, "", rows}); }
+    void onExecuted(RequestId id, const engine::Rows& rows) override {
+        answers.push_back({id, false, 0, "", rows});
+    }
     void onExecuteFailed(RequestId id, int code, const std::string& message) override {
         answers.push_back({id, true, code, message, {}});
     }
@@ -119,10 +121,11 @@ protected:
 
 TEST_F(MariaDbExecutorTest, ReadingAnswersTheNamedColumnsAndLeavesNullOut) {
     connect();
-    ASSERT_TRUE(m_database->exec("INSERT INTO orders_temp (items_id, tenhang, banso, thoigian, ghichu, ghichu2) "
-                                 "VALUES ('6', 'Phở Bò', 'T9', NOW(), NULL, 'ohne Zwiebeln')"));
-    auto answer = run(RequestKind::ReadRows, {"SELECT * FROM orders_temp WHERE banso = 'T9'", "tenhang", "ghichu",
-                                              "ghichu2", "no_such_column", "BANSO"});
+    ASSERT_TRUE(
+        m_database->exec("INSERT INTO orders_temp (items_id, tenhang, banso, thoigian, ghichu, ghichu2) "
+                         "VALUES ('6', 'Phở Bò', 'T9', NOW(), NULL, 'ohne Zwiebeln')"));
+    auto answer = run(RequestKind::ReadRows, {"SELECT * FROM orders_temp WHERE banso = 'T9'", "tenhang",
+                                              "ghichu", "ghichu2", "no_such_column", "BANSO"});
     ASSERT_FALSE(answer.failed) << answer.message;
     ASSERT_EQ(answer.rows.size(), 1u);
     const engine::Row& row = answer.rows[0];
@@ -186,10 +189,12 @@ TEST_F(MariaDbExecutorTest, ConnectFailuresCarryTheirCodesAndNeverThePassword) {
         ExecutorCode code;
     };
     const std::vector<Case> cases{
-        {{"", server.port, m_database->name(), server.user, server.password, 3}, ExecutorCode::InvalidConnectParameters},
+        {{"", server.port, m_database->name(), server.user, server.password, 3},
+         ExecutorCode::InvalidConnectParameters},
         {{server.host, "port", m_database->name(), server.user, server.password, 3},
          ExecutorCode::InvalidConnectParameters},
-        {{server.host, server.port, "", server.user, server.password, 3}, ExecutorCode::InvalidConnectParameters},
+        {{server.host, server.port, "", server.user, server.password, 3},
+         ExecutorCode::InvalidConnectParameters},
         {{"127.0.0.1", closedLoopbackPort(), m_database->name(), server.user, server.password, 3},
          ExecutorCode::ServerUnreachable},
         {{server.host, server.port, m_database->name(), server.user, server.password + "-wrong", 3},
@@ -202,8 +207,10 @@ TEST_F(MariaDbExecutorTest, ConnectFailuresCarryTheirCodesAndNeverThePassword) {
         auto answer = connectWith(c.p);
         EXPECT_TRUE(answer.failed) << c.p.host << ":" << c.p.port;
         EXPECT_EQ(answer.code, executor::toInt(c.code)) << answer.message;
-        EXPECT_EQ(answer.message.find(server.password), std::string::npos) << "the password leaked into a message";
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(c.p.connectTimeoutSeconds + 2));
+        EXPECT_EQ(answer.message.find(server.password), std::string::npos)
+            << "the password leaked into a message";
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  std::chrono::seconds(c.p.connectTimeoutSeconds + 2));
     }
     // Without a connection a request fails instead of waiting.
     auto answer = run(RequestKind::ReadRows, {"SELECT 1 AS one", "one"});
@@ -227,7 +234,8 @@ const std::vector<int> CountedPieces{2, 0, 0, 0, 0, 5, 0, 10, 0, 0, 3, 1, 0, 0, 
 
 TEST_F(MariaDbExecutorTest, RecordingTheOpeningCashChangesTheUserAndLogsThePieces) {
     connect();
-    auto answer = run(RequestKind::RecordOpeningCash, cashValues({"Anna Schäfer"}, CountedPieces, "21", "132.52"));
+    auto answer =
+        run(RequestKind::RecordOpeningCash, cashValues({"Anna Schäfer"}, CountedPieces, "21", "132.52"));
     ASSERT_FALSE(answer.failed) << answer.message;
     ASSERT_EQ(answer.rows.size(), 1u);
     EXPECT_EQ(answer.rows[0].at("tienbandau"), "132.52");
@@ -246,10 +254,11 @@ TEST_F(MariaDbExecutorTest, RecordingTheOpeningCashChangesTheUserAndLogsThePiece
     EXPECT_FALSE(nobody.failed);
     EXPECT_TRUE(nobody.rows.empty());
     // Totals that disagree with the pieces, or malformed values, are refused and change nothing.
-    for (auto params : {cashValues({"Minh Nguyễn"}, CountedPieces, "21", "132.51"),
-                        cashValues({"Minh Nguyễn"}, CountedPieces, "20", "132.52"),
-                        cashValues({"Minh Nguyễn"}, {2, 0, 0, 0, 0, -5, 0, 10, 0, 0, 3, 1, 0, 0, 0}, "11", "128.02"),
-                        std::vector<std::string>{"Minh Nguyễn", "1", "2"}}) {
+    for (auto params :
+         {cashValues({"Minh Nguyễn"}, CountedPieces, "21", "132.51"),
+          cashValues({"Minh Nguyễn"}, CountedPieces, "20", "132.52"),
+          cashValues({"Minh Nguyễn"}, {2, 0, 0, 0, 0, -5, 0, 10, 0, 0, 3, 1, 0, 0, 0}, "11", "128.02"),
+          std::vector<std::string>{"Minh Nguyễn", "1", "2"}}) {
         auto refused = run(RequestKind::RecordOpeningCash, params);
         EXPECT_TRUE(refused.failed);
         EXPECT_EQ(refused.code, executor::toInt(ExecutorCode::InvalidRequest)) << refused.message;
@@ -261,8 +270,8 @@ TEST_F(MariaDbExecutorTest, RecordingTheOpeningCashChangesTheUserAndLogsThePiece
 TEST_F(MariaDbExecutorTest, SavingACashTemplateOverwritesItsPositionOrCreatesIt) {
     connect();
     std::string before = m_database->scalar("SELECT id FROM users_tienbandau_template WHERE `offset` = 2");
-    auto saved =
-        run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", before, "2"}, CountedPieces, "21", "132.52"));
+    auto saved = run(RequestKind::SaveCashTemplate,
+                     cashValues({"Thomas Müller", before, "2"}, CountedPieces, "21", "132.52"));
     ASSERT_FALSE(saved.failed) << saved.message;
     ASSERT_EQ(saved.rows.size(), 1u);
     EXPECT_EQ(saved.rows[0].at("id"), before);
@@ -273,15 +282,17 @@ TEST_F(MariaDbExecutorTest, SavingACashTemplateOverwritesItsPositionOrCreatesIt)
     EXPECT_EQ(row[0].at("totalmoney"), "132.52");
 
     ASSERT_TRUE(m_database->exec("DELETE FROM users_tienbandau_template WHERE `offset` = 4"));
-    auto created = run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", "", "4"}, CountedPieces, "21", "132.52"));
+    auto created = run(RequestKind::SaveCashTemplate,
+                       cashValues({"Thomas Müller", "", "4"}, CountedPieces, "21", "132.52"));
     ASSERT_FALSE(created.failed) << created.message;
     ASSERT_EQ(created.rows.size(), 1u);
-    EXPECT_EQ(m_database->scalar("SELECT id FROM users_tienbandau_template WHERE `offset` = 4"), created.rows[0].at("id"));
+    EXPECT_EQ(m_database->scalar("SELECT id FROM users_tienbandau_template WHERE `offset` = 4"),
+              created.rows[0].at("id"));
     EXPECT_EQ(m_database->scalar("SELECT COUNT(*) FROM users_tienbandau_template"), "4");
 
     for (const char* position : {"0", "5", "x"}) {
-        auto refused =
-            run(RequestKind::SaveCashTemplate, cashValues({"Thomas Müller", "", position}, CountedPieces, "21", "132.52"));
+        auto refused = run(RequestKind::SaveCashTemplate,
+                           cashValues({"Thomas Müller", "", position}, CountedPieces, "21", "132.52"));
         EXPECT_EQ(refused.code, executor::toInt(ExecutorCode::InvalidRequest)) << position;
     }
 }

@@ -38,7 +38,8 @@ std::optional<TestServer> TestServer::fromEnvironment(std::string* missing) {
     server.password = environment("DUNMO_TEST_DB_PASSWORD");
     server.dataDir = environment("DUNMO_TEST_DB_DATADIR");
     server.sourceDir = environment("DUNMO_SOURCE_DIR");
-    const char* names[] = {"DUNMO_TEST_DB_HOST", "DUNMO_TEST_DB_PORT", "DUNMO_TEST_DB_USER", "DUNMO_TEST_DB_PASSWORD"};
+    const char* names[] = {"DUNMO_TEST_DB_HOST", "DUNMO_TEST_DB_PORT", "DUNMO_TEST_DB_USER",
+                           "DUNMO_TEST_DB_PASSWORD"};
     const std::string* values[] = {&server.host, &server.port, &server.user, &server.password};
     for (int i = 0; i < 4; ++i) {
         if (values[i]->empty()) {
@@ -54,9 +55,13 @@ std::optional<TestServer> TestServer::fromEnvironment(std::string* missing) {
 std::string TestServer::sourcePath(const std::string& relative) const {
     std::string base = sourceDir;
     if (base.empty()) {
+#ifdef DUNMO_SOURCE_DIR
+        base = DUNMO_SOURCE_DIR;
+#else
         // tests/support/TestDatabase.cpp -> the source root two folders up.
         std::string self = __FILE__;
         base = self.substr(0, self.rfind("/tests/support/"));
+#endif
     }
     return base + "/" + relative;
 }
@@ -71,8 +76,8 @@ MYSQL* TestDatabase::connect(const TestServer& server, const std::string& databa
     mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (!mysql_real_connect(mysql, server.host.c_str(), server.user.c_str(), server.password.c_str(),
-                            database.empty() ? nullptr : database.c_str(), std::atoi(server.port.c_str()), nullptr,
-                            CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+                            database.empty() ? nullptr : database.c_str(), std::atoi(server.port.c_str()),
+                            nullptr, CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
         if (error) {
             *error = std::string("cannot connect to the test server: ") + mysql_error(mysql);
         }
@@ -106,10 +111,11 @@ bool TestDatabase::runScript(MYSQL* mysql, const std::string& sql, std::string* 
     }
 }
 
-std::unique_ptr<TestDatabase> TestDatabase::create(const TestServer& server, const std::string& label, Content content,
-                                                   std::string* error) {
+std::unique_ptr<TestDatabase> TestDatabase::create(const TestServer& server, const std::string& label,
+                                                   Content content, std::string* error) {
     static std::atomic<int> counter{0};
-    std::string name = "dunmo_test_" + label + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    std::string name =
+        "dunmo_test_" + label + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     MYSQL* mysql = connect(server, "", error);
     if (!mysql) {
         return nullptr;
@@ -129,7 +135,8 @@ std::unique_ptr<TestDatabase> TestDatabase::create(const TestServer& server, con
         std::string failure;
         if (sql.empty() || !runScript(mysql, sql, &failure)) {
             if (error) {
-                *error = "loading " + server.sourcePath(file) + " failed: " + (sql.empty() ? "cannot read it" : failure);
+                *error = "loading " + server.sourcePath(file) +
+                         " failed: " + (sql.empty() ? "cannot read it" : failure);
             }
             return nullptr;
         }
@@ -145,7 +152,9 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-bool TestDatabase::exec(const std::string& sql, std::string* error) { return runScript(m_mysql, sql, error); }
+bool TestDatabase::exec(const std::string& sql, std::string* error) {
+    return runScript(m_mysql, sql, error);
+}
 
 engine::Rows TestDatabase::query(const std::string& sql) {
     engine::Rows rows;

@@ -35,8 +35,8 @@ class TestDatabase {
 public:
     enum class Content { Schema, SchemaAndDemo };
 
-    static std::unique_ptr<TestDatabase> create(const TestServer& server, const std::string& label, Content content,
-                                                std::string* error);
+    static std::unique_ptr<TestDatabase> create(const TestServer& server, const std::string& label,
+                                                Content content, std::string* error);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -68,7 +68,8 @@ private:
 };
 
 // Runs the main-thread queue until `done` answers true or `timeout` has passed; returns done().
-bool drainUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15));
+bool drainUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::seconds(15));
 // Runs the main-thread queue for `duration`, for checking that nothing (more) arrives.
 void drainFor(std::chrono::milliseconds duration);
 

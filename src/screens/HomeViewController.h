@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "objects/DBConfigurationObject.h"
+#include "ui/KeyboardView.h"
+
+#include <functional>
+#include <string>
+
+// The sign-in screen, the first screen of every run and the one a waiter returns to on signing
+// out. The waiter types a personal numeric code on the keypad; the screen finds the user by the
+// MD5 digest of that code, loads the user's identity, opening cash and permissions into
+// DataManager, reads the restaurant's configuration and then replaces itself with the cash count
+// (opening cash not yet counted) or the table overview.
+//
+// The typed code never leaves the tablet: only its hex digest is compared in the statement.
+class HomeViewController : public BaseViewController, public KeyboardViewDelegate {
+public:
+    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
+    using SettingSceneFactory = std::function<engine::RefPtr<engine::Scene>(const std::string& typedPassword)>;
+
+    enum class QueryType { None, UserLookup, ConfigurationLoad };
+
+    static constexpr std::size_t kMaxPasswordLength = 9;
+    static constexpr const char* kVersion = "1.0.0";
+
+    static engine::RefPtr<engine::Scene> createScene();
+
+    // Where a successful sign-in goes when the opening cash is counted: the table overview. The
+    // overview's screen installs itself here; without one a plain stand-in that shows the
+    // signed-in waiter's name is used, so the road stays walkable.
+    static void setTablesSceneFactory(SceneFactory factory);
+    static engine::RefPtr<engine::Scene> createTablesScene();
+    // The settings screen, pushed with the typed text. Without one the settings button only clicks.
+    static void setSettingSceneFactory(SettingSceneFactory factory);
+
+    // The restaurant's configuration as the last sign-in read it: the order keypad's command
+    // captions in the order the database returned them.
+    static DBConfigurationObject* getConfiguration();
+
+    // Lower-case hex MD5 of `text`, as MySQL's md5() gives it.
+    static std::string md5Hex(const std::string& text);
+
+    // KeyboardViewDelegate
+    void onTapKeyKeyboardViewCallback(KeyboardView* keyboard, const std::string& key) override;
+    void onTapDeleteKeyboardViewCallback(KeyboardView* keyboard) override;
+    void onTapEnterKeyboardViewCallback(KeyboardView* keyboard) override;
+
+    // Database answers
+    void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
+    void onFailConnectingDatabaseCallback(int code, const std::string& message) override;
+    void onFailExecutingQueryCallback(int code, const std::string& message) override;
+
+    void tapExit();
+    void tapSetting();
+    void tapSupport();
+
+    void updateLblInputPassword();
+    void updateBottomLayers();
+
+    // Read by tests and the automation driver.
+    const std::string& getTypedPassword() const { return typedPassword; }
+    QueryType getPendingQueryType() const { return pendingQueryType; }
+    engine::Label* getPasswordLabel() const { return lblInputPassword.get(); }
+    KeyboardView* getKeyboard() const { return keyboard.get(); }
+
+protected:
+    HomeViewController() = default;
+    friend class engine::Node;
+
+    bool init() override;
+    void loadInterface() override;
+    void releaseAll() override;
+    void tapButton(engine::Ref* sender) override;
+
+private:
+    void executeQueryType(QueryType type);
+    void handleUserLookup(const engine::Rows& rows);
+    void handleConfiguration(const engine::Rows& rows);
+    engine::RefPtr<engine::Label> makeCaption(engine::ImageButton* button);
+
+    std::string typedPassword;
+    QueryType pendingQueryType = QueryType::None;
+
+    engine::RefPtr<engine::Label> lblInputPassword;
+    engine::RefPtr<engine::Label> lblVersion;
+    engine::RefPtr<KeyboardView> keyboard;
+    engine::RefPtr<engine::ImageButton> btnExit;
+    engine::RefPtr<engine::ImageButton> btnSetting;
+    engine::RefPtr<engine::ImageButton> btnSupport;
+    engine::RefPtr<engine::Label> lblExit;
+    engine::RefPtr<engine::Label> lblSetting;
+    engine::RefPtr<engine::Label> lblSupport;
+};

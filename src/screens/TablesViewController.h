@@ -1,0 +1,189 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "engine/ImageButton.h"
+#include "engine/Label.h"
+#include "engine/ListView.h"
+#include "engine/Scene.h"
+#include "objects/GeneralManagerObject.h"
+#include "objects/RoomObject.h"
+#include "objects/TableObject.h"
+#include "ui/OATablePopup.h"
+#include "ui/RoomItemView.h"
+#include "ui/RoomRowViewCell.h"
+#include "ui/TableItemView.h"
+#include "ui/TableRowViewCell.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the panel's busy and all buttons show.
+enum class TablesFilter { SelectedRoom, BusyTablesOfAllRooms, AllTablesOfAllRooms };
+
+// The table overview, the waiter's home screen after signing in: the restaurant's rooms as a
+// strip of room tiles (hidden when there is only one room) and the chosen room's tables as a
+// grid of tiles, refreshed from the database every 5 seconds. Tapping a table opens its order;
+// a table another waiter holds is opened only with the matching permission, chosen from a list.
+// The side panel changes and merges tables, shows the busy or all tables of every room, lists
+// the day's receipts and signs the waiter out.
+//
+// The screen fills the tables catalogue (TablesManager) that the table chooser reads. A refresh
+// keeps the grid's scroll position and the orders already loaded for tables that keep their id.
+class TablesViewController : public BaseViewController,
+                             public OATablePopupDelegate,
+                             public engine::ListViewDataSource,
+                             public engine::ListViewDelegate {
+public:
+    enum class QueryType { None, RoomList, TableList };
+
+    using TableSceneFactory = std::function<engine::RefPtr<engine::Scene>(TableObject* table)>;
+    // The table chooser, by its ENUM_SELECT_TABLE_TYPE (0: change a table, 4: merge tables).
+    using SelectTableSceneFactory = std::function<engine::RefPtr<engine::Scene>(int selectTableType)>;
+    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
+
+    static constexpr int kSelectTableTypeChange = 0;
+    static constexpr int kSelectTableTypeMerge = 4;
+    static constexpr float kRefreshInterval = 5.0f;
+    static constexpr float kPanelSlideDuration = 0.15f;
+    static constexpr const char* kRefreshKey = "TablesViewController.refresh";
+
+    // Rooms ordered by their smallest table name, shorter names first.
+    static constexpr const char* kRoomListStatement =
+        "select vitri from (SELECT vitri, MIN(name) as name from `table` group by vitri) T order by "
+        "length(name), name asc";
+    // Every table with a room, with `daprintchua` = "N" exactly for tables with lines not yet sent
+    // to the kitchen; ordered by name length, then name.
+    static constexpr const char* kTableListStatement =
+        "select t.*, t3.daprintchua from `table` t left join (select distinct t2.name, d.daprintchua from "
+        "`table` t2 left join orders_temp d on t2.name = d.banso where d.daprintchua = 'N') t3 on t.name = "
+        "t3.name WHERE t.vitri is not null order by length(t.name), t.name asc";
+    static const std::vector<std::string>& tableListColumns();
+
+    static engine::RefPtr<engine::Scene> createScene();
+
+    // Screens this one opens. They are installed by the start-up; while one is missing its button
+    // only closes the panel (and a table tap does nothing).
+    static void setOrderSceneFactory(TableSceneFactory factory);
+    static void setSelectTableSceneFactory(SelectTableSceneFactory factory);
+    static void setReceiptsSceneFactory(SceneFactory factory);
+
+    // How many square tiles of side `tileSide` a row of `visibleWidth` holds: as many as fit, less
+    // one when the rest would leave less than `minGap` for each of the count + 1 gaps. At least 1.
+    static int columnCount(float visibleWidth, float tileSide, float minGap);
+
+    // The answers, taken apart from the request that asked for them (benchmarks feed them
+    // directly). Room rows replace the catalogue's rooms and redraw the strip; table rows rebuild
+    // every room's and the catalogue's table lists and redraw the screen.
+    void applyRoomRows(const engine::Rows& rows);
+    void applyTableRows(const engine::Rows& rows);
+
+    // The 5-second refresh: asks for the table list, or for the rooms again while there are none.
+    // It never replaces a request that is still on its way.
+    void updateTablesTimer(float interval);
+
+    void tapMenu();
+    void tapDismissPanel();
+    void tapChangeTable();
+    void tapMergeTable();
+    void tapBusyTables();
+    void tapAllTables();
+    void tapAllReceipts();
+    void tapExit();
+    void tapRoomItemView(RoomItemView* tile);
+    void tapTableItemView(TableItemView* tile);
+
+    // OATablePopupDelegate: the options for another waiter's table.
+    void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
+    void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
+
+    // The two lists: room strip and table grid. Row r of either shows data row r from the top.
+    std::size_t numberOfRows(engine::ListView* list) override;
+    engine::Size sizeForRow(engine::ListView* list, std::size_t position) override;
+    engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t position) override;
+    void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
+
+    void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
+
+    // Read by tests and benchmarks.
+    QueryType getPendingQueryType() const { return pendingQueryType; }
+    const engine::RefVector<RoomObject>& getRooms() const { return rooms; }
+    RoomObject* getSelectedRoom() const { return selectedRoom.get(); }
+    const engine::RefVector<TableObject>& getShownTables() const { return shownTables; }
+    TableObject* getSelectedTable() const { return selectedTable.get(); }
+    const engine::RefVector<GeneralManagerObject>& getTableOptions() const { return tableOptions; }
+    TablesFilter getFilter() const { return filter; }
+    int getColumnCount() const { return columns; }
+    engine::Size getTileSize() const { return tileSize; }
+    float getTileGap() const { return tileGap; }
+    engine::ListView* getRoomList() const { return roomList.get(); }
+    engine::ListView* getTableList() const { return tableList.get(); }
+    OATablePopup* getTablePopup() const { return tablePopup.get(); }
+    engine::Label* getUserLabel() const { return lblUserName.get(); }
+    bool isPanelOpen() const { return panelOverlay && panelOverlay->isVisible(); }
+    bool isRoomStripShown() const { return roomList && roomList->isVisible(); }
+    // The tile showing `table` in the grid, or null when its row is out of sight.
+    TableItemView* tileForTable(const TableObject* table) const;
+
+protected:
+    TablesViewController() : BaseViewController(SignInRequirement::Required) {}
+    friend class engine::Node;
+
+    bool init() override;
+    void initInterface() override;
+    bool hasLoadData() const override { return true; }
+    void loadData() override;
+    void loadInterface() override;
+    void releaseAll() override;
+    // A later entry redraws what it holds first, then asks for the tables.
+    void runReentrySteps() override;
+    void tapButton(engine::Ref* sender) override;
+
+private:
+    enum class PanelClose { AtOnce, Animated };
+
+    void executeQueryType(QueryType type);
+    void checkToInitPanelInterface();
+    void hidePanelInterface(PanelClose how);
+    void showAllRooms(TablesFilter which);
+    void openOrder(TableObject* table);
+    void pushScene(engine::RefPtr<engine::Scene> scene);
+    void updateRoomStripLayers();
+    bool hasRoomStrip() const { return rooms.size() >= 2; }
+
+    QueryType pendingQueryType = QueryType::None;
+    engine::RefVector<RoomObject> rooms;
+    engine::RefPtr<RoomObject> selectedRoom;
+    engine::RefPtr<RoomItemView> selectedRoomTile;
+    TablesFilter filter = TablesFilter::SelectedRoom;
+    bool scrollToTop = false;
+    engine::RefVector<TableObject> shownTables;
+    engine::RefPtr<TableObject> selectedTable;
+    engine::RefVector<GeneralManagerObject> tableOptions;
+
+    // Grid geometry, fixed for the visible size.
+    int columns = 1;
+    engine::Size tileSize;
+    float tileGap = 0;
+    engine::Size roomTileSize;
+    float roomTileGap = 0;
+
+    engine::RefPtr<engine::ImageButton> btnMenu;
+    engine::RefPtr<engine::Label> lblUserName;
+    engine::RefPtr<engine::ListView> roomList;
+    engine::RefPtr<engine::ListView> tableList;
+    engine::RefPtr<OATablePopup> tablePopup;
+
+    // Side panel, built on its first opening.
+    engine::RefPtr<engine::Node> panelOverlay;
+    engine::RefPtr<engine::LayerColor> panelDim;
+    engine::RefPtr<engine::LayerColor> panel;
+    engine::RefPtr<engine::ImageButton> btnPanelCatcher;
+    engine::RefPtr<engine::ImageButton> btnDismissPanel;
+    engine::RefPtr<engine::ImageButton> btnChangeTable;
+    engine::RefPtr<engine::ImageButton> btnMergeTable;
+    engine::RefPtr<engine::ImageButton> btnBusyTables;
+    engine::RefPtr<engine::ImageButton> btnAllTables;
+    engine::RefPtr<engine::ImageButton> btnAllReceipts;
+    engine::RefPtr<engine::ImageButton> btnExit;
+};

@@ -1,0 +1,137 @@
+#include "data/LanguageManager.h"
+
+#include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
+#include "objects/LocalizedText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A profile and an assets folder of its own, so each case writes the language files it needs.
+class LanguageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/dunmo-language-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::create_directories(root / "profile");
+        fs::create_directories(root / "assets" / "files");
+        KeyValueStore::instance().setProfileDirectory((root / "profile").string());
+        FileUtils::instance().setAssetsRoot((root / "assets").string());
+    }
+    void TearDown() override {
+        FileUtils::instance().setAssetsRoot(DUNMO_SOURCE_ASSETS);
+        LocalizedText::setLookup(nullptr);
+        fs::remove_all(root);
+    }
+    void writeLanguage(const std::string& code, const std::string& json) {
+        std::ofstream(root / "assets" / "files" / (code + ".json"), std::ios::binary) << json;
+    }
+    // Restarting the application: the store is read again from disk, then the language loads.
+    static void restart() {
+        KeyValueStore::instance().reload();
+        LanguageManager::preload();
+    }
+    fs::path root;
+};
+
+TEST_F(LanguageManagerTest, OffersTheFiveLanguagesInOrder) {
+    const auto& languages = LanguageManager::getInstance()->getLanguageObjects();
+    ASSERT_EQ(languages.size(), 5u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"en", "English"}, {"de", "Deutsch"}, {"vn", "Tiếng Việt"}, {"fr", "Français"}, {"ru", "Русский"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(languages[i]->languageCode, expected[i].first);
+        EXPECT_EQ(languages[i]->languageName, expected[i].second);
+    }
+}
+
+TEST_F(LanguageManagerTest, FirstRunLoadsEnglishAndFeedsTheRecords) {
+    writeLanguage("en", R"({"btn_exit": "Exit"})");
+    writeLanguage("de", R"({"btn_exit": "Beenden"})");
+    restart();
+    EXPECT_EQ(LanguageManager::getLoadedPath(), "files/en.json");
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "Exit");
+    EXPECT_EQ(LocalizedText::get("btn_exit"), "Exit");
+}
+
+TEST_F(LanguageManagerTest, ChoosingDeutschSurvivesARestart) {
+    writeLanguage("en", R"({"btn_exit": "Exit"})");
+    writeLanguage("de", R"({"btn_exit": "Beenden"})");
+    restart();
+    LanguageManager::setLanguageObject(LanguageManager::getInstance()->getLanguageObjects()[1]);
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "Beenden");
+
+    restart();
+    EXPECT_EQ(KeyValueStore::instance().getString(LanguageManager::kLanguagePathKey), "files/de.json");
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "Beenden");
+    LanguageManager::setLanguageObject(nullptr); // ignored
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "Beenden");
+}
+
+TEST_F(LanguageManagerTest, AStoredChoiceWhoseFileIsMissingFallsBackToEnglish) {
+    writeLanguage("en", R"({"btn_exit": "Exit"})");
+    KeyValueStore::instance().setString(LanguageManager::kLanguagePathKey, "files/fr.json");
+    LanguageManager::preload();
+    EXPECT_EQ(LanguageManager::getLoadedPath(), "files/en.json");
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "Exit");
+}
+
+TEST_F(LanguageManagerTest, AKeyMissingFromTheChosenFileIsInvalidWithoutFallingBackToEnglish) {
+    writeLanguage("en", R"({"btn_exit": "Exit", "btn_ok": "OK", "count": 3})");
+    writeLanguage("de", R"({"btn_exit": "Beenden", "count": 3})");
+    LanguageManager::setLanguageObject(LanguageManager::getInstance()->getLanguageObjects()[1]);
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_ok"), "#INVALID_KEY#");
+    EXPECT_EQ(LanguageManager::getStringForKey(""), "#INVALID_KEY#");
+    // A value that is not a text gives no text either.
+    EXPECT_EQ(LanguageManager::getStringForKey("count"), "#INVALID_KEY#");
+}
+
+TEST_F(LanguageManagerTest, AFileThatIsNotAnObjectOfTextsAnswersParseError) {
+    struct Case {
+        const char* what;
+        const char* json; // null: no file at all
+    };
+    const Case cases[] = {
+        {"an array", R"(["Exit", "OK"])"},
+        {"broken JSON", R"({"btn_exit": "Exit")"},
+        {"an empty file", ""},
+        {"no English file", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root / "assets" / "files" / "en.json");
+        if (c.json) {
+            writeLanguage("en", c.json);
+        }
+        LanguageManager::preload();
+        EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "#PARSE_ERROR#");
+        EXPECT_EQ(LocalizedText::get("btn_exit"), "#PARSE_ERROR#");
+    }
+    // A good file brings the texts back.
+    writeLanguage("en", R"({"btn_exit": "Exit"})");
+    LanguageManager::preload();
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "Exit");
+}
+
+TEST_F(LanguageManagerTest, TheShippedFilesLoad) {
+    FileUtils::instance().setAssetsRoot(DUNMO_SOURCE_ASSETS);
+    for (LanguageObject* language : LanguageManager::getInstance()->getLanguageObjects()) {
+        SCOPED_TRACE(language->languageCode);
+        LanguageManager::setLanguageObject(language);
+        EXPECT_EQ(LanguageManager::getLoadedPath(), "files/" + language->languageCode + ".json");
+        const std::string title = LanguageManager::getStringForKey("notification_title");
+        EXPECT_NE(title, "#PARSE_ERROR#");
+        EXPECT_NE(title, "#INVALID_KEY#");
+    }
+}
+
+} // namespace

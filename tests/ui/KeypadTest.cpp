@@ -1,0 +1,209 @@
+#include "UiTestFixture.h"
+#include "ui/ConnectKeyboardView.h"
+#include "ui/InputKeyboardView.h"
+#include "ui/KeyItemView.h"
+#include "ui/KeyboardView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Writes down every key and button a keypad reports, in order.
+struct Recorder : KeyboardViewDelegate, InputKeyboardViewDelegate, ConnectKeyboardViewDelegate {
+    std::vector<std::string> events;
+
+    void onTapKeyKeyboardViewCallback(KeyboardView*, const std::string& key) override {
+        events.push_back(key);
+    }
+    void onTapDeleteKeyboardViewCallback(KeyboardView*) override { events.push_back("delete"); }
+    void onTapEnterKeyboardViewCallback(KeyboardView*) override { events.push_back("enter"); }
+
+    void onTapKeyInputKeyboardViewCallback(InputKeyboardView*, const std::string& key) override {
+        events.push_back(key);
+    }
+    void onTapDeleteInputKeyboardViewCallback(InputKeyboardView*) override { events.push_back("delete"); }
+    void onTapClearInputKeyboardViewCallback(InputKeyboardView*) override { events.push_back("clear"); }
+    void onTapEnterInputKeyboardViewCallback(InputKeyboardView*) override { events.push_back("enter"); }
+
+    void onTapKeyConnectKeyboardViewCallback(ConnectKeyboardView*, const std::string& key) override {
+        events.push_back(key);
+    }
+    void onTapDeleteConnectKeyboardViewCallback(ConnectKeyboardView*) override { events.push_back("delete"); }
+    void onTapClearConnectKeyboardViewCallback(ConnectKeyboardView*) override { events.push_back("clear"); }
+    void onTapEnterConnectKeyboardViewCallback(ConnectKeyboardView*) override { events.push_back("enter"); }
+};
+
+using Events = std::vector<std::string>;
+
+// A tap in the design frame and what the keypad reports for it.
+struct KeyCase {
+    float x;
+    float y;
+    Events expected;
+};
+
+class KeypadTest : public uitest::UiTestFixture {
+protected:
+    // Keypads fill the screen's width and sit on its bottom edge, so their design frame is the
+    // screen's: the entry keypads are 572 high (top 564), the sign-in keypad 776 (top 360).
+    template <typename T> T* placeAtBottom(RefPtr<T> keypad) {
+        Size s = keypad->getContentSize();
+        keypad->setPosition(s.width / 2, s.height / 2);
+        scene->addChild(keypad.get());
+        frame();
+        return keypad.get();
+    }
+    static Size entrySize() { return Size(kWidth, 572.f * kHeight / 1136); }
+
+    void expectTaps(const std::vector<KeyCase>& cases) {
+        for (const KeyCase& c : cases) {
+            recorder.events.clear();
+            tapDesign(c.x, c.y);
+            EXPECT_EQ(recorder.events, c.expected) << "tap at design (" << c.x << ", " << c.y << ")";
+        }
+    }
+
+    Recorder recorder;
+};
+
+// Key centres in the design frame: columns at x 106, 320 and 534; entry keypad rows at y 681 + 91 r
+// under a 114 high bar, sign-in keypad rows at y 458 + 193 r.
+TEST_F(KeypadTest, EntryKeypadReportsEveryPosition) {
+    InputKeyboardView* keypad = placeAtBottom(InputKeyboardView::create(entrySize(), "0.00"));
+    keypad->setDelegate(&recorder);
+    expectTaps({
+        {106, 681, {"1"}},
+        {320, 681, {"2"}},
+        {534, 681, {"3"}},
+        {106, 772, {"4"}},
+        {320, 772, {"5"}},
+        {534, 772, {"6"}},
+        {106, 863, {"7"}},
+        {320, 863, {"8"}},
+        {534, 863, {"9"}},
+        {106, 954, {"delete"}},
+        {320, 954, {"0"}},
+        {534, 954, {"enter"}},
+        // "00" is two zeros; the empty positions under Delete and Enter reach only those buttons.
+        {106, 1045, {"delete"}},
+        {320, 1045, {"0", "0"}},
+        {534, 1045, {"enter"}},
+        {578, 621, {"clear"}},
+    });
+}
+
+TEST_F(KeypadTest, AddressKeypadHasADotInPlaceOfDoubleZero) {
+    ConnectKeyboardView* keypad = placeAtBottom(ConnectKeyboardView::create(entrySize(), "192.168.1.10"));
+    keypad->setDelegate(&recorder);
+    expectTaps({
+        {106, 681, {"1"}},
+        {534, 863, {"9"}},
+        {320, 954, {"0"}},
+        {320, 1045, {"."}},
+        {106, 1045, {"delete"}},
+        {534, 954, {"enter"}},
+        {578, 621, {"clear"}},
+    });
+}
+
+TEST_F(KeypadTest, SignInKeypadReportsDigitsDeleteAndEnter) {
+    KeyboardView* keypad = placeAtBottom(KeyboardView::create(Size(kWidth, 776.f * kHeight / 1136)));
+    keypad->setDelegate(&recorder);
+    expectTaps({
+        {106, 458, {"1"}},
+        {320, 458, {"2"}},
+        {534, 458, {"3"}},
+        {106, 651, {"4"}},
+        {320, 651, {"5"}},
+        {534, 651, {"6"}},
+        {106, 845, {"7"}},
+        {320, 845, {"8"}},
+        {534, 845, {"9"}},
+        {106, 1038, {"delete"}},
+        {320, 1038, {"0"}},
+        {534, 1038, {"enter"}},
+    });
+}
+
+// The gaps are a few pixels wide, so their points come from the keypad's own geometry.
+TEST_F(KeypadTest, TouchInTheGapBetweenKeysDoesNothing) {
+    InputKeyboardView* keypad = placeAtBottom(InputKeyboardView::create(entrySize(), ""));
+    keypad->setDelegate(&recorder);
+    const float g = keypad->getGap();
+    const Size key = keypad->getKeySize();
+    const float gridTop = keypad->getListView()->getViewSize().height;
+    const float firstRowMiddle = gridTop - g - key.height / 2;
+    const std::vector<Vec2> gaps = {
+        {key.width + g / 2, firstRowMiddle},                     // between "1" and "2"
+        {2 * key.width + 1.5f * g, firstRowMiddle},              // between "2" and "3"
+        {key.width * 1.5f + g, gridTop - 1.5f * g - key.height}, // between "2" and "5"
+    };
+    for (Vec2 local : gaps) {
+        const int clickBefore = lastClickId();
+        tapWorld(keypad->convertToWorldSpace(local));
+        EXPECT_TRUE(recorder.events.empty()) << "gap at " << local.x << ", " << local.y;
+        EXPECT_EQ(lastClickId(), clickBefore) << "a gap plays no click";
+    }
+    // The same keypad does answer a key, with a click where there is sound.
+    const int clickBefore = lastClickId();
+    tapWorld(keypad->convertToWorldSpace({key.width / 2, firstRowMiddle}));
+    EXPECT_EQ(recorder.events, Events{"1"});
+    if (soundWorks()) {
+        EXPECT_NE(lastClickId(), clickBefore);
+    }
+}
+
+TEST_F(KeypadTest, LineBreakOnTheSystemKeyboardClosesItWithoutAKey) {
+    InputKeyboardView* keypad = placeAtBottom(InputKeyboardView::create(entrySize(), "0.00"));
+    keypad->setDelegate(&recorder);
+    tapDesign(280, 621); // the display field
+    TextField* text = keypad->getTextField()->getTextField();
+    ASSERT_EQ(TextInput::instance().attachedField(), text);
+
+    TextInput::instance().insertText("1");
+    TextInput::instance().insertText("2");
+    TextInput::instance().insertText("\n");
+    EXPECT_EQ(recorder.events, (Events{"1", "2"}));
+    EXPECT_EQ(TextInput::instance().attachedField(), nullptr);
+    // The keypad's owner writes the value; the field typed nothing by itself.
+    EXPECT_EQ(keypad->getInputText(), "");
+
+    keypad->setInputText("12");
+    tapDesign(280, 621);
+    TextInput::instance().deleteBackward();
+    EXPECT_EQ(recorder.events, (Events{"1", "2", "delete"}));
+    EXPECT_EQ(keypad->getInputText(), "12");
+}
+
+TEST_F(KeypadTest, LongKeyTextShrinksToTheKeyWidth) {
+    RefPtr<KeyItemView> key = KeyItemView::create(Size(120, 96));
+    const float base = key->getBaseFontSize();
+    struct Case {
+        std::string text;
+        bool shrinks;
+    };
+    // A reused key starts from its own size again after a long text.
+    for (const Case& c : std::vector<Case>{{"7", false}, {"Stornieren", true}, {"00", false}}) {
+        key->setString(c.text);
+        Label* label = key->getLabel();
+        label->updateContent();
+        EXPECT_TRUE(key->isValid());
+        EXPECT_TRUE(label->isVisible()) << c.text;
+        EXPECT_LE(label->getTextSize().width, 120) << c.text;
+        if (c.shrinks) {
+            EXPECT_LT(label->getFontSize(), base) << c.text;
+        } else {
+            EXPECT_FLOAT_EQ(label->getFontSize(), base) << c.text;
+        }
+    }
+    key->setInvalid();
+    EXPECT_FALSE(key->isValid());
+    EXPECT_FALSE(key->getLabel()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "ui/ReceiptRowViewCell.h"
+#include "UiTestFixture.h"
+#include "objects/DishObject.h"
+#include "objects/ReceiptObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kRed{255, 0, 0, 255};
+
+struct DeleteRecorder : ReceiptRowViewCellDelegate {
+    std::vector<ReceiptRowViewCell*> taps;
+    void tapDeleteReceiptRowViewCellCallback(ReceiptRowViewCell* cell) override { taps.push_back(cell); }
+};
+
+// Rows of an order list in the design frame: 640 x 60, a quantity, a name and an amount column.
+class ReceiptRowTest : public uitest::UiTestFixture {
+protected:
+    void SetUp() override {
+        UiTestFixture::SetUp();
+        Size visible = Director::getInstance().getVisibleSize();
+        unit = Size(visible.width / 640, visible.height / 1136);
+    }
+    RefPtr<ReceiptRowViewCell> makeRow(int columns = 3) {
+        std::vector<Size> sizes = {{60 * unit.width, 60 * unit.height},
+                                   {380 * unit.width, 60 * unit.height},
+                                   {140 * unit.width, 60 * unit.height}};
+        sizes.resize(static_cast<std::size_t>(columns));
+        return ReceiptRowViewCell::create(Size(640 * unit.width, 60 * unit.height), sizes, 10 * unit.width,
+                                          unit);
+    }
+    static RefPtr<DishObject> dish(int lineKind, bool deleted, bool unprinted) {
+        RefPtr<DishObject> d = DishObject::create();
+        d->lineKind = lineKind;
+        d->isDeleted = deleted;
+        d->isUnprinted = unprinted;
+        return d;
+    }
+    Size unit;
+};
+
+TEST_F(ReceiptRowTest, ColumnsRunFromTheLeftAndTheLastIsRightAligned) {
+    RefPtr<ReceiptRowViewCell> row = makeRow();
+    const float m = 10 * unit.width;
+    EXPECT_FLOAT_EQ(row->getColumnLabel(0)->getPositionX(), m);
+    EXPECT_FLOAT_EQ(row->getColumnLabel(1)->getPositionX(), m + 60 * unit.width + m);
+    // The amount's right edge: 10 + 60 + 10 + 380 + 10 + 140.
+    EXPECT_FLOAT_EQ(row->getColumnLabel(2)->getPositionX(), 610 * unit.width);
+    EXPECT_EQ(row->getColumnLabel(2)->getHorizontalAlignment(), TextHAlignment::Right);
+    EXPECT_EQ(row->getColumnLabel(2)->getFontFile(), "fonts/MyriadPro-BoldCond.ttf");
+    EXPECT_EQ(row->getColumnLabel(3), nullptr);
+
+    row->loadSelectionColor(2);
+    row->setSelectionColor(Color3B(7, 114, 183));
+    Rect swatch = row->getSelectionSwatch()->getBoundingBox();
+    EXPECT_FLOAT_EQ(swatch.minX(), 610 * unit.width - (140 * unit.width - m));
+    EXPECT_FLOAT_EQ(swatch.size.height, 60 * unit.height - 8);
+    EXPECT_EQ(row->getSelectionSwatch()->getColor(), Color3B(7, 114, 183));
+}
+
+TEST_F(ReceiptRowTest, SetTitleFillsOneColumnAndHidesTheRowTitle) {
+    RefPtr<ReceiptRowViewCell> row = makeRow();
+    row->setTitle("2", 0);
+    row->setTitle("Pho Bo", 1);
+    row->setTitle("12.50", 3); // one past the last column: nothing changes
+    row->setTitle("12.50", -1);
+    EXPECT_EQ(row->getColumnLabel(0)->getString(), "2");
+    EXPECT_EQ(row->getColumnLabel(1)->getString(), "Pho Bo");
+    EXPECT_EQ(row->getColumnLabel(2)->getString(), "");
+
+    // A reused cell: a header row first, then an order line.
+    row->setHeaderTitle("Vorspeisen", Color3B(255, 255, 255), Color3B(77, 77, 77));
+    ASSERT_TRUE(row->getRowTitleLabel()->isVisible());
+    EXPECT_EQ(row->getBgColor(), Color3B(77, 77, 77));
+    EXPECT_EQ(row->getRowTitleLabel()->getHorizontalAlignment(), TextHAlignment::Center);
+    row->setRowTitle("Table 5");
+    EXPECT_EQ(row->getRowTitleLabel()->getHorizontalAlignment(), TextHAlignment::Left);
+    row->setTitle("Pho Ga", 1);
+    EXPECT_FALSE(row->getRowTitleLabel()->isVisible());
+}
+
+TEST_F(ReceiptRowTest, UnsentOrderLineIsRed) {
+    struct Case {
+        std::string name;
+        RefPtr<Ref> record;
+        Color4B colour;
+    };
+    const std::vector<Case> cases = {
+        {"unsent line", dish(LINE_KIND_DISH, false, true), kRed},
+        {"sent line", dish(LINE_KIND_DISH, false, false), kBlack},
+        {"no record", nullptr, kBlack},
+        // A screen's own record is no order line, whatever its memory holds.
+        {"receipt", ReceiptObject::create(), kBlack},
+    };
+    RefPtr<ReceiptRowViewCell> row = makeRow();
+    for (const Case& c : cases) {
+        row->record = c.record;
+        for (int column = 0; column < 3; ++column) {
+            row->setTitle("x", column);
+            EXPECT_EQ(row->getColumnLabel(column)->getTextColor(), c.colour)
+                << c.name << " column " << column;
+        }
+    }
+}
+
+TEST_F(ReceiptRowTest, StrikeLineFollowsTheRecord) {
+    struct Case {
+        std::string name;
+        int columns;
+        RefPtr<DishObject> record;
+        bool onlyIfDeleted;
+        bool full;
+        bool shortLine;
+    };
+    const std::vector<Case> cases = {
+        {"dish line", 3, dish(LINE_KIND_DISH, false, false), false, true, false},
+        {"sub-line", 2, dish(LINE_KIND_EXTRA, false, false), false, false, true},
+        {"sub-line, one column", 1, dish(LINE_KIND_EXTRA, false, false), false, true, false},
+        {"kept line", 3, dish(LINE_KIND_DISH, false, false), true, false, false},
+        {"deleted line", 3, dish(LINE_KIND_DISH, true, false), true, true, false},
+        {"deleted sub-line", 3, dish(LINE_KIND_SPICE, true, false), true, false, true},
+    };
+    for (const Case& c : cases) {
+        RefPtr<ReceiptRowViewCell> row = makeRow(c.columns);
+        row->record = c.record;
+        row->checkToShowHLine(c.onlyIfDeleted);
+        EXPECT_EQ(row->getFullStrikeLine()->isVisible(), c.full) << c.name;
+        EXPECT_EQ(row->getShortStrikeLine() && row->getShortStrikeLine()->isVisible(), c.shortLine) << c.name;
+    }
+    // Without a record nothing changes.
+    RefPtr<ReceiptRowViewCell> row = makeRow();
+    row->record = dish(LINE_KIND_DISH, false, false);
+    row->checkToShowHLine(false);
+    row->record = nullptr;
+    row->checkToShowHLine(true);
+    EXPECT_TRUE(row->getFullStrikeLine()->isVisible());
+}
+
+TEST_F(ReceiptRowTest, BackgroundFollowsIndexAndHighlight) {
+    RefPtr<ReceiptRowViewCell> row = makeRow();
+    struct Case {
+        int index;
+        void (ReceiptRowViewCell::*highlight)();
+        Color3B colour;
+        bool on;
+    };
+    const std::vector<Case> cases = {
+        {3, &ReceiptRowViewCell::setOff, {255, 255, 255}, false},
+        {4, &ReceiptRowViewCell::setOff, {204, 204, 204}, false},
+        {4, &ReceiptRowViewCell::setOn, {138, 197, 86}, true},
+        {3, &ReceiptRowViewCell::setOn2, {7, 114, 183}, true},
+    };
+    for (const Case& c : cases) {
+        row->setIndex(c.index);
+        (row.get()->*c.highlight)();
+        EXPECT_EQ(row->getBgColor(), c.colour) << c.index;
+        EXPECT_EQ(row->isOn(), c.on) << c.index;
+    }
+}
+
+TEST_F(ReceiptRowTest, DeleteButtonTellsTheDelegate) {
+    RefPtr<ReceiptRowViewCell> row = makeRow();
+    row->loadDeleteButton();
+    row->loadDeleteButton();
+    int buttons = 0;
+    for (const auto& child : row->getChildren()) {
+        buttons += dynamic_cast<ImageButton*>(child.get()) ? 1 : 0;
+    }
+    EXPECT_EQ(buttons, 1);
+    row->setPosition(0, 0); // the bottom row of the screen: design y 1076 to 1136
+    scene->addChild(row.get());
+    frame();
+
+    tapDesign(612, 1106); // no delegate: nothing happens
+    DeleteRecorder recorder;
+    row->setDelegate(&recorder);
+    tapDesign(612, 1106);
+    tapDesign(300, 1106); // the row itself, not the button
+    EXPECT_EQ(recorder.taps, std::vector<ReceiptRowViewCell*>{row.get()});
+}
+
+} // namespace
