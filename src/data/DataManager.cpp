@@ -148,8 +148,8 @@ void DataManager::updateTabletId(const std::string& tabletNumber) {
     store().flush();
 }
 
-RefPtr<GeneralManagerObject> DataManager::getNewGeneralManagerObject(const std::string& key, bool defaultValue,
-                                                                     OptionStorage storage,
+RefPtr<GeneralManagerObject> DataManager::getNewGeneralManagerObject(const std::string& key,
+                                                                     bool defaultValue, OptionStorage storage,
                                                                      const std::string& columnName,
                                                                      OptionDetail detail) {
     auto option = GeneralManagerObject::create();
@@ -193,18 +193,18 @@ bool DataManager::checkPermission(const std::string& key, const std::string& own
 
 void DataManager::rebuildGeneralManagerObjects(const Row& userRow) {
     generalManagerObjects.clear();
+    generalManagerObjects.pushBack(getNewGeneralManagerObject(kOptionPrintAutomation, true,
+                                                              OptionStorage::Tablet, "", OptionDetail::None));
     generalManagerObjects.pushBack(
-        getNewGeneralManagerObject(kOptionPrintAutomation, true, OptionStorage::Tablet, "", OptionDetail::None));
+        getNewGeneralManagerObject(kOptionOrderForPrivateTable, granted(userRow, "DuocQuyenDatMonDum"),
+                                   OptionStorage::UserColumn, "DuocQuyenDatMonDum", OptionDetail::None));
     generalManagerObjects.pushBack(getNewGeneralManagerObject(
-        kOptionOrderForPrivateTable, granted(userRow, "DuocQuyenDatMonDum"), OptionStorage::UserColumn,
-        "DuocQuyenDatMonDum", OptionDetail::None));
-    generalManagerObjects.pushBack(getNewGeneralManagerObject(
-        kOptionPaymentForPrivateTable, granted(userRow, "DuocQuyenLayBanVaThanhToan"), OptionStorage::UserColumn,
-        "DuocQuyenLayBanVaThanhToan", OptionDetail::None));
-    generalManagerObjects.pushBack(
-        getNewGeneralManagerObject(kOptionGutschein, false, OptionStorage::Tablet, "", OptionDetail::DetailScreen));
-    generalManagerObjects.pushBack(getNewGeneralManagerObject(kOptionRestaurantCheck, false, OptionStorage::Tablet,
+        kOptionPaymentForPrivateTable, granted(userRow, "DuocQuyenLayBanVaThanhToan"),
+        OptionStorage::UserColumn, "DuocQuyenLayBanVaThanhToan", OptionDetail::None));
+    generalManagerObjects.pushBack(getNewGeneralManagerObject(kOptionGutschein, false, OptionStorage::Tablet,
                                                               "", OptionDetail::DetailScreen));
+    generalManagerObjects.pushBack(getNewGeneralManagerObject(
+        kOptionRestaurantCheck, false, OptionStorage::Tablet, "", OptionDetail::DetailScreen));
 }
 
 void DataManager::applyUserPermissions(const Row& userRow) {
@@ -234,7 +234,8 @@ bool DataManager::applyConfigurationValue(const Row& configurationRow) {
     if (!list || static_cast<std::size_t>(n) > list->size()) {
         return false;
     }
-    list->storage()[static_cast<std::size_t>(n - 1)] = getNewGutscheinObject(key->second, Money::parse(value->second));
+    list->storage()[static_cast<std::size_t>(n - 1)] =
+        getNewGutscheinObject(key->second, Money::parse(value->second));
     return true;
 }
 
@@ -291,7 +292,8 @@ void DataManager::setSelectedMoneyTemplate(int index) {
 }
 
 MoneyTemplateObject* DataManager::getSelectedMoneyTemplate() const {
-    if (selectedMoneyTemplateIndex < 0 || selectedMoneyTemplateIndex >= static_cast<int>(moneyTemplates.size())) {
+    if (selectedMoneyTemplateIndex < 0 ||
+        selectedMoneyTemplateIndex >= static_cast<int>(moneyTemplates.size())) {
         return nullptr;
     }
     return moneyTemplates[static_cast<std::size_t>(selectedMoneyTemplateIndex)];

@@ -40,7 +40,8 @@ public:
     // Option keys, also the stored keys of the tablet options.
     static constexpr const char* kOptionPrintAutomation = "lbl_print_automation";
     static constexpr const char* kOptionOrderForPrivateTable = "lbl_allow_to_make_an_order_for_private_table";
-    static constexpr const char* kOptionPaymentForPrivateTable = "lbl_allow_to_make_a_payment_for_private_table";
+    static constexpr const char* kOptionPaymentForPrivateTable =
+        "lbl_allow_to_make_a_payment_for_private_table";
     static constexpr const char* kOptionGutschein = "lbl_gutschein";
     static constexpr const char* kOptionRestaurantCheck = "lbl_restaurant_check";
 
@@ -63,8 +64,8 @@ public:
 
     // Kept on the tablet.
     std::vector<std::string> serverAddresses;
-    int selectedIPIndex = 0;  // -1 when none is selected
-    std::string selectedIP;   // empty when none is selected
+    int selectedIPIndex = 0; // -1 when none is selected
+    std::string selectedIP;  // empty when none is selected
     std::string tabletId;
     int selectedMoneyTemplateIndex = 0;
 
@@ -94,11 +95,9 @@ public:
 
     // A new option with its title localized. A tablet option takes its stored value when the
     // store holds one, otherwise `defaultValue`.
-    static engine::RefPtr<GeneralManagerObject> getNewGeneralManagerObject(const std::string& key,
-                                                                           bool defaultValue,
-                                                                           OptionStorage storage,
-                                                                           const std::string& columnName,
-                                                                           OptionDetail detail);
+    static engine::RefPtr<GeneralManagerObject>
+    getNewGeneralManagerObject(const std::string& key, bool defaultValue, OptionStorage storage,
+                               const std::string& columnName, OptionDetail detail);
     // Stores the option's value under its key and flushes.
     static void saveGeneralManagerObject(const GeneralManagerObject* option);
     // The first option with that key, or null.

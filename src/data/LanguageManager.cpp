@@ -80,13 +80,14 @@ void LanguageManager::preload() {
         rapidjson::Document parsed;
         parsed.Parse(text->data(), text->size());
         if (parsed.HasParseError()) {
-            SDL_Log("The language file \"%s\" is not valid JSON (%s at byte %zu); texts show %s.", path.c_str(),
-                    rapidjson::GetParseError_En(parsed.GetParseError()), parsed.GetErrorOffset(), kParseError);
+            SDL_Log("The language file \"%s\" is not valid JSON (%s at byte %zu); texts show %s.",
+                    path.c_str(), rapidjson::GetParseError_En(parsed.GetParseError()),
+                    parsed.GetErrorOffset(), kParseError);
             doc.SetNull();
         } else {
             if (!parsed.IsObject()) {
-                SDL_Log("The language file \"%s\" is not a JSON object of texts; texts show %s.", path.c_str(),
-                        kParseError);
+                SDL_Log("The language file \"%s\" is not a JSON object of texts; texts show %s.",
+                        path.c_str(), kParseError);
             }
             doc.Swap(parsed);
         }
@@ -95,6 +96,10 @@ void LanguageManager::preload() {
 }
 
 std::string LanguageManager::getStringForKey(const std::string& key) {
+    if (loadedPath().empty()) {
+        // A lookup before start-up loaded the language (a screen built on its own) loads it now.
+        preload();
+    }
     const rapidjson::Document& doc = document();
     if (!doc.IsObject()) {
         return kParseError;

@@ -29,7 +29,8 @@ public:
     // (Re)loads the language document from the stored choice, or English when there is none
     // or its file is missing, and makes it the lookup of records and catalogues.
     static void preload();
-    // The text of `key` in the loaded language (see the class comment for the fallbacks).
+    // The text of `key` in the loaded language (see the class comment for the fallbacks); the
+    // first lookup loads the language when nothing has loaded it yet.
     static std::string getStringForKey(const std::string& key);
     // Stores the language's file path ("files/<code>.json"), flushes and reloads. Null is
     // ignored. Texts already on screen change when they are fetched again.

@@ -56,10 +56,13 @@ static bool labelIsShown(Label* label) {
     if (label->getString().empty() || !label->isVisibleInTree()) {
         return false;
     }
-    for (const Node* n = label; n; n = n->getParent()) {
-        if (n->getOpacity() == 0) {
-            return false;
-        }
+    // The opacity the label is drawn with: its own, times each ancestor's that passes it on.
+    unsigned opacity = label->getOpacity();
+    for (const Node* n = label->getParent(); n && n->isCascadeOpacityEnabled(); n = n->getParent()) {
+        opacity = opacity * n->getOpacity() / 255;
+    }
+    if (opacity == 0 || label->getTextColor().a == 0) {
+        return false;
     }
     Rect box = label->getWorldBoundingBox();
     Vec2 centre{box.midX(), box.midY()};

@@ -45,17 +45,16 @@ constexpr uint8_t kSheetDim = 127;
 
 // The denominations with a button, upper row of coins first, then the notes.
 constexpr ENUM_MONEY_TYPE kButtonTypes[GetBackMoneyViewController::kButtonCount] = {
-    ENUM_MONEY_TYPE_CENT_1,  ENUM_MONEY_TYPE_CENT_2,  ENUM_MONEY_TYPE_CENT_5,   ENUM_MONEY_TYPE_CENT_10,
-    ENUM_MONEY_TYPE_CENT_20, ENUM_MONEY_TYPE_CENT_50, ENUM_MONEY_TYPE_EURO_1,   ENUM_MONEY_TYPE_EURO_2,
-    ENUM_MONEY_TYPE_EURO_5,  ENUM_MONEY_TYPE_EURO_10, ENUM_MONEY_TYPE_EURO_20,  ENUM_MONEY_TYPE_EURO_50,
+    ENUM_MONEY_TYPE_CENT_1,   ENUM_MONEY_TYPE_CENT_2,  ENUM_MONEY_TYPE_CENT_5,  ENUM_MONEY_TYPE_CENT_10,
+    ENUM_MONEY_TYPE_CENT_20,  ENUM_MONEY_TYPE_CENT_50, ENUM_MONEY_TYPE_EURO_1,  ENUM_MONEY_TYPE_EURO_2,
+    ENUM_MONEY_TYPE_EURO_5,   ENUM_MONEY_TYPE_EURO_10, ENUM_MONEY_TYPE_EURO_20, ENUM_MONEY_TYPE_EURO_50,
     ENUM_MONEY_TYPE_EURO_100, ENUM_MONEY_TYPE_EURO_200};
 constexpr std::size_t kCoinCount = 8;
 
 // Columns of `users_tienbandau_template`, in the order they are read back.
 const std::vector<std::string> kTemplateColumns = {
-    "id",    "500eur", "200eur", "100eur", "50eur",  "20eur",  "10eur",        "5eur",       "2eur",
-    "1eur",  "50cent", "20cent", "10cent", "5cent",  "2cent",  "1cent",        "totalnumbers", "totalmoney",
-    "offset"};
+    "id",     "500eur", "200eur", "100eur", "50eur", "20eur", "10eur",        "5eur",       "2eur",  "1eur",
+    "50cent", "20cent", "10cent", "5cent",  "2cent", "1cent", "totalnumbers", "totalmoney", "offset"};
 
 std::string localized(const std::string& key) {
     return LanguageManager::getInstance()->getStringForKey(key);
@@ -187,13 +186,15 @@ bool GetBackMoneyViewController::init() {
     auto summaryLine = LayerColor::create(Color4B(255, 255, 255, 255), width, dy(kLineHeight));
     summaryLine->setPosition(0, dy(kSummaryHeight - kLineHeight));
     summary->addChild(summaryLine, 2);
-    auto defaultInit = makeTapArea(Size(dx(kDefaultInitWidth), dy(kSummaryHeight)), [this] { tapMoneyTemplate(); });
+    auto defaultInit =
+        makeTapArea(Size(dx(kDefaultInitWidth), dy(kSummaryHeight)), [this] { tapMoneyTemplate(); });
     defaultInit->setColor(kSelectionBlue);
     summary->addChild(defaultInit, 1);
-    lblDefaultInit = Label::createWithTTF("", kFontCond, dy(30),
-                                          Size(dx(kDefaultInitWidth - 12), dy(kSummaryHeight - 12)),
-                                          TextHAlignment::Center, TextVAlignment::Center);
+    lblDefaultInit =
+        Label::createWithTTF("", kFontCond, dy(30), Size(dx(kDefaultInitWidth - 12), dy(kSummaryHeight - 12)),
+                             TextHAlignment::Center, TextVAlignment::Center);
     lblDefaultInit->setOverflow(LabelOverflow::Shrink);
+    lblDefaultInit->setWrap(LabelWrap::Off);
     lblDefaultInit->setPosition(dx(kDefaultInitWidth) / 2, dy(kSummaryHeight) / 2);
     defaultInit->addChild(lblDefaultInit, 2);
     lblSumCaption = Label::createWithTTF("SUMME:", kFontCond, dy(16));
@@ -201,8 +202,9 @@ bool GetBackMoneyViewController::init() {
     lblSumCaption->setPosition(dx(kDefaultInitWidth + 14), dy(kSummaryHeight - 12));
     summary->addChild(lblSumCaption, 1);
     float totalWidth = width - dx(kDefaultInitWidth) - dx(24);
-    lblTotal = Label::createWithTTF(totalText(0), kFontBold, dy(80), Size(totalWidth, dy(kSummaryHeight - 30)),
-                                    TextHAlignment::Center, TextVAlignment::Center);
+    lblTotal =
+        Label::createWithTTF(totalText(0), kFontBold, dy(80), Size(totalWidth, dy(kSummaryHeight - 30)),
+                             TextHAlignment::Center, TextVAlignment::Center);
     lblTotal->setOverflow(LabelOverflow::Shrink);
     lblTotal->setWrap(LabelWrap::Off);
     lblTotal->setPosition(dx(kDefaultInitWidth + 256), dy(kSummaryHeight) / 2 - dy(6));
@@ -326,8 +328,9 @@ void GetBackMoneyViewController::buildInputInterface() {
     auto titleBlocker = OAButton::createTransparentButton(titleBar->getContentSize());
     titleBlocker->setPosition(visible.width / 2, dy(kInputTitleHeight) / 2);
     titleBar->addChild(titleBlocker, 0);
-    lblInputTitle = Label::createWithTTF("", kFontBold, dy(50), Size(visible.width - dx(20), dy(kInputTitleHeight)),
-                                         TextHAlignment::Center, TextVAlignment::Center);
+    lblInputTitle =
+        Label::createWithTTF("", kFontBold, dy(50), Size(visible.width - dx(20), dy(kInputTitleHeight)),
+                             TextHAlignment::Center, TextVAlignment::Center);
     lblInputTitle->setOverflow(LabelOverflow::Shrink);
     lblInputTitle->setWrap(LabelWrap::Off);
     lblInputTitle->setPosition(visible.width / 2, dy(kInputTitleHeight) / 2);
@@ -365,8 +368,9 @@ void GetBackMoneyViewController::buildTemplateInterface() {
         auto button = makeTapArea(buttonSize, [this, i] { tapMoneyTemplateObject(i); });
         button->setPosition(columns[i % 2] - buttonSize.width / 2, rows[i / 2] - buttonSize.height / 2);
         templateLayer->addChild(button, 1);
-        auto amount = Label::createWithTTF("", kFontBold, dy(80), Size(buttonSize.width - dx(12), buttonSize.height),
-                                           TextHAlignment::Center, TextVAlignment::Center);
+        auto amount =
+            Label::createWithTTF("", kFontBold, dy(80), Size(buttonSize.width - dx(12), buttonSize.height),
+                                 TextHAlignment::Center, TextVAlignment::Center);
         amount->setOverflow(LabelOverflow::Shrink);
         amount->setWrap(LabelWrap::Off);
         amount->setColor(Color3B::BLACK);
@@ -395,7 +399,8 @@ void GetBackMoneyViewController::buildTemplateInterface() {
     auto bottomLine = LayerColor::create(Color4B(255, 255, 255, 255), width, dy(kLineHeight));
     bottomLine->setPosition(0, dy(kBottomBarHeight - kLineHeight));
     bottom->addChild(bottomLine, 2);
-    auto back = makeTapArea(Size(width, dy(kBottomBarHeight - kLineHeight)), [this] { tapCancelInMoneyTemplate(); });
+    auto back =
+        makeTapArea(Size(width, dy(kBottomBarHeight - kLineHeight)), [this] { tapCancelInMoneyTemplate(); });
     bottom->addChild(back, 1);
     lblTemplateBack = Label::createWithTTF("", kFontCond, dy(48));
     lblTemplateBack->setPosition(width / 2, dy(kBottomBarHeight - kLineHeight) / 2);
@@ -418,8 +423,8 @@ void GetBackMoneyViewController::releaseAll() {
 }
 
 void GetBackMoneyViewController::chooseWorkingTemplateFrom(MoneyTemplateObject* source) {
-    workingTemplate = source ? DataManager::getCopyMoneyTemplateObject(source)
-                             : DataManager::getEmptyMoneyTemplateObject();
+    workingTemplate =
+        source ? DataManager::getCopyMoneyTemplateObject(source) : DataManager::getEmptyMoneyTemplateObject();
     // A template always carries every denomination, so the lists sent hold fifteen counts.
     if (workingTemplate->moneyObjects.size() != ENUM_MONEY_TYPE_COUNT) {
         auto complete = DataManager::getEmptyMoneyTemplateObject();
@@ -458,8 +463,8 @@ bool GetBackMoneyViewController::isBusy() const {
 }
 
 void GetBackMoneyViewController::updateTopLayers() {
-    lblHeader->setString(localized(mode == ENUM_GET_BACK_MONEY_TYPE_EDIT_TEMPLATE ? "header_setting"
-                                                                                  : "header_money_get_back_initial"));
+    lblHeader->setString(localized(
+        mode == ENUM_GET_BACK_MONEY_TYPE_EDIT_TEMPLATE ? "header_setting" : "header_money_get_back_initial"));
 }
 
 void GetBackMoneyViewController::updateBottomLayers() {
@@ -715,7 +720,8 @@ void GetBackMoneyViewController::hideInputKeyboard() {
         {FadeTo::create(kSlideSeconds, 0), CallFunc::create([layer] { layer->setVisible(false); })}));
 }
 
-void GetBackMoneyViewController::onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) {
+void GetBackMoneyViewController::onTapKeyInputKeyboardViewCallback(InputKeyboardView* view,
+                                                                   const std::string& key) {
     if (key.size() != 1 || key[0] < '0' || key[0] > '9' || typedCount.size() >= kMaxCountDigits) {
         return;
     }
@@ -745,7 +751,8 @@ void GetBackMoneyViewController::onTapEnterInputKeyboardViewCallback(InputKeyboa
     editedMoney->count = newCount;
     editedMoney->totalValue = Money::roundCents(editedMoney->unitValue * newCount);
     workingTemplate->totalNumbers += delta;
-    workingTemplate->totalMoney = Money::roundCents(workingTemplate->totalMoney + delta * editedMoney->unitValue);
+    workingTemplate->totalMoney =
+        Money::roundCents(workingTemplate->totalMoney + delta * editedMoney->unitValue);
     updateMoneyLayers();
     hideInputKeyboard();
 }

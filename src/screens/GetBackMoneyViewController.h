@@ -35,7 +35,8 @@ public:
     // Longest count the keypad takes, in digits.
     static constexpr std::size_t kMaxCountDigits = 5;
 
-    static engine::RefPtr<engine::Scene> createScene(ENUM_GET_BACK_MONEY_TYPE type = ENUM_GET_BACK_MONEY_TYPE_INIT);
+    static engine::RefPtr<engine::Scene>
+    createScene(ENUM_GET_BACK_MONEY_TYPE type = ENUM_GET_BACK_MONEY_TYPE_INIT);
 
     // The `users_tienbandau_template` column holding the pieces of `type`.
     static std::string columnOf(ENUM_MONEY_TYPE type);

@@ -19,7 +19,8 @@
 class HomeViewController : public BaseViewController, public KeyboardViewDelegate {
 public:
     using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
-    using SettingSceneFactory = std::function<engine::RefPtr<engine::Scene>(const std::string& typedPassword)>;
+    using SettingSceneFactory =
+        std::function<engine::RefPtr<engine::Scene>(const std::string& typedPassword)>;
 
     enum class QueryType { None, UserLookup, ConfigurationLoad };
 

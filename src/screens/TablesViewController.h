@@ -134,7 +134,6 @@ protected:
     bool hasLoadData() const override { return true; }
     void loadData() override;
     void loadInterface() override;
-    void releaseAll() override;
     // A later entry redraws what it holds first, then asks for the tables.
     void runReentrySteps() override;
     void tapButton(engine::Ref* sender) override;

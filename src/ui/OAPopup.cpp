@@ -64,8 +64,8 @@ bool OAPopup::init() {
     titleLabel->setPosition(box.width / 2, box.height - 75);
     background->addChild(titleLabel, 1);
 
-    messageLabel = Label::createWithTTF("", "fonts/MyriadPro-Cond.ttf", 40, Size(544, 180), TextHAlignment::Center,
-                                        TextVAlignment::Center);
+    messageLabel = Label::createWithTTF("", "fonts/MyriadPro-Cond.ttf", 40, Size(544, 180),
+                                        TextHAlignment::Center, TextVAlignment::Center);
     messageLabel->setColor(kGreen);
     // A long message is made smaller rather than running out of the box.
     messageLabel->setOverflow(LabelOverflow::Shrink);
@@ -80,7 +80,8 @@ bool OAPopup::init() {
     background->addChild(okButton, 1);
 
     for (ImageButton* button : {dismissButton.get(), cancelButton.get(), okButton.get()}) {
-        button->addTouchEventListener([this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
+        button->addTouchEventListener(
+            [this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
     }
     layoutForVisibleSize();
     setVisible(false);
@@ -116,7 +117,8 @@ void OAPopup::present(Mode mode, const std::string& title, const std::string& me
     if (Scene* scene = Director::getInstance().getRunningScene()) {
         scene->addChild(popup, kZOrder);
     } else {
-        SDL_Log("A message could not be shown, no screen is running: %s / %s", title.c_str(), message.c_str());
+        SDL_Log("A message could not be shown, no screen is running: %s / %s", title.c_str(),
+                message.c_str());
     }
     popup->optionsMode = mode == Mode::Options;
     popup->showing = true;

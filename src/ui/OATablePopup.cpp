@@ -75,7 +75,8 @@ bool OATablePopup::init() {
     const Size pixel = dismissButton->getContentSize();
     dismissButton->setScale(visible.width / pixel.width, visible.height / pixel.height);
     dismissButton->setPosition(visible.width / 2, visible.height / 2);
-    dismissButton->addTouchEventListener([this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
+    dismissButton->addTouchEventListener(
+        [this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
     dimLayer->addChild(dismissButton, 0);
 
     const float panelHeight = 684 * yf + separatorHeight;

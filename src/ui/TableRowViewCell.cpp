@@ -15,7 +15,8 @@ bool TableRowViewCell::init(int tileCount, engine::Size tileSize, engine::Vec2 s
         if (!tile) {
             return false;
         }
-        tile->setPosition((tileSize.width + spacing.x) * static_cast<float>(i) + tileSize.width / 2 + spacing.x,
+        tile->setPosition((tileSize.width + spacing.x) * static_cast<float>(i) + tileSize.width / 2 +
+                              spacing.x,
                           tileSize.height / 2 + spacing.y);
         addChild(tile.get(), 0, i);
     }

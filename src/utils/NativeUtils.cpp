@@ -19,8 +19,8 @@ Color3B NativeUtils::color3BFromHexString(const std::string& text) {
                    static_cast<uint8_t>(value & 255));
 }
 
-void NativeUtils::appendCubicBezier(std::size_t startIndex, std::vector<Vec2>& points, Vec2 from, Vec2 control1,
-                                    Vec2 control2, Vec2 to, int count) {
+void NativeUtils::appendCubicBezier(std::size_t startIndex, std::vector<Vec2>& points, Vec2 from,
+                                    Vec2 control1, Vec2 control2, Vec2 to, int count) {
     if (count <= 0) {
         return;
     }

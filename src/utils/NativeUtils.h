@@ -38,6 +38,7 @@ public:
     // Writes `count` points of the cubic Bezier curve from `from` to `to` into `points`,
     // starting at `startIndex` (the list grows when it is too short): t = 0, 1/count, ...,
     // (count - 1)/count, so the end point itself is left to the next piece of the outline.
-    static void appendCubicBezier(std::size_t startIndex, std::vector<engine::Vec2>& points, engine::Vec2 from,
-                                  engine::Vec2 control1, engine::Vec2 control2, engine::Vec2 to, int count);
+    static void appendCubicBezier(std::size_t startIndex, std::vector<engine::Vec2>& points,
+                                  engine::Vec2 from, engine::Vec2 control1, engine::Vec2 control2,
+                                  engine::Vec2 to, int count);
 };

@@ -145,9 +145,9 @@ TEST_F(DataManagerTest, SignInTakesOverOnlyAnExactYAsARight) {
     EXPECT_FALSE(data->canConfigureDevice); // absent
     EXPECT_EQ(data->openingCash, 4);        // no `tienbandau`: kept
 
-    const std::vector<std::string> keys = {"lbl_print_automation", "lbl_allow_to_make_an_order_for_private_table",
-                                           "lbl_allow_to_make_a_payment_for_private_table", "lbl_gutschein",
-                                           "lbl_restaurant_check"};
+    const std::vector<std::string> keys = {
+        "lbl_print_automation", "lbl_allow_to_make_an_order_for_private_table",
+        "lbl_allow_to_make_a_payment_for_private_table", "lbl_gutschein", "lbl_restaurant_check"};
     const std::vector<bool> on = {true, true, false, true, false};
     const std::vector<bool> local = {true, false, false, true, true};
     const std::vector<bool> detail = {false, false, false, true, true};
@@ -191,10 +191,10 @@ TEST_F(DataManagerTest, CheckPermission) {
         bool allowed;
     };
     const Case cases[] = {
-        {"N", "", true},        // a table without an owner
-        {"N", "anna", true},    // the waiter's own table
-        {"N", "boris", false},  // another waiter's table
-        {"Y", "boris", true},   // ... with the right to work on it
+        {"N", "", true},       // a table without an owner
+        {"N", "anna", true},   // the waiter's own table
+        {"N", "boris", false}, // another waiter's table
+        {"Y", "boris", true},  // ... with the right to work on it
     };
     for (const Case& c : cases) {
         data->rebuildGeneralManagerObjects({{"DuocQuyenDatMonDum", c.row}});

@@ -28,7 +28,9 @@ for size in $sizes; do
         "$root/db/schema.sql" "$root/db/demo.sql" >/dev/null
     shots="$shots_root/$name/$size"
     mkdir -p "$shots" "$work/profile-$size"
-    printf 'port = %s\ndatabase = %s\n' "$DUNMO_TEST_DB_PORT" "$db" >"$work/$size.conf"
+    # The test server's own account; the file is readable by this user only.
+    (umask 077 && printf 'port = %s\ndatabase = %s\nusername = %s\npassword = %s\n' \
+        "$DUNMO_TEST_DB_PORT" "$db" "${DUNMO_TEST_DB_USER:-root}" "$DUNMO_TEST_DB_PASSWORD" >"$work/$size.conf")
     export DUNMO_E2E_DATABASE="$db"
     if ! "$app" --headless --size "$size" --script "$script" --shots "$shots" \
         --profile "$work/profile-$size" --config "$work/$size.conf" --server "$DUNMO_TEST_DB_HOST"; then

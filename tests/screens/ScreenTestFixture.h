@@ -56,8 +56,8 @@ protected:
         LanguageManager::preload();
 
         std::string error;
-        database = testsupport::TestDatabase::create(*server, "screens", testsupport::TestDatabase::Content::SchemaAndDemo,
-                                                     &error);
+        database = testsupport::TestDatabase::create(
+            *server, "screens", testsupport::TestDatabase::Content::SchemaAndDemo, &error);
         ASSERT_TRUE(database) << error;
         DatabaseUtils::reset();
         InstallationSettings& settings = InstallationSettings::instance();
@@ -89,10 +89,15 @@ protected:
         }
     }
 
-    // Makes `scene` the running scene and enters it.
+    // Makes `scene` the running scene (replacing the one that runs) and enters it.
     void run(engine::RefPtr<engine::Scene> scene) {
         ASSERT_TRUE(scene);
-        engine::Director::getInstance().runWithScene(scene);
+        engine::Director& director = engine::Director::getInstance();
+        if (director.getRunningScene()) {
+            director.replaceScene(scene);
+        } else {
+            director.runWithScene(scene);
+        }
         frame();
     }
 

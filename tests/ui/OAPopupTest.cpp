@@ -156,14 +156,12 @@ TEST_F(OAPopupTest, APopupOverAPushedScreenThroughTheAutomationDriver) {
     OAPopup::show("Notice", "Sent to the kitchen");
     AutomationDriver driver(root.string(), AutomationDriver::Clock::Simulated);
     std::string error;
-    EXPECT_TRUE(driver.runLines({"expect-text Sent to the kitchen", "expect-text Order", "shot popup-over-order",
-                                 "tap 320 300", "expect-no-text Sent to the kitchen", "expect-text Order"},
-                                error))
+    EXPECT_TRUE(
+        driver.runLines({"expect-text Sent to the kitchen", "expect-text Order", "shot popup-over-order",
+                         "tap 320 300", "expect-no-text Sent to the kitchen", "expect-text Order"},
+                        error))
         << error;
     EXPECT_TRUE(fs::exists(root / "popup-over-order.png"));
-    if (const char* keep = std::getenv("DUNMO_KEEP_SHOT")) {
-        fs::copy_file(root / "popup-over-order.png", keep, fs::copy_options::overwrite_existing);
-    }
     EXPECT_EQ(Director::getInstance().getSceneCount(), 2u);
 }
 

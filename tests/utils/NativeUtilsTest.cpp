@@ -26,7 +26,8 @@ TEST_P(CurrencyFormatTest, FormatsWithGroupsAndTwoDecimals) {
 
 INSTANTIATE_TEST_SUITE_P(Amounts, CurrencyFormatTest,
                          ::testing::Values(CurrencyCase{0, "0.00"}, CurrencyCase{100, "100.00"},
-                                           CurrencyCase{1000, "1,000.00"}, CurrencyCase{1234567.5, "1,234,567.50"},
+                                           CurrencyCase{1000, "1,000.00"},
+                                           CurrencyCase{1234567.5, "1,234,567.50"},
                                            CurrencyCase{0.05, "0.05"}, CurrencyCase{-12.3, "-12.30"},
                                            CurrencyCase{999.999, "1,000.00"}, CurrencyCase{-0.004, "-0.00"},
                                            // 12.35 x 0.9 is a hair below 11.115 as a double.
@@ -93,10 +94,10 @@ TEST(NativeUtilsTest, MaskShowsContentOnlyInsideTheRoundedRectangle) {
         std::memcpy(bytes, &pixels.at(std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)), 4);
         return bytes[0] > 200 && bytes[1] < 50 && bytes[2] < 50;
     };
-    EXPECT_TRUE(redAt(200, 200));     // the middle
-    EXPECT_TRUE(redAt(200, 103));     // the middle of an edge
-    EXPECT_FALSE(redAt(103, 103));    // the very corner is cut off
-    EXPECT_FALSE(redAt(296, 296));    // and the opposite one
+    EXPECT_TRUE(redAt(200, 200));  // the middle
+    EXPECT_TRUE(redAt(200, 103));  // the middle of an edge
+    EXPECT_FALSE(redAt(103, 103)); // the very corner is cut off
+    EXPECT_FALSE(redAt(296, 296)); // and the opposite one
     director.resetForTests();
 }
 
