@@ -40,7 +40,8 @@ std::vector<TileGeometry> tileLayout() {
         int col = i % kColumns;
         int row = i / kColumns;
         Color4B c = (i % 3 == 0) ? Color4B(242, 94, 13, 255) : Color4B(138, 197, 86, 255);
-        tiles.push_back({Rect(col * w + 4, kHeight - (row + 1) * h + 4, w - 8, h - 8), c, std::to_string(i + 1)});
+        tiles.push_back(
+            {Rect(col * w + 4, kHeight - (row + 1) * h + 4, w - 8, h - 8), c, std::to_string(i + 1)});
     }
     return tiles;
 }

@@ -117,7 +117,8 @@ std::string AppDelegate::shippedSettingsPath() {
 }
 
 void AppDelegate::installDatabaseHooks() {
-    DatabaseUtils::setTextLookup([](const std::string& key) { return LanguageManager::getInstance()->getStringForKey(key); });
+    DatabaseUtils::setTextLookup(
+        [](const std::string& key) { return LanguageManager::getInstance()->getStringForKey(key); });
     DatabaseUtils::setFailurePresenter(
         [](const std::string& title, const std::string& message) { OAPopup::show(title, message); });
     DatabaseUtils::setServerAddressProvider([] { return DataManager::getInstance()->selectedIP; });
@@ -178,5 +179,6 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     engineOptions.title = "Dunmo Order";
     engineOptions.scriptPath = options.script;
     engineOptions.shotsDir = options.shots;
-    return Application::instance().run(engineOptions, [&] { return applicationDidFinishLaunching(firstScene); });
+    return Application::instance().run(engineOptions,
+                                       [&] { return applicationDidFinishLaunching(firstScene); });
 }

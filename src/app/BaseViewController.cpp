@@ -76,7 +76,8 @@ void BaseViewController::touchEventButton(Ref* sender, TouchEventType type) {
 
 RefPtr<ImageButton> BaseViewController::makeButton(const std::string& image, const std::string& pressed) {
     auto button = ImageButton::create(image, pressed);
-    button->addTouchEventListener([this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
+    button->addTouchEventListener(
+        [this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
     return button;
 }
 

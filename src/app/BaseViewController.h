@@ -52,7 +52,8 @@ public:
 
     // Wraps a freshly built screen into its scene (tag 1); a screen whose set-up failed
     // gives no scene.
-    template <typename Screen> static engine::RefPtr<engine::Scene> wrapInScene(engine::RefPtr<Screen> screen) {
+    template <typename Screen>
+    static engine::RefPtr<engine::Scene> wrapInScene(engine::RefPtr<Screen> screen) {
         if (!screen) {
             return nullptr;
         }

@@ -196,7 +196,8 @@ void Application::handleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown && event.button.which != SDL_TOUCH_MOUSEID) {
+        if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown &&
+            event.button.which != SDL_TOUCH_MOUSEID) {
             m_mouseDown = false;
             touches.touchEnded(kMouseTouchId, windowToWorld(float(event.button.x), float(event.button.y)));
         }

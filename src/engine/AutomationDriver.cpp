@@ -265,7 +265,8 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
         return true;
     }
     if (command == "shot") {
-        if (argument.empty() || argument.find('/') != std::string::npos || argument.find("..") != std::string::npos) {
+        if (argument.empty() || argument.find('/') != std::string::npos ||
+            argument.find("..") != std::string::npos) {
             why = "shot needs a plain file name without folders";
             return false;
         }

@@ -131,7 +131,8 @@ void Node::removeChild(Node* child) {
         child->onExit();
     }
     child->m_parent = nullptr;
-    auto it = std::find_if(m_children.begin(), m_children.end(), [&](const RefPtr<Node>& c) { return c == child; });
+    auto it =
+        std::find_if(m_children.begin(), m_children.end(), [&](const RefPtr<Node>& c) { return c == child; });
     if (it != m_children.end()) {
         m_children.erase(it);
     }
@@ -243,7 +244,8 @@ Node* Node::hitTest(Vec2 worldPoint, Vec2* localOut) {
         return nullptr;
     }
     Vec2 local = convertToNodeSpace(worldPoint);
-    bool inside = local.x >= 0 && local.y >= 0 && local.x <= m_contentSize.width && local.y <= m_contentSize.height;
+    bool inside =
+        local.x >= 0 && local.y >= 0 && local.x <= m_contentSize.width && local.y <= m_contentSize.height;
     if (clipsTouches() && !inside) {
         return nullptr;
     }

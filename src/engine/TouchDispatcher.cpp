@@ -94,7 +94,8 @@ std::vector<TouchListener*> TouchDispatcher::listenersFrontToBack() {
         }
         ranked.emplace_back(std::size_t(it - order.begin()), l.get());
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& r : ranked) {
         result.push_back(r.second);
     }

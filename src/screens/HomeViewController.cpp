@@ -116,8 +116,10 @@ RefPtr<Scene> HomeViewController::createTablesScene() {
 }
 
 DBConfigurationObject* HomeViewController::getConfiguration() {
-    static RefPtr<DBConfigurationObject> configuration = DBConfigurationObject::create();
-    return configuration.get();
+    if (!DatabaseUtils::configuration) {
+        DatabaseUtils::configuration = DBConfigurationObject::create();
+    }
+    return DatabaseUtils::configuration.get();
 }
 
 void HomeViewController::setSettingSceneFactory(SettingSceneFactory factory) {

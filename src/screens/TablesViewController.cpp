@@ -225,6 +225,14 @@ void TablesViewController::onFinishExecutingQueryCallback(const Rows& rows) {
     }
 }
 
+void TablesViewController::onFailConnectingDatabaseCallback(int /*code*/, const std::string& /*message*/) {
+    pendingQueryType = QueryType::None;
+}
+
+void TablesViewController::onFailExecutingQueryCallback(int /*code*/, const std::string& /*message*/) {
+    pendingQueryType = QueryType::None;
+}
+
 void TablesViewController::applyRoomRows(const Rows& rows) {
     TablesManager* catalogue = TablesManager::getInstance();
     catalogue->rooms.clear();
@@ -299,16 +307,18 @@ void TablesViewController::loadInterface() {
     TablesManager* catalogue = TablesManager::getInstance();
     rooms = catalogue->rooms;
     if (!rooms.empty()) {
+        // The same room in the new list; a room that is gone gives way to the first one, so the
+        // grid never shows tables of a room the restaurant no longer has.
+        RoomObject* match = rooms.front();
         if (selectedRoom) {
             for (RoomObject* room : rooms) {
                 if (room->roomTitle == selectedRoom->roomTitle) {
-                    selectedRoom = room;
+                    match = room;
                     break;
                 }
             }
-        } else {
-            selectedRoom = rooms.front();
         }
+        selectedRoom = match;
     }
 
     switch (filter) {

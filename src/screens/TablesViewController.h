@@ -104,6 +104,10 @@ public:
     void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
 
     void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
+    // The bridge shows failures itself; the screen only notes that nothing is on its way any more
+    // and keeps its lists for the next refresh.
+    void onFailConnectingDatabaseCallback(int code, const std::string& message) override;
+    void onFailExecutingQueryCallback(int code, const std::string& message) override;
 
     // Read by tests and benchmarks.
     QueryType getPendingQueryType() const { return pendingQueryType; }

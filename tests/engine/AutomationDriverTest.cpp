@@ -69,7 +69,8 @@ TEST_F(AutomationDriverTest, TapsUseTheTopLeftDesignFrameAndTapTextFindsTheLabel
     AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
     std::string error;
     // (100, 50) in world is (320, 852) in the design frame.
-    ASSERT_TRUE(driver.runLines({"tap 320 852", "tap-text Bezahlen", "drag 320 852 330 852 0.1"}, error)) << error;
+    ASSERT_TRUE(driver.runLines({"tap 320 852", "tap-text Bezahlen", "drag 320 852 330 852 0.1"}, error))
+        << error;
     EXPECT_EQ(ended, 3);
     EXPECT_FALSE(driver.runLines({"tap-text Stornieren"}, error));
 }

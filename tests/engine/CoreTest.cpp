@@ -77,11 +77,12 @@ TEST_F(CoreTest, SceneChangesAreQueuedAndRunExitBeforeEntry) {
     std::vector<Case> cases = {
         {[&] { d.pushScene(makeScene("b")); }, {"a.child.exit", "a.exit", "b.enter", "b.child.enter"}},
         {[&] { d.pushScene(makeScene("c")); }, {"b.child.exit", "b.exit", "c.enter", "c.child.enter"}},
-        {[&] { d.popScene(); }, {"c.child.exit", "c.exit", "c.child.released", "c.released", "b.enter", "b.child.enter"}},
+        {[&] { d.popScene(); },
+         {"c.child.exit", "c.exit", "c.child.released", "c.released", "b.enter", "b.child.enter"}},
         {[&] { d.pushScene(makeScene("c")); }, {"b.child.exit", "b.exit", "c.enter", "c.child.enter"}},
         {[&] { d.popToRootScene(); },
-         {"c.child.exit", "c.exit", "c.child.released", "c.released", "b.child.released", "b.released", "a.enter",
-          "a.child.enter"}},
+         {"c.child.exit", "c.exit", "c.child.released", "c.released", "b.child.released", "b.released",
+          "a.enter", "a.child.enter"}},
         {[&] { d.replaceScene(makeScene("r")); },
          {"a.child.exit", "a.exit", "a.child.released", "a.released", "r.enter", "r.child.enter"}},
     };
@@ -150,7 +151,8 @@ TEST_F(CoreTest, HitTestingRespectsZOrderVisibilityAndSwallowing) {
     TouchDispatcher& touches = TouchDispatcher::instance();
     touches.touchBegan(1, {50, 50});
     touches.touchEnded(1, {50, 50});
-    EXPECT_EQ(got, (std::vector<std::string>{"front"})) << "the front-most swallowing listener takes the touch";
+    EXPECT_EQ(got, (std::vector<std::string>{"front"}))
+        << "the front-most swallowing listener takes the touch";
 
     got.clear();
     front.first->setVisible(false);
@@ -180,8 +182,8 @@ TEST_F(CoreTest, ActionsAndTimersFollowTheSimulatedClock) {
     node->schedule([&](float) { ++ticks; }, "tick", 0.5f);
     node->scheduleOnce([&](float) { ++once; }, 1.0f, "once");
     bool called = false;
-    node->runAction(Sequence::create({MoveTo::create(0.2f, {100, 0}), FadeTo::create(0.1f, 0),
-                                      CallFunc::create([&] { called = true; })}));
+    node->runAction(Sequence::create(
+        {MoveTo::create(0.2f, {100, 0}), FadeTo::create(0.1f, 0), CallFunc::create([&] { called = true; })}));
     frame(0.1f);
     EXPECT_NEAR(node->getPositionX(), 50, 0.01);
     frame(0.1f);

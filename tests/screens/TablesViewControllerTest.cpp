@@ -75,6 +75,11 @@ protected:
             scene->setName("order");
             return scene;
         });
+        // Each test starts from a tablet that has loaded no tables yet.
+        TablesManager* catalogue = TablesManager::getInstance();
+        catalogue->rooms.clear();
+        catalogue->busyTables.clear();
+        catalogue->allTables.clear();
         BaseViewController::setSignInSceneFactory([] {
             auto scene = Scene::create();
             scene->setName("sign-in");
@@ -92,7 +97,8 @@ protected:
     // waiters' tables as given.
     void signInAs(const std::string& userName, const char* orderOption = nullptr,
                   const char* paymentOption = nullptr) {
-        Rows users = database->query("select * from users where username = '" + userName + "'");
+        Rows users = database->query("select * from users where username = '" +
+                                     DatabaseUtils::escapeString(userName) + "'");
         ASSERT_EQ(users.size(), 1u) << userName;
         Row row = users.front();
         if (orderOption) {
