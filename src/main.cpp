@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "screens/HomeViewController.h"
+#include "screens/TablesViewController.h"
 
 #include <cstdio>
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
         std::printf("%s", AppDelegate::usage().c_str());
         return 0;
     }
+    HomeViewController::setTablesSceneFactory([] { return TablesViewController::createScene(); });
     return AppDelegate::run(options, [] { return HomeViewController::createScene(); });
 }

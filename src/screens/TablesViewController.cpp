@@ -606,8 +606,12 @@ void TablesViewController::checkToInitPanelInterface() {
         panel->addChild(button, 1);
         *buttons[i] = button;
 
-        auto caption = Label::createWithTTF(localized(entry.captionKey), kFontCond, dy(24), {},
+        // A caption wider than the panel gets smaller instead of running off its edge.
+        auto caption = Label::createWithTTF(localized(entry.captionKey), kFontCond, dy(24),
+                                            Size(panelWidth - dx(2 * kPanelStripeWidth), 0),
                                             TextHAlignment::Center, TextVAlignment::Top);
+        caption->setOverflow(LabelOverflow::Shrink);
+        caption->setWrap(LabelWrap::Off);
         caption->setTextColor(Color4B(255, 255, 255, 255));
         caption->setAnchorPoint({0.5f, 1});
         caption->setPosition(panelWidth / 2, centreY - button->getContentSize().height * designScale.y / 2);

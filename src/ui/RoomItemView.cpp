@@ -25,8 +25,10 @@ bool RoomItemView::init(engine::Size size) {
     label = engine::Label::createWithTTF("", kFont, fontSize, {size.width - 15 * g, size.height - 15 * g},
                                          engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     label->setTextColor(engine::Color4B(255, 255, 255, 255));
-    // Long room names get smaller rather than spilling over the neighbours.
+    // A long room name gets smaller on one line rather than breaking inside a word or
+    // spilling over the neighbours.
     label->setOverflow(engine::LabelOverflow::Shrink);
+    label->setWrap(engine::LabelWrap::Off);
     label->setPosition(size.width / 2, size.height / 2);
     addChild(label.get(), 1);
     return true;

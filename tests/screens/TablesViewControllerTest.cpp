@@ -18,9 +18,14 @@ constexpr Vec2 kMenuButton{49, 49};
 constexpr Vec2 kPanelBusyTables{79, 311};
 constexpr Vec2 kPanelAllTables{79, 456};
 constexpr Vec2 kPanelExit{79, 1004};
-constexpr Vec2 kPopupFirstRow{320, 1076};
 constexpr float kRoomRowCentre = 98 + 51;
 constexpr float kGridTop = 98 + 206;
+
+// Row k of the options list popup showing n rows, slid up from the bottom edge.
+Vec2 popupRow(int k, int n) {
+    const float rowUnit = 134.8f + 2;
+    return {320, 1136 - rowUnit * static_cast<float>(n - 1 - k) - 134.8f / 2};
+}
 
 // Room tile i of the strip's top row.
 Vec2 roomTile(int i) {
@@ -156,7 +161,7 @@ TEST_F(TablesScreenTest, TheDemoRestaurantByRoomWithItsTableStates) {
               (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
                                         "14", "15", "16", "Bar1", "Bar2", "Theke"}));
     // "Lager" has no room and appears nowhere.
-    EXPECT_EQ(TablesManager::getInstance()->allTables.size(), 37u);
+    EXPECT_EQ(TablesManager::getInstance()->allTables.size(), 40u);
     EXPECT_EQ(namesOf(TablesManager::getInstance()->busyTables),
               (std::vector<std::string>{"3", "5", "12", "26", "A1"}));
 
@@ -258,7 +263,7 @@ TEST_P(TablesOptionTest, AnotherWaitersTableOffersWhatThePermissionsAllow) {
     ASSERT_TRUE(screen->getTablePopup()->isShowing());
     EXPECT_EQ(screen->getTablePopup()->getTitles().size(), c.offered.size());
     advance(0.2f);
-    tapAt(kPopupFirstRow);
+    tapAt(popupRow(0, static_cast<int>(c.offered.size())));
     ASSERT_TRUE(openedTable);
     EXPECT_EQ(openedTable->tableName, "12");
     EXPECT_EQ(openedAccessMode, c.chosenAccessMode);
@@ -287,6 +292,18 @@ TEST_F(TablesScreenTest, TheWaitersOwnAndFreeTablesOpenAtOnce) {
     EXPECT_EQ(openedTable->tableName, "3");
     EXPECT_EQ(openedAccessMode, TABLE_ACCESS_NORMAL);
     EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(running("order"));
+    EXPECT_FALSE(screen->isScheduled(TablesViewController::kRefreshKey));
+
+    // Coming back redraws at once and asks for the tables again.
+    Director::getInstance().popScene();
+    frame();
+    EXPECT_EQ(runningScreen<TablesViewController>(), screen);
+    EXPECT_TRUE(screen->isScheduled(TablesViewController::kRefreshKey));
+    EXPECT_EQ(screen->getPendingQueryType(), TablesViewController::QueryType::TableList);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(screen->getShownTables().size(), 19u);
 }
 
 TEST_F(TablesScreenTest, BusyAndAllTablesOfEveryRoomFromThePanel) {
@@ -314,7 +331,7 @@ TEST_F(TablesScreenTest, BusyAndAllTablesOfEveryRoomFromThePanel) {
     advance(0.2f);
     tapAt(kPanelAllTables);
     advance(0.2f);
-    EXPECT_EQ(screen->getShownTables().size(), 37u);
+    EXPECT_EQ(screen->getShownTables().size(), 40u);
 
     tapAt(roomTile(1));
     EXPECT_EQ(screen->getFilter(), TablesFilter::SelectedRoom);
@@ -346,10 +363,10 @@ TEST_F(TablesScreenTest, ARefreshShowsASecondTabletsChangeAndKeepsWhatTheWaiterH
     three->currentReceipt->amount = 12.5;
 
     // Another tablet opens table 1 and adds a line not yet sent to the kitchen.
-    exec("update `table` set trangthai = 'occupied', thoigian = NOW(), username = 'Anna Schäfer' where name "
-         "= '1';"
-         "insert into orders_temp (items_id, banso, tenhang, soluong, daprintchua) values ('1', '1', "
-         "'Frühlingsrollen', 1, 'N');");
+    exec("update `table` set trangthai = 'occupied', thoigian = NOW(), username = 'Anna Schäfer' "
+         "where name = '1';");
+    exec("insert into orders_temp (items_id, banso, tenhang, soluong, daprintchua, thoigian) "
+         "values ('1', '1', 'Frühlingsrollen', 1, 'N', NOW());");
     refreshOnce();
 
     TableObject* one = tableNamed(screen->getShownTables(), "1");
