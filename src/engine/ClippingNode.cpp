@@ -25,14 +25,14 @@ void ClippingNode::setStencil(Node* stencil) {
     m_stencil = stencil;
     m_polygon.clear();
     fitContentToStencil(stencilPolygon());
-    markSceneDirty();
+    markChanged();
 }
 
 void ClippingNode::setStencilPolygon(std::vector<Vec2> points) {
     m_stencil = nullptr;
     m_polygon = std::move(points);
     fitContentToStencil(m_polygon);
-    markSceneDirty();
+    markChanged();
 }
 
 std::vector<Vec2> ClippingNode::stencilPolygon() const {
@@ -63,6 +63,20 @@ void ClippingNode::fitContentToStencil(const std::vector<Vec2>& polygon) {
         maxY = std::max(maxY, p.y);
     }
     setContentSize(polygon.size() >= 3 ? Size(maxX, maxY) : Size());
+}
+
+bool ClippingNode::PictureKey::sameAs(const PictureKey& other) const {
+    if (scaleX != other.scaleX || scaleY != other.scaleY || opacity != other.opacity ||
+        childOpacity != other.childOpacity || polygonOffsets.size() != other.polygonOffsets.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < polygonOffsets.size(); ++i) {
+        if (std::fabs(polygonOffsets[i].x - other.polygonOffsets[i].x) > 1e-3f ||
+            std::fabs(polygonOffsets[i].y - other.polygonOffsets[i].y) > 1e-3f) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ClippingNode::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
@@ -109,30 +123,46 @@ void ClippingNode::visit(Renderer& renderer, const Transform& parentToWorld, uin
     if (width <= 0 || height <= 0) {
         return;
     }
+    bool newTarget = false;
     if (!m_target || m_target->width() != width || m_target->height() != height ||
         m_targetOwner != renderer.sdl()) {
         m_target = Texture::createTarget(renderer.sdl(), width, height);
         m_targetOwner = renderer.sdl();
+        newTarget = true;
         if (!m_target) {
             return;
         }
     }
     Rect bounds(x0, y0, float(width), float(height));
 
-    sortChildren();
-    renderer.pushTarget(m_target, bounds.origin);
-    // The children snapshot keeps the walk safe from a careless draw.
-    std::vector<RefPtr<Node>> children = getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        children[i]->visit(renderer, world, forChildren);
+    PictureKey key;
+    key.polygonOffsets.reserve(worldPolygon.size());
+    for (const Vec2& p : worldPolygon) {
+        key.polygonOffsets.push_back(p - bounds.origin);
     }
-    draw(renderer, world, displayed);
-    for (; i < children.size(); ++i) {
-        children[i]->visit(renderer, world, forChildren);
+    key.scaleX = world.sx;
+    key.scaleY = world.sy;
+    key.opacity = displayed;
+    key.childOpacity = forChildren;
+    if (newTarget || m_pictureStale || !key.sameAs(m_pictureKey)) {
+        sortChildren();
+        renderer.pushTarget(m_target, bounds.origin);
+        // The children snapshot keeps the walk safe from a careless draw.
+        std::vector<RefPtr<Node>> children = getChildren();
+        std::size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+            children[i]->visit(renderer, world, forChildren);
+        }
+        draw(renderer, world, displayed);
+        for (; i < children.size(); ++i) {
+            children[i]->visit(renderer, world, forChildren);
+        }
+        renderer.clearOutsideConvexPolygon(worldPolygon, bounds);
+        renderer.popTarget();
+        m_pictureKey = std::move(key);
+        m_pictureStale = false;
+        ++m_renderCount;
     }
-    renderer.clearOutsideConvexPolygon(worldPolygon, bounds);
-    renderer.popTarget();
     renderer.drawTexture(m_target, Rect(), bounds, Color3B::WHITE, 255);
 }
 

@@ -16,6 +16,10 @@ namespace engine {
 // of the stencil's bounding box on screen, everything outside the polygon is cleared, and the
 // texture is drawn in their place.
 //
+// The clipped picture is kept and drawn again as it is until something in the node's subtree
+// changes, or the node lands on a different sub-pixel position, scale or opacity; so a screen
+// of rounded tiles redraws only the tiles that changed.
+//
 // The content size covers the stencil from the node's origin to the far corner of its bounding
 // box; touches outside it miss the children (clipsTouches). Without a stencil nothing shows.
 class ClippingNode : public Node {
@@ -34,10 +38,14 @@ public:
     bool clipsTouches() const override { return true; }
     void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) override;
 
+    // How many times the children were drawn into the offscreen picture; tests use it.
+    int renderCount() const { return m_renderCount; }
+
 protected:
     ClippingNode() = default;
     bool init(Node* stencil);
     friend class Node;
+    void onSubtreeChanged() override { m_pictureStale = true; }
 
 private:
     void fitContentToStencil(const std::vector<Vec2>& polygon);
@@ -47,6 +55,20 @@ private:
     // The offscreen texture, reused while its size and renderer stay the same.
     RefPtr<Texture> m_target;
     SDL_Renderer* m_targetOwner = nullptr;
+    // What the kept picture was drawn from; any difference draws it again.
+    struct PictureKey {
+        std::vector<Vec2> polygonOffsets; // the world polygon relative to the picture's corner
+        float scaleX = 0;
+        float scaleY = 0;
+        uint8_t opacity = 0;
+        uint8_t childOpacity = 0;
+        // Offsets match within a thousandth of a pixel: a whole-pixel move leaves rounding
+        // noise in them but the same picture.
+        bool sameAs(const PictureKey& other) const;
+    };
+    PictureKey m_pictureKey;
+    bool m_pictureStale = true;
+    int m_renderCount = 0;
 };
 
 } // namespace engine

@@ -17,7 +17,7 @@ void DrawNode::add(Shape shape) {
         return;
     }
     m_shapes.push_back(std::move(shape));
-    markSceneDirty();
+    markChanged();
 }
 
 void DrawNode::drawPolygon(const std::vector<Vec2>& points, Color4B fill, float borderWidth,
@@ -59,7 +59,7 @@ void DrawNode::drawSegment(Vec2 from, Vec2 to, float width, Color4B color) {
 void DrawNode::clear() {
     if (!m_shapes.empty()) {
         m_shapes.clear();
-        markSceneDirty();
+        markChanged();
     }
 }
 

@@ -93,7 +93,7 @@ void ImageButton::loadTexture(ButtonImage which, const std::string& imagePath) {
             setContentSize(*size);
         }
     }
-    markSceneDirty();
+    markChanged();
 }
 
 Texture* ImageButton::textureOf(Look& look) {
@@ -115,12 +115,12 @@ void ImageButton::setEnabled(bool enabled) {
     if (!enabled) {
         setHighlighted(false);
     }
-    markSceneDirty();
+    markChanged();
 }
 
 void ImageButton::setZoomScale(float scale) {
     m_zoomScale = scale;
-    markSceneDirty();
+    markChanged();
 }
 
 void ImageButton::setSwallowTouches(bool swallow) {
@@ -137,7 +137,7 @@ bool ImageButton::containsWorldPoint(Vec2 world) const {
 void ImageButton::setHighlighted(bool highlighted) {
     if (highlighted != m_highlighted) {
         m_highlighted = highlighted;
-        markSceneDirty();
+        markChanged();
     }
 }
 

@@ -72,7 +72,7 @@ void Label::setTextColor(Color4B color) {
     }
     m_textColor = color;
     Node::setColor(Color3B(color.r, color.g, color.b));
-    markSceneDirty();
+    markChanged();
 }
 
 void Label::setColor(Color3B color) {
@@ -113,7 +113,7 @@ void Label::setWrap(LabelWrap wrap) {
 void Label::markContentDirty() {
     m_contentDirty = true;
     updateContent();
-    markSceneDirty();
+    markChanged();
 }
 
 void Label::releaseSurface() {

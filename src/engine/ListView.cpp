@@ -306,7 +306,7 @@ void ListView::layoutVisibleCells() {
     }
     m_lentCells.clear();
     m_inLayout = false;
-    markSceneDirty();
+    markChanged();
 }
 
 void ListView::reloadData(ReloadOffset offset) {

@@ -31,12 +31,28 @@ void Node::markSceneDirty() {
     Director::getInstance().markDirty();
 }
 
+void Node::markChanged() {
+    Director::getInstance().markDirty();
+    for (Node* n = this; n; n = n->m_parent) {
+        n->onSubtreeChanged();
+    }
+}
+
+// Where a node sits, how large or how opaque it is drawn changes its ancestors' pictures
+// but not the picture a clipping node keeps of its own children.
+void Node::markPlacementChanged() {
+    Director::getInstance().markDirty();
+    for (Node* n = m_parent; n; n = n->m_parent) {
+        n->onSubtreeChanged();
+    }
+}
+
 void Node::setPosition(Vec2 position) {
     if (position == m_position) {
         return;
     }
     m_position = position;
-    markSceneDirty();
+    markPlacementChanged();
 }
 
 void Node::setAnchorPoint(Vec2 anchor) {
@@ -44,7 +60,7 @@ void Node::setAnchorPoint(Vec2 anchor) {
         return;
     }
     m_anchor = anchor;
-    markSceneDirty();
+    markPlacementChanged();
 }
 
 void Node::setContentSize(Size size) {
@@ -53,7 +69,7 @@ void Node::setContentSize(Size size) {
     }
     m_contentSize = size;
     onTransformChanged();
-    markSceneDirty();
+    markChanged();
 }
 
 void Node::setScale(float sx, float sy) {
@@ -63,7 +79,7 @@ void Node::setScale(float sx, float sy) {
     m_scaleX = sx;
     m_scaleY = sy;
     onTransformChanged();
-    markSceneDirty();
+    markPlacementChanged();
 }
 
 void Node::setVisible(bool visible) {
@@ -71,7 +87,7 @@ void Node::setVisible(bool visible) {
         return;
     }
     m_visible = visible;
-    markSceneDirty();
+    markPlacementChanged();
 }
 
 void Node::setOpacity(uint8_t opacity) {
@@ -79,12 +95,12 @@ void Node::setOpacity(uint8_t opacity) {
         return;
     }
     m_opacity = opacity;
-    markSceneDirty();
+    markPlacementChanged();
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
     m_cascadeOpacity = enabled;
-    markSceneDirty();
+    markChanged();
 }
 
 void Node::setColor(Color3B color) {
@@ -92,7 +108,7 @@ void Node::setColor(Color3B color) {
         return;
     }
     m_color = color;
-    markSceneDirty();
+    markChanged();
 }
 
 void Node::addChild(Node* child) {
@@ -119,7 +135,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     if (m_running) {
         child->onEnter();
     }
-    markSceneDirty();
+    markChanged();
 }
 
 void Node::removeChild(Node* child) {
@@ -136,7 +152,7 @@ void Node::removeChild(Node* child) {
     if (it != m_children.end()) {
         m_children.erase(it);
     }
-    markSceneDirty();
+    markChanged();
 }
 
 void Node::removeAllChildren() {
@@ -178,7 +194,7 @@ void Node::setLocalZOrder(int z) {
     if (m_parent) {
         m_parent->m_childrenNeedSort = true;
     }
-    markSceneDirty();
+    markPlacementChanged();
 }
 
 void Node::sortChildren() {
@@ -273,7 +289,7 @@ void Node::onEnter() {
             child->onEnter();
         }
     }
-    markSceneDirty();
+    markChanged();
 }
 
 void Node::onExit() {
@@ -284,7 +300,7 @@ void Node::onExit() {
         }
     }
     m_running = false;
-    markSceneDirty();
+    markChanged();
 }
 
 Action* Node::runAction(Action* action) {

@@ -122,9 +122,17 @@ public:
 
     // Marks the picture as changed so the next frame draws.
     static void markSceneDirty();
+    // Marks the picture as changed because of this node: the next frame draws, and every
+    // clipping ancestor knows that the picture it keeps of its children is stale.
+    void markChanged();
+    // The same for a change of where or how the node itself is placed (position, scale,
+    // visibility, opacity, z-order).
+    void markPlacementChanged();
 
 protected:
     Node();
+    // Told when this node or one of its descendants changed what it draws.
+    virtual void onSubtreeChanged() {}
     virtual bool init() { return true; }
     // Called when the content size, scale or position changes; labels re-layout here.
     virtual void onTransformChanged() {}

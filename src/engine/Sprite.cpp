@@ -56,7 +56,7 @@ bool Sprite::setTexture(const std::string& imagePath) {
     m_imagePath = imagePath;
     m_texture = cache.addImage(imagePath); // null until a renderer exists; fetched when drawn
     setTextureRect(Rect(0, 0, size->width, size->height));
-    markSceneDirty();
+    markChanged();
     return true;
 }
 
@@ -64,7 +64,7 @@ void Sprite::setTexture(Texture* texture) {
     m_imagePath.clear();
     m_texture = texture;
     setTextureRect(texture ? Rect(0, 0, texture->size().width, texture->size().height) : Rect());
-    markSceneDirty();
+    markChanged();
 }
 
 Texture* Sprite::getTexture() {
@@ -77,20 +77,20 @@ Texture* Sprite::getTexture() {
 void Sprite::setTextureRect(const Rect& rect) {
     m_textureRect = rect;
     setContentSize(rect.size);
-    markSceneDirty();
+    markChanged();
 }
 
 void Sprite::setFlippedX(bool flipped) {
     if (flipped != m_flipX) {
         m_flipX = flipped;
-        markSceneDirty();
+        markChanged();
     }
 }
 
 void Sprite::setFlippedY(bool flipped) {
     if (flipped != m_flipY) {
         m_flipY = flipped;
-        markSceneDirty();
+        markChanged();
     }
 }
 

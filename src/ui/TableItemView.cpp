@@ -139,7 +139,7 @@ void TableItemView::updateHasDishTempTimer(float /*interval*/) {
     blinkPhaseOn = !blinkPhaseOn;
     if (table && table->hasUnprintedLines) {
         alertLayer->setVisible(blinkPhaseOn);
-        markSceneDirty();
+        markChanged();
     }
 }
 

@@ -108,3 +108,38 @@ TEST_F(ClippingNodeTest, WithoutAStencilNothingShows) {
     drawFrame();
     EXPECT_EQ(pixelsDifferentFrom(Color4B(0, 0, 0, 255), Rect(0, 0, kWidth, kHeight)), 0);
 }
+
+TEST_F(ClippingNodeTest, KeepsItsPictureUntilSomethingInsideChanges) {
+    scene->addChild(LayerColor::create(kBackground), -1);
+    auto clip = tile(30);
+    auto* child = clip->getChildren().front().get();
+    auto other = LayerColor::create(Color4B(0, 255, 0, 255), 10, 10);
+    scene->addChild(other);
+    drawFrame();
+    ASSERT_EQ(clip->renderCount(), 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int expectedRenders;
+        Color4B centre;
+    };
+    const Color4B green(0, 255, 0, 255);
+    std::vector<Step> steps = {
+        {"a change outside the tile", [&] { other->setPosition(5, 5); }, 1, kChild},
+        {"a whole-pixel move of the tile", [&] { clip->setPosition(60, 50); }, 1, kChild},
+        {"a child's colour",
+         [&] {
+             child->setColor({0, 255, 0});
+         },
+         2, green},
+        {"a sub-pixel move", [&] { clip->setPosition(60.5f, 50); }, 3, green},
+        {"a new child", [&] { clip->addChild(LayerColor::create(kChild, 140, 140)); }, 4, kChild},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        drawFrame();
+        EXPECT_EQ(clip->renderCount(), step.expectedRenders) << step.what;
+        EXPECT_EQ(pixel(110, 100), step.centre) << step.what;
+    }
+}
