@@ -1,0 +1,165 @@
+#include "app/BaseViewController.h"
+#include "app/AppDelegate.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_steps;
+
+// A screen that records its lifecycle steps and its taps.
+class LoggingViewController : public BaseViewController {
+public:
+    static RefPtr<Scene> createScene(std::string name, bool readsDatabase,
+                                     LoggingViewController** out = nullptr) {
+        auto screen = createWith<LoggingViewController>();
+        screen->m_name = std::move(name);
+        screen->m_readsDatabase = readsDatabase;
+        screen->button = screen->makeButton("images/icos/ico_ok.png");
+        screen->addChild(screen->button);
+        if (out) {
+            *out = screen.get();
+        }
+        return wrapInScene(screen);
+    }
+
+    RefPtr<ImageButton> button;
+    int taps = 0;
+
+protected:
+    LoggingViewController() = default;
+    friend class engine::Node;
+
+    void initData() override { g_steps.push_back(m_name + ".initData"); }
+    void initInterface() override { g_steps.push_back(m_name + ".initInterface"); }
+    bool hasLoadData() const override { return m_readsDatabase; }
+    void loadData() override { g_steps.push_back(m_name + ".loadData"); }
+    void loadInterface() override {
+        g_steps.push_back(m_name + ".loadInterface");
+        schedule([](float) {}, "refresh", 5);
+    }
+    void releaseAll() override {
+        BaseViewController::releaseAll();
+        g_steps.push_back(m_name + ".releaseAll");
+    }
+    void tapButton(Ref* sender) override {
+        if (sender == button.get()) {
+            ++taps;
+        }
+    }
+
+private:
+    std::string m_name;
+    bool m_readsDatabase = false;
+};
+
+class BaseViewControllerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(Application::instance().openHeadless(720, 1280));
+        auto profile = std::filesystem::temp_directory_path() / "dunmo-app-test-profile";
+        std::filesystem::create_directories(profile);
+        KeyValueStore::instance().setProfileDirectory(profile.string());
+    }
+    void SetUp() override {
+        Director::getInstance().resetForTests();
+        g_steps.clear();
+    }
+    void TearDown() override { Director::getInstance().resetForTests(); }
+    void frame() { Director::getInstance().frame(1.f / 60); }
+};
+
+} // namespace
+
+TEST_F(BaseViewControllerTest, FirstEntryBuildsOnceAndLaterEntriesOnlyRefresh) {
+    Director& d = Director::getInstance();
+    LoggingViewController* below = nullptr;
+    d.runWithScene(LoggingViewController::createScene("tables", true, &below));
+    frame();
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"tables.initData", "tables.initInterface", "tables.loadData",
+                                                 "tables.loadInterface"}));
+    EXPECT_TRUE(below->isScheduled("refresh"));
+
+    g_steps.clear();
+    d.pushScene(LoggingViewController::createScene("settings", false));
+    frame();
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"tables.releaseAll", "settings.initData",
+                                                 "settings.initInterface", "settings.loadInterface"}));
+    EXPECT_FALSE(below->isScheduled("refresh")) << "leaving cancels the screen's scheduled callbacks";
+
+    g_steps.clear();
+    d.popScene();
+    frame();
+    EXPECT_EQ(g_steps,
+              (std::vector<std::string>{"settings.releaseAll", "tables.loadData", "tables.loadInterface"}));
+    EXPECT_FALSE(below->isFirstEntry());
+}
+
+TEST_F(BaseViewControllerTest, OnlyTheEndedEventOfAButtonTaps) {
+    LoggingViewController* screen = nullptr;
+    Director::getInstance().runWithScene(LoggingViewController::createScene("home", false, &screen));
+    frame();
+    for (TouchEventType type : {TouchEventType::Began, TouchEventType::Moved, TouchEventType::Canceled}) {
+        screen->touchEventButton(screen->button.get(), type);
+    }
+    EXPECT_EQ(screen->taps, 0);
+    screen->touchEventButton(screen->button.get(), TouchEventType::Ended);
+    EXPECT_EQ(screen->taps, 1);
+}
+
+TEST_F(BaseViewControllerTest, WidthsAndHeightsScaleByTheirOwnFactor) {
+    LoggingViewController* screen = nullptr;
+    Director::getInstance().runWithScene(LoggingViewController::createScene("home", false, &screen));
+    frame();
+    EXPECT_FLOAT_EQ(screen->getDesignScale().x, 720.f / 640.f);
+    EXPECT_FLOAT_EQ(screen->getDesignScale().y, 1280.f / 1136.f);
+    EXPECT_NE(screen->getDesignScale().x, screen->getDesignScale().y);
+    EXPECT_EQ(screen->getContentSize(), Size(720, 1280));
+    EXPECT_EQ(screen->getParent()->getChildByTag(1), screen) << "the screen is the scene's only child, tag 1";
+}
+
+TEST_F(BaseViewControllerTest, TheBackgroundStopsFramesAndTheForegroundResumesTheSameScreen) {
+    LoggingViewController* screen = nullptr;
+    Director& d = Director::getInstance();
+    d.runWithScene(LoggingViewController::createScene("tables", true, &screen));
+    frame();
+    g_steps.clear();
+    Application::instance().enterBackground();
+    EXPECT_FALSE(d.isAnimating());
+    Application::instance().enterForeground();
+    EXPECT_TRUE(d.isAnimating());
+    frame();
+    EXPECT_EQ(d.getRunningScene()->getChildByTag(1), screen);
+    EXPECT_TRUE(g_steps.empty()) << "going away and back runs no lifecycle step";
+    EXPECT_TRUE(screen->isScheduled("refresh"));
+}
+
+TEST(AppDelegateTest, OptionsAreReadOrRefusedWithAReason) {
+    AppDelegate::Options options;
+    std::string error;
+    ASSERT_TRUE(AppDelegate::parseOptions({"--headless", "--size", "1200x1920", "--script", "a.txt",
+                                           "--shots", "/tmp/s", "--profile", "/tmp/p", "--config", "c.conf",
+                                           "--server", "127.0.0.2"},
+                                          options, error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.width, 1200);
+    EXPECT_EQ(options.height, 1920);
+    EXPECT_EQ(options.server, "127.0.0.2");
+
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--size", "1200"}, {"--size", "0x10"}, {"--script"}, {"--fullscreen"}}) {
+        AppDelegate::Options o;
+        EXPECT_FALSE(AppDelegate::parseOptions(bad, o, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
