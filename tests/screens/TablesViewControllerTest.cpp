@@ -197,6 +197,12 @@ struct RoomCase {
     std::vector<std::string> shown;
 };
 
+// Cases print as their description in test output.
+void PrintTo(const RoomCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+
 class TablesRoomTest : public TablesScreenTest, public ::testing::WithParamInterface<RoomCase> {};
 
 TEST_P(TablesRoomTest, RoomsAreOrderedByTheirSmallestTableName) {
@@ -237,6 +243,12 @@ struct OptionCase {
     std::vector<std::string> offered; // option keys; none: the not-allowed notice
     int chosenAccessMode;
 };
+
+// Cases print as their description in test output.
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 
 class TablesOptionTest : public TablesScreenTest, public ::testing::WithParamInterface<OptionCase> {};
 

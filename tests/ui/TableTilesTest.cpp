@@ -47,6 +47,12 @@ struct TileCase {
     Color3B colour;
 };
 
+// Cases print as their description in test output.
+void PrintTo(const TileCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+
 class TableTileStateTest : public TableTilesTest, public ::testing::WithParamInterface<TileCase> {};
 
 } // namespace
