@@ -131,11 +131,6 @@ void InputKeyboardView::releaseAll() {
     delegate = nullptr;
 }
 
-void InputKeyboardView::onExit() {
-    engine::Node::onExit();
-    unscheduleAllCallbacks();
-}
-
 void InputKeyboardView::setInputText(const std::string& text) {
     textField->setString(text);
 }

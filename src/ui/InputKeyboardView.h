@@ -52,7 +52,6 @@ public:
 
     // Drops the delegate, for an owner that is done with the keypad; leaving the scene keeps it.
     void releaseAll() override;
-    void onExit() override;
 
     OATextField* getTextField() const { return textField.get(); }
     OAButton* getClearButton() const { return clearButton.get(); }
@@ -69,7 +68,7 @@ public:
     void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
 
 protected:
-    InputKeyboardView() = default;
+    InputKeyboardView() : LifecycleNode(ReleaseOnExit::No) {}
     friend class engine::Node;
     bool init(engine::Size size, const std::string& placeholder);
     // Reloads the key grid on every entry.

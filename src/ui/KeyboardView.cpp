@@ -45,11 +45,6 @@ void KeyboardView::releaseAll() {
     delegate = nullptr;
 }
 
-void KeyboardView::onExit() {
-    engine::Node::onExit();
-    unscheduleAllCallbacks();
-}
-
 std::size_t KeyboardView::numberOfRows(engine::ListView*) {
     return kRows;
 }

@@ -36,7 +36,6 @@ public:
 
     // Drops the delegate, for an owner that is done with the keypad; leaving the scene keeps it.
     void releaseAll() override;
-    void onExit() override;
 
     // Where keys are: the gap between them and one key's size.
     float getGap() const { return gap; }
@@ -49,7 +48,7 @@ public:
     void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
 
 protected:
-    KeyboardView() = default;
+    KeyboardView() : LifecycleNode(ReleaseOnExit::No) {}
     friend class engine::Node;
     bool init(engine::Size size);
     // Reloads the key grid on every entry.

@@ -14,6 +14,8 @@ void LifecycleNode::onEnter() {
 
 void LifecycleNode::onExit() {
     engine::Node::onExit();
-    releaseAll();
+    if (releaseOnExit == ReleaseOnExit::Yes) {
+        releaseAll();
+    }
     unscheduleAllCallbacks();
 }

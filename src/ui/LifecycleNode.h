@@ -2,9 +2,19 @@
 
 #include "engine/Node.h"
 
+// What leaving the scene does with a widget's callbacks and delegate.
+enum class ReleaseOnExit {
+    // releaseAll runs on every exit.
+    Yes,
+    // releaseAll is left to the owner: a widget that stays in its screen keeps working when
+    // the screen comes back after a covering screen was closed.
+    No,
+};
+
 // The set-up that views, cells, keypads and popups share with the screens: the first entry
 // runs initData, initInterface and loadInterface; every later entry only loadInterface;
-// leaving runs releaseAll and cancels every scheduled callback of the node.
+// leaving runs releaseAll (unless the widget leaves that to its owner) and cancels every
+// scheduled callback of the node.
 class LifecycleNode : public engine::Node {
 public:
     void onEnter() override;
@@ -13,7 +23,7 @@ public:
     bool isFirstEntry() const { return firstEntry; }
 
 protected:
-    LifecycleNode() = default;
+    explicit LifecycleNode(ReleaseOnExit release = ReleaseOnExit::Yes) : releaseOnExit(release) {}
     friend class engine::Node;
 
     virtual void initData() {}
@@ -22,4 +32,5 @@ protected:
     virtual void releaseAll() {}
 
     bool firstEntry = true;
+    ReleaseOnExit releaseOnExit = ReleaseOnExit::Yes;
 };

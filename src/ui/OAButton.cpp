@@ -74,8 +74,3 @@ void OAButton::touchEventButton(engine::Ref* sender, engine::TouchEventType type
 void OAButton::releaseAll() {
     tapCallback = nullptr;
 }
-
-void OAButton::onExit() {
-    engine::Node::onExit();
-    unscheduleAllCallbacks();
-}

@@ -36,14 +36,13 @@ public:
     // Drops tapCallback, for an owner that is done with the button. Leaving the scene keeps it, so
     // the button still works when its screen comes back after a covering screen is closed.
     void releaseAll() override;
-    void onExit() override;
 
     engine::ImageButton* getHitButton() const { return hitButton.get(); }
 
     std::function<void()> tapCallback;
 
 protected:
-    OAButton() = default;
+    OAButton() : LifecycleNode(ReleaseOnExit::No) {}
     friend class engine::Node;
     bool init(engine::Size size);
 

@@ -133,11 +133,6 @@ void OATextField::releaseAll() {
     tapCallback = nullptr;
 }
 
-void OATextField::onExit() {
-    engine::Node::onExit();
-    unscheduleAllCallbacks();
-}
-
 bool OATextField::onTextFieldAttachWithIME(engine::TextField*) {
     return attachCallback ? attachCallback() : false;
 }

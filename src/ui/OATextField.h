@@ -50,7 +50,6 @@ public:
 
     // Drops tapCallback, for an owner that is done with the field; leaving the scene keeps it.
     void releaseAll() override;
-    void onExit() override;
 
     // System keyboard events: each returns the callback's answer (true: handled, the text must not
     // change), or false when no callback is set.
@@ -69,7 +68,7 @@ public:
     std::function<bool(const std::string&, int)> deleteBackwardCallback;
 
 protected:
-    OATextField() = default;
+    OATextField() : LifecycleNode(ReleaseOnExit::No) {}
     friend class engine::Node;
     bool init(engine::Size size, const std::string& placeholder, const std::string& fontFile, float fontSize);
     // Registers the touch listener that closes the keyboard on taps elsewhere.
