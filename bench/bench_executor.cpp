@@ -4,7 +4,8 @@
 // server chooses for it.
 //
 // Reads DUNMO_TEST_DB_HOST, DUNMO_TEST_DB_PORT, DUNMO_TEST_DB_USER, DUNMO_TEST_DB_PASSWORD
-// and DUNMO_SOURCE_DIR (for db/schema.sql); without them every benchmark is skipped.
+// and optionally DUNMO_SOURCE_DIR (where db/schema.sql is; the source tree by default);
+// without a server every benchmark is skipped.
 
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
@@ -77,9 +78,13 @@ void setUp() {
     s.user = env("DUNMO_TEST_DB_USER");
     s.password = env("DUNMO_TEST_DB_PASSWORD");
     s.sourceDir = env("DUNMO_SOURCE_DIR");
+#ifdef DUNMO_SOURCE_DIR
+    if (s.sourceDir.empty()) {
+        s.sourceDir = DUNMO_SOURCE_DIR; // the tree this benchmark was built from
+    }
+#endif
     if (s.host.empty() || s.port.empty() || s.user.empty() || s.password.empty() || s.sourceDir.empty()) {
-        s.problem =
-            "set DUNMO_TEST_DB_HOST, _PORT, _USER, _PASSWORD and DUNMO_SOURCE_DIR to run against a server";
+        s.problem = "set DUNMO_TEST_DB_HOST, _PORT, _USER and _PASSWORD to run against a server";
         return;
     }
     std::ifstream in(s.sourceDir + "/db/schema.sql");
