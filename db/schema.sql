@@ -587,8 +587,16 @@ CREATE TABLE IF NOT EXISTS `orders_detail_2025` LIKE `orders_detail`;
 CREATE TABLE IF NOT EXISTS `orders_2026` LIKE `orders`;
 CREATE TABLE IF NOT EXISTS `orders_detail_2026` LIKE `orders_detail`;
 
--- The receipt tables of the year the schema is loaded in, when later than the list above.
+-- The receipt tables of the year the schema is loaded in and of the year after it, when later
+-- than the list above: a restaurant set up in December still takes payments on 1 January.
 SET @receipt_year = YEAR(CURDATE());
+SET @receipt_sql = CONCAT('CREATE TABLE IF NOT EXISTS `orders_', @receipt_year, '` LIKE `orders`');
+PREPARE receipt_stmt FROM @receipt_sql;
+EXECUTE receipt_stmt;
+SET @receipt_sql = CONCAT('CREATE TABLE IF NOT EXISTS `orders_detail_', @receipt_year, '` LIKE `orders_detail`');
+PREPARE receipt_stmt FROM @receipt_sql;
+EXECUTE receipt_stmt;
+SET @receipt_year = YEAR(CURDATE()) + 1;
 SET @receipt_sql = CONCAT('CREATE TABLE IF NOT EXISTS `orders_', @receipt_year, '` LIKE `orders`');
 PREPARE receipt_stmt FROM @receipt_sql;
 EXECUTE receipt_stmt;

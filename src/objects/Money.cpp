@@ -1,6 +1,7 @@
 #include "objects/Money.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -38,12 +39,15 @@ std::string Money::format2(double amount) {
 
 std::string Money::formatFull(double amount) {
     const int64_t cents = toCents(std::fabs(amount));
+    // The sign belongs to the amount the figure stands for: a difference that is zero but for
+    // representation noise (20.00 less a due amount of 20.00 computed another way) shows "0.00".
+    const bool negative = std::isfinite(amount) && std::round(amount * kMicrosPerEuro) < 0;
     std::string digits = std::to_string(cents / 100);
     for (long pos = static_cast<long>(digits.size()) - 3; pos > 0; pos -= 3) {
         digits.insert(static_cast<std::size_t>(pos), ",");
     }
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, amount < 0 ? "-%s.%.2i" : "%s.%.2i", digits.c_str(),
+    std::snprintf(buffer, sizeof buffer, negative ? "-%s.%.2i" : "%s.%.2i", digits.c_str(),
                   static_cast<int>(cents % 100));
     return buffer;
 }
@@ -52,8 +56,15 @@ int Money::wholePercent(double fraction) {
     if (!std::isfinite(fraction)) {
         return 0;
     }
-    const double percent = std::round(fraction * 100.0 * 10000.0) / 10000.0;
-    return static_cast<int>(std::trunc(percent));
+    const double percent = std::trunc(std::round(fraction * 100.0 * 10000.0) / 10000.0);
+    // A rate far outside any discount (bad data) saturates instead of overflowing the int.
+    if (percent >= static_cast<double>(INT_MAX)) {
+        return INT_MAX;
+    }
+    if (percent <= static_cast<double>(INT_MIN)) {
+        return INT_MIN;
+    }
+    return static_cast<int>(percent);
 }
 
 bool Money::isPercent(double fraction, int percent) {

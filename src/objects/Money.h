@@ -26,7 +26,8 @@ public:
     static std::string format2(double amount);
     // Display text: "," between groups of three digits, "." and two decimals, no currency sign
     // (1234567.5 -> "1,234,567.50", 999.999 -> "1,000.00", -12.3 -> "-12.30"). A negative amount
-    // keeps its sign even when it rounds to zero (-0.004 -> "-0.00").
+    // keeps its sign even when it rounds to zero (-0.004 -> "-0.00"); representation noise below a
+    // millionth of a euro is no sign (0.3 - 0.1 - 0.2 -> "0.00").
     static std::string formatFull(double amount);
 
     // Whole per cent of a fraction, truncated toward zero after snapping to 1/10000 of a per cent:

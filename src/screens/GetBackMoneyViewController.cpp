@@ -411,6 +411,15 @@ void GetBackMoneyViewController::loadInterface() {
     DataManager* data = DataManager::getInstance();
     templates = data->moneyTemplates;
     chooseWorkingTemplateFrom(data->getSelectedMoneyTemplate());
+    // Templates that arrive while the count keypad is open replace the working template: the
+    // keypad goes on changing the same denomination of the new one, so the count typed lands
+    // where the total is kept.
+    if (editedMoney) {
+        editedMoney = moneyObjectOf(editedMoney->moneyType);
+        if (editedMoney) {
+            inputKeyboard->setPlaceHolder(std::to_string(editedMoney->count));
+        }
+    }
     updateTopLayers();
     updateBottomLayers();
     updateMoneyLayers();
@@ -533,6 +542,10 @@ void GetBackMoneyViewController::executeQueryType(QueryType type) {
     case QueryType::SaveTemplate:
         kind = DatabaseUtils::QUERY_TYPE_SAVE_CASH_TEMPLATE;
         recountTotals(workingTemplate.get());
+        // What is written, and where: the answer may come after the waiter has chosen another
+        // template or changed a count.
+        savingTemplate = DataManager::getCopyMoneyTemplateObject(workingTemplate.get());
+        savingTemplateIndex = data->selectedMoneyTemplateIndex;
         params.push_back(data->userName);
         params.push_back(workingTemplate->templateId);
         params.push_back(std::to_string(data->selectedMoneyTemplateIndex + 1));
@@ -588,22 +601,28 @@ void GetBackMoneyViewController::handleTemplates(const Rows& rows) {
 }
 
 void GetBackMoneyViewController::handleSavedTemplate(const Rows& rows) {
+    DataManager* data = DataManager::getInstance();
+    RefPtr<MoneyTemplateObject> saved = savingTemplate ? savingTemplate : workingTemplate;
+    int index = savingTemplate ? savingTemplateIndex : data->selectedMoneyTemplateIndex;
+    savingTemplate = nullptr;
+    savingTemplateIndex = -1;
     if (rows.empty()) {
         showNotice("notification_update_database_failed");
         return;
     }
-    DataManager* data = DataManager::getInstance();
-    int selected = data->selectedMoneyTemplateIndex;
     // A template written for the first time gets its row's id.
     auto id = rows.front().find("id");
     if (id != rows.front().end() && !id->second.empty()) {
-        workingTemplate->templateId = id->second;
+        saved->templateId = id->second;
     }
-    if (selected >= 0 && std::size_t(selected) < data->moneyTemplates.size()) {
-        data->moneyTemplates.storage()[selected] = workingTemplate;
+    if (index >= 0 && std::size_t(index) < data->moneyTemplates.size()) {
+        data->moneyTemplates.storage()[index] = saved;
     }
     templates = data->moneyTemplates;
-    workingTemplate = DataManager::getCopyMoneyTemplateObject(workingTemplate.get());
+    // The waiter goes on from the saved template, unless another one was chosen meanwhile.
+    if (index == data->selectedMoneyTemplateIndex) {
+        workingTemplate = DataManager::getCopyMoneyTemplateObject(saved.get());
+    }
     showTemplateChooser();
 }
 

@@ -128,6 +128,9 @@ private:
     engine::RefPtr<MoneyObject> editedMoney;
     engine::RefPtr<engine::Label> editedCountLabel;
     std::string typedCount;
+    // The copy sent to be saved as a template, and its position, until the answer arrives.
+    engine::RefPtr<MoneyTemplateObject> savingTemplate;
+    int savingTemplateIndex = -1;
 
     std::array<MoneyButton, kButtonCount> moneyButtons;
     engine::RefPtr<engine::Label> lblHeader;

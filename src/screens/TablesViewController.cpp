@@ -333,9 +333,14 @@ void TablesViewController::loadInterface() {
         break;
     }
 
+    // A grid whose rows all fitted (the empty grid of the first entry among them) cannot have
+    // been scrolled: it stays at its top. Keeping its offset would put the bottom of a longer
+    // list in view, since the list's offset counts from the content's bottom.
+    const bool gridFitted = tableList->contentHeight() <= tableList->getViewSize().height;
     updateRoomStripLayers();
     roomList->reloadData(ListView::ReloadOffset::Keep);
-    tableList->reloadData(scrollToTop ? ListView::ReloadOffset::Reset : ListView::ReloadOffset::Keep);
+    tableList->reloadData(scrollToTop || gridFitted ? ListView::ReloadOffset::Reset
+                                                    : ListView::ReloadOffset::Keep);
     scrollToTop = false;
 }
 

@@ -40,8 +40,9 @@ int currentYear() {
     return local.tm_year + 1900;
 }
 
-TEST_F(SchemaTest, ReceiptTablesExistForEveryYearFrom2013AndThePlainOnes) {
-    for (int year = 2013; year <= currentYear(); ++year) {
+TEST_F(SchemaTest, ReceiptTablesExistFrom2013UpToNextYearAndThePlainOnes) {
+    // Next year's tables too: payments on 1 January must find their tables.
+    for (int year = 2013; year <= currentYear() + 1; ++year) {
         for (const char* base : {"orders", "orders_detail"}) {
             std::string name = std::string(base) + "_" + std::to_string(year);
             EXPECT_EQ(database->scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "

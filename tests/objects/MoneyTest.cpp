@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 struct CentCase {
@@ -27,6 +29,7 @@ const CentCase kCentCases[] = {
     {100, 10000, "100.00", "100.00"},
     {1000, 100000, "1000.00", "1,000.00"},
     {-0.004, 0, "0.00", "-0.00"},
+    {0.3 - 0.1 - 0.2, 0, "0.00", "0.00"}, // a hair below zero: noise, not a negative amount
 };
 
 TEST(MoneyTest, RoundsHalfAwayFromZeroToTheCent) {
@@ -43,8 +46,9 @@ TEST(MoneyTest, WholePercentTruncatesAfterRemovingNoise) {
     struct Case {
         double fraction;
         int percent;
-    } cases[] = {{53 / 100.0, 53}, {0.53, 53},  {0.29, 29}, {0.57, 57}, {12.5 / 100.0, 12},
-                 {0.1, 10},        {0.999, 99}, {0, 0},     {1, 100},   {-0.125, -12}};
+    } cases[] = {{53 / 100.0, 53},   {0.53, 53},    {0.29, 29},      {0.57, 57},
+                 {12.5 / 100.0, 12}, {0.1, 10},     {0.999, 99},     {0, 0},
+                 {1, 100},           {-0.125, -12}, {1e30, INT_MAX}, {-1e30, INT_MIN}}; // bad data saturates
     for (const Case& c : cases) {
         EXPECT_EQ(Money::wholePercent(c.fraction), c.percent) << c.fraction;
     }

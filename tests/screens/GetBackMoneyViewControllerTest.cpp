@@ -187,6 +187,54 @@ TEST_F(CashCountTest, TickedCheckboxEditsAndSavesTheChosenTemplate) {
     EXPECT_EQ(screen->getOkLabel()->getString(), text("btn_enter"));
 }
 
+TEST_F(CashCountTest, TemplatesArrivingWhileACountIsTypedTakeTheCount) {
+    // The keypad opens on the empty template shown before the templates arrive.
+    run(GetBackMoneyViewController::createScene());
+    screen = runningScreen<GetBackMoneyViewController>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(DatabaseUtils::isQuerying);
+    screen->tapMoneyObject(ENUM_MONEY_TYPE_EURO_100);
+    screen->onTapKeyInputKeyboardViewCallback(screen->getInputKeyboard(), "2");
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(screen->isInputKeyboardShown());
+
+    screen->onTapEnterInputKeyboardViewCallback(screen->getInputKeyboard());
+    EXPECT_EQ(countOf(ENUM_MONEY_TYPE_EURO_100), 2);
+    EXPECT_EQ(countOf(ENUM_MONEY_TYPE_EURO_2), 5);
+    EXPECT_EQ(totalLabel(), "368.80 €");
+    advance(0.2f);
+    tapAt(kOkButton);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(database->scalar("SELECT `tienbandau` FROM `users` WHERE `username` = 'Anna Schäfer'"),
+              "368.80");
+}
+
+TEST_F(CashCountTest, ASavedTemplateKeepsItsPlaceWhenAnotherIsChosenMeanwhile) {
+    open();
+    tapAt(kTemplatesButton);
+    tapAt(kCheckbox);
+    tapAt(kTemplate[1]);
+    enterCount(ENUM_MONEY_TYPE_EURO_200, "1");
+    ASSERT_EQ(totalLabel(), "443.00 €");
+
+    // Saved, and before the answer the fourth template is chosen.
+    screen->tapOk();
+    screen->tapMoneyTemplate();
+    screen->tapMoneyTemplateObject(3);
+    ASSERT_TRUE(waitIdle());
+
+    const RefVector<MoneyTemplateObject>& templates = DataManager::getInstance()->moneyTemplates;
+    EXPECT_DOUBLE_EQ(templates[1]->totalMoney, 443);
+    EXPECT_EQ(templates[1]->moneyObjects[ENUM_MONEY_TYPE_EURO_200]->count, 1);
+    EXPECT_EQ(templates[1]->templateId,
+              database->scalar("SELECT `id` FROM `users_tienbandau_template` WHERE `offset` = 2"));
+    EXPECT_DOUBLE_EQ(templates[3]->totalMoney, 100);
+    EXPECT_EQ(templates[3]->templateId,
+              database->scalar("SELECT `id` FROM `users_tienbandau_template` WHERE `offset` = 4"));
+    EXPECT_EQ(totalLabel(), "100.00 €");
+    EXPECT_TRUE(screen->isTemplateChooserShown());
+}
+
 TEST_F(CashCountTest, RecordingNeedsATotalAndThenLeadsToTheTables) {
     ASSERT_TRUE(
         database->exec("UPDATE `users_tienbandau_template` SET `50eur` = 0, `20eur` = 0, `10eur` = 0, "

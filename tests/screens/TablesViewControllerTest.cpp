@@ -202,7 +202,6 @@ void PrintTo(const RoomCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-
 class TablesRoomTest : public TablesScreenTest, public ::testing::WithParamInterface<RoomCase> {};
 
 TEST_P(TablesRoomTest, RoomsAreOrderedByTheirSmallestTableName) {
@@ -248,7 +247,6 @@ struct OptionCase {
 void PrintTo(const OptionCase& c, std::ostream* os) {
     *os << c.what;
 }
-
 
 class TablesOptionTest : public TablesScreenTest, public ::testing::WithParamInterface<OptionCase> {};
 
@@ -469,4 +467,25 @@ TEST_F(TablesScreenTest, A720By1280ScreenHasFourColumns) {
                           Case{100, 122, 27, 1}}) {
         EXPECT_EQ(TablesViewController::columnCount(c.width, c.side, c.gap), c.columns) << c.width;
     }
+}
+
+TEST_F(TablesScreenTest, TheFirstTablesOfALongRoomShowAtTheTop) {
+    // 40 tables in one room: ten rows, more than the grid shows at once.
+    std::string values;
+    for (int i = 1; i <= 40; ++i) {
+        values += (values.empty() ? "('" : ", ('") + std::to_string(i) + "', 'Saal', 'empty')";
+    }
+    exec("delete from orders_temp; delete from `table`;");
+    exec("insert into `table` (name, vitri, trangthai) values " + values);
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open(), nullptr);
+    ListView* grid = screen->getTableList();
+    ASSERT_GT(grid->contentHeight(), grid->getViewSize().height);
+    EXPECT_FLOAT_EQ(grid->getContentOffset().y, grid->minContainerOffset().y);
+    EXPECT_NE(screen->tileForTable(screen->getShownTables().front()), nullptr);
+
+    // Later refreshes keep the place the waiter scrolled to.
+    grid->setContentOffset(Vec2(0, grid->minContainerOffset().y + 300), ListView::Animated::No);
+    refreshOnce();
+    EXPECT_FLOAT_EQ(grid->getContentOffset().y, grid->minContainerOffset().y + 300);
 }

@@ -71,28 +71,28 @@ protected:
     Recorder recorder;
 };
 
-// Key centres in the design frame: columns at x 106, 320 and 534; entry keypad rows at y 681 + 91 r
-// under a 114 high bar, sign-in keypad rows at y 458 + 193 r.
+// Key centres in the design frame: columns at x 106, 320 and 534; entry keypad rows at y 725 + 91.2 r
+// (a 114 high bar, a 2 high gap, keys 89.2 high), sign-in keypad rows at y 458 + 193.25 r.
 TEST_F(KeypadTest, EntryKeypadReportsEveryPosition) {
     InputKeyboardView* keypad = placeAtBottom(InputKeyboardView::create(entrySize(), "0.00"));
     keypad->setDelegate(&recorder);
     expectTaps({
-        {106, 681, {"1"}},
-        {320, 681, {"2"}},
-        {534, 681, {"3"}},
-        {106, 772, {"4"}},
-        {320, 772, {"5"}},
-        {534, 772, {"6"}},
-        {106, 863, {"7"}},
-        {320, 863, {"8"}},
-        {534, 863, {"9"}},
-        {106, 954, {"delete"}},
-        {320, 954, {"0"}},
-        {534, 954, {"enter"}},
+        {106, 725, {"1"}},
+        {320, 725, {"2"}},
+        {534, 725, {"3"}},
+        {106, 816, {"4"}},
+        {320, 816, {"5"}},
+        {534, 816, {"6"}},
+        {106, 907, {"7"}},
+        {320, 907, {"8"}},
+        {534, 907, {"9"}},
+        {106, 998, {"delete"}},
+        {320, 998, {"0"}},
+        {534, 998, {"enter"}},
         // "00" is two zeros; the empty positions under Delete and Enter reach only those buttons.
-        {106, 1045, {"delete"}},
-        {320, 1045, {"0", "0"}},
-        {534, 1045, {"enter"}},
+        {106, 1089, {"delete"}},
+        {320, 1089, {"0", "0"}},
+        {534, 1089, {"enter"}},
         {578, 621, {"clear"}},
     });
 }
@@ -101,12 +101,12 @@ TEST_F(KeypadTest, AddressKeypadHasADotInPlaceOfDoubleZero) {
     ConnectKeyboardView* keypad = placeAtBottom(ConnectKeyboardView::create(entrySize(), "192.168.1.10"));
     keypad->setDelegate(&recorder);
     expectTaps({
-        {106, 681, {"1"}},
-        {534, 863, {"9"}},
-        {320, 954, {"0"}},
-        {320, 1045, {"."}},
-        {106, 1045, {"delete"}},
-        {534, 954, {"enter"}},
+        {106, 725, {"1"}},
+        {534, 907, {"9"}},
+        {320, 998, {"0"}},
+        {320, 1089, {"."}},
+        {106, 1089, {"delete"}},
+        {534, 998, {"enter"}},
         {578, 621, {"clear"}},
     });
 }
@@ -128,6 +128,25 @@ TEST_F(KeypadTest, SignInKeypadReportsDigitsDeleteAndEnter) {
         {320, 1038, {"0"}},
         {534, 1038, {"enter"}},
     });
+}
+
+// A screen's keypad keeps its delegate while another screen covers it: keys, buttons and the
+// system keyboard all still report after the cover is closed.
+TEST_F(KeypadTest, KeypadStillReportsAfterACoveringScreenCloses) {
+    ConnectKeyboardView* keypad = placeAtBottom(ConnectKeyboardView::create(entrySize(), ""));
+    keypad->setDelegate(&recorder);
+    RefPtr<Scene> cover = Scene::create();
+    Director::getInstance().pushScene(cover.get());
+    advance(0.1f);
+    Director::getInstance().popScene();
+    advance(0.1f);
+
+    tapDesign(106, 725);
+    tapDesign(320, 1089);
+    tapDesign(534, 998);
+    tapDesign(280, 621); // the display field opens the system keyboard
+    TextInput::instance().insertText("7");
+    EXPECT_EQ(recorder.events, (Events{"1", ".", "enter", "7"}));
 }
 
 // The gaps are a few pixels wide, so their points come from the keypad's own geometry.

@@ -204,6 +204,42 @@ TEST_F(OATablePopupTest, RowsAreSeparatedByGapsOfPanelColourAndHighlightedWhenOn
     EXPECT_EQ(at(5, top + gap / 2), Color3B(255, 255, 255));              // panel edge above the top row
 }
 
+TEST_F(OATablePopupTest, IconLooksDrawTheirBlockDividerAndRowColours) {
+    struct Case {
+        TABLE_POPUP_TYPE type;
+        Color3B block, divider, off, on;
+    };
+    const Case cases[] = {
+        {TABLE_POPUP_ICON_LIST, {255, 255, 255}, {77, 77, 77}, {138, 197, 86}, {7, 114, 183}},
+        {TABLE_POPUP_ICON_LIST_GREY, {128, 128, 128}, {255, 255, 255}, {128, 128, 128}, {138, 197, 86}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        popup->hide(OATablePopup::Animated::No);
+        popup->setOnOffPositions({false, true});
+        showRows(c.type, {"A", "B"});
+        Director::getInstance().markDirty();
+        frame();
+        std::vector<uint32_t> pixels;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(Application::instance().renderer()->readPixels(pixels, w, h));
+        auto at = [&](int x, float y) {
+            uint8_t b[4];
+            std::memcpy(b, &pixels.at(std::size_t(h - 1 - int(y)) * std::size_t(w) + std::size_t(x)), 4);
+            return Color3B(b[0], b[1], b[2]);
+        };
+        const float top = 2 * unit(); // factors are 1 here
+        const float row0 = top - 10;
+        const float row1 = top - popup->getRowHeight() - popup->getSeparatorHeight() - 10;
+        EXPECT_EQ(at(10, row0), c.block);
+        EXPECT_EQ(at(163, row0), c.divider);
+        EXPECT_EQ(at(630, row0), c.off);
+        EXPECT_EQ(at(10, row1), c.block);
+        EXPECT_EQ(at(630, row1), c.on);
+    }
+}
+
 TEST_F(OATablePopupTest, IconRowsShowWhatLoadsAndStillShowTheRowWithoutAnImage) {
     showRows(TABLE_POPUP_ICON_LIST, {"English", "Deutsch"},
              {"images/icos/ico_ok.png", "images/icos/no_such.png"});
