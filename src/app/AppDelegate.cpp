@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/BaseViewController.h"
+#include "app/SecondTabletCommand.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
@@ -170,6 +171,9 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
         settings.set("server", options.server);
     }
     installDatabaseHooks();
+    if (!options.script.empty()) {
+        SecondTabletCommand::registerIfRequested();
+    }
     BaseViewController::setSignInSceneFactory(firstScene);
 
     EngineOptions engineOptions;

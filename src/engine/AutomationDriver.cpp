@@ -22,6 +22,15 @@ static constexpr float kFrame = 1.f / 60.f;
 static constexpr float kDesignWidth = 640.f;
 static constexpr float kDesignHeight = 1136.f;
 
+static std::map<std::string, AutomationDriver::CommandHandler>& extraCommands() {
+    static std::map<std::string, AutomationDriver::CommandHandler> commands;
+    return commands;
+}
+
+void AutomationDriver::registerCommand(const std::string& name, CommandHandler handler) {
+    extraCommands()[name] = std::move(handler);
+}
+
 Vec2 AutomationDriver::designToWorld(float x, float y) {
     Size s = Director::getInstance().getVisibleSize();
     return {x * s.width / kDesignWidth, (kDesignHeight - y) * s.height / kDesignHeight};
@@ -304,6 +313,12 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
             return false;
         }
         return true;
+    }
+    auto extra = extraCommands().find(command);
+    if (extra != extraCommands().end()) {
+        bool held = extra->second(argument, why);
+        step();
+        return held;
     }
     why = "unknown command \"" + command + "\"";
     return false;

@@ -2,6 +2,8 @@
 
 #include "engine/Geometry.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ class Label;
 class AutomationDriver {
 public:
     enum class Clock { Simulated, Real };
+    // A command the application adds (the engine knows nothing of databases): it gets the
+    // rest of the line and returns false with `why` set when it did not hold.
+    using CommandHandler = std::function<bool(const std::string& argument, std::string& why)>;
+    static void registerCommand(const std::string& name, CommandHandler handler);
 
     AutomationDriver(std::string shotsDir, Clock clock) : m_shotsDir(std::move(shotsDir)), m_clock(clock) {}
 
