@@ -193,6 +193,7 @@ OperationOutcome MariaDbConnection::readRows(const std::string& statement,
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
         unsigned long* lengths = mysql_fetch_lengths(result);
         engine::Row record;
+        record.reserve(wanted.size());
         for (const auto& [name, index] : wanted) {
             if (index >= 0 && row[index]) {
                 record.emplace_hint(record.end(), name, std::string(row[index], lengths[index]));
