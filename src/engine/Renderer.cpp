@@ -155,8 +155,11 @@ void Renderer::clearOutsideConvexPolygon(const std::vector<Vec2>& world, const R
         std::vector<Vec2> outside = clipHalfPlane(box, a, b, !ccw);
         if (outside.size() >= 3) {
             std::vector<SDL_Vertex> vertices;
+            // Whole-pixel corners: the triangles of one region then agree on every edge, so a
+            // straight edge at a fractional position does not step where two triangles meet.
             for (const Vec2& p : outside) {
-                vertices.push_back({{toSdlX(p.x), toSdlY(p.y)}, {0, 0, 0, 0}, {0, 0}});
+                vertices.push_back(
+                    {{std::round(toSdlX(p.x)), std::round(toSdlY(p.y))}, {0, 0, 0, 0}, {0, 0}});
             }
             std::vector<int> indices;
             for (int k = 1; k + 1 < int(outside.size()); ++k) {
