@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -114,11 +115,16 @@ std::vector<std::string> AutomationDriver::visibleTexts() {
 }
 
 void AutomationDriver::step() {
+    Director& director = Director::getInstance();
     if (m_clock == Clock::Real) {
         SDL_PumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    } else if (director.isWaitingOnProbes()) {
+        // While the database works the simulated clock follows real time (in every command,
+        // waits included), so the screen's timers do not race ahead of the answers.
+        std::this_thread::sleep_for(std::chrono::duration<float>(kFrame));
     }
-    Director::getInstance().frame(kFrame);
+    director.frame(kFrame);
 }
 
 void AutomationDriver::advance(float seconds) {
@@ -134,11 +140,6 @@ void AutomationDriver::settle() {
     float clock = 0;
     step();
     while ((director.isBusy() || ListView::anyListMoving()) && clock < 10.f) {
-        // While the database works the simulated clock follows real time, so timers of
-        // the screen do not race ahead of the answers.
-        if (m_clock == Clock::Simulated) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
         step();
         float real = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
         clock = std::max(clock + kFrame, real);
@@ -285,6 +286,9 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
             why = "there is no display to take a screenshot of";
             return false;
         }
+        // --shots may name a folder that does not exist yet.
+        std::error_code ignored;
+        std::filesystem::create_directories(m_shotsDir, ignored);
         director.render();
         std::string path = m_shotsDir + "/" + argument + ".png";
         bool ok = renderer->saveScreenshot(path);

@@ -84,6 +84,9 @@ void ClippingNode::visit(Renderer& renderer, const Transform& parentToWorld, uin
         return;
     }
     std::vector<Vec2> polygon = stencilPolygon();
+    // A stencil node redrawn after it was set (a tile that grew) keeps the touch area in step
+    // with what shows.
+    fitContentToStencil(polygon);
     if (polygon.size() < 3) {
         return;
     }

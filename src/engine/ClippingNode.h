@@ -21,7 +21,8 @@ namespace engine {
 // of rounded tiles redraws only the tiles that changed.
 //
 // The content size covers the stencil from the node's origin to the far corner of its bounding
-// box; touches outside it miss the children (clipsTouches). Without a stencil nothing shows.
+// box (refitted when a stencil node is redrawn, at the next frame); touches outside it miss the
+// children (clipsTouches). Without a stencil nothing shows.
 class ClippingNode : public Node {
 public:
     static RefPtr<ClippingNode> create();

@@ -169,6 +169,10 @@ bool Director::isBusy() const {
     if (!m_pending.empty() || m_actionManager->runningCount() > 0 || !MainThreadQueue::instance().empty()) {
         return true;
     }
+    return isWaitingOnProbes();
+}
+
+bool Director::isWaitingOnProbes() const {
     return std::any_of(m_busyProbes.begin(), m_busyProbes.end(), [](const auto& probe) { return probe(); });
 }
 

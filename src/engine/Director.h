@@ -65,6 +65,8 @@ public:
     // "a database request is in flight").
     void addBusyProbe(std::function<bool()> probe) { m_busyProbes.push_back(std::move(probe)); }
     bool isBusy() const;
+    // True while one of those probes reports work outside the frame loop (a request in flight).
+    bool isWaitingOnProbes() const;
 
     // Drops every scene and pending change at once, without lifecycle calls; tests use it
     // between cases.

@@ -4,6 +4,7 @@
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
 
+#include <chrono>
 #include <filesystem>
 
 using namespace engine;
@@ -78,8 +79,10 @@ TEST_F(AutomationDriverTest, TapsUseTheTopLeftDesignFrameAndTapTextFindsTheLabel
 TEST_F(AutomationDriverTest, ShotWritesAPicture) {
     auto red = LayerColor::create(Color4B(255, 0, 0, 255), 50, 50);
     scene->addChild(red);
-    std::string dir = std::filesystem::temp_directory_path() / "dunmo-driver-shots";
-    std::filesystem::create_directories(dir);
+    std::string top = std::filesystem::temp_directory_path() / "dunmo-driver-shots";
+    std::filesystem::remove_all(top);
+    // --shots names a folder that need not exist yet.
+    std::string dir = top + "/run";
     AutomationDriver driver(dir, AutomationDriver::Clock::Simulated);
     std::string error;
     ASSERT_TRUE(driver.runLines({"shot overview"}, error)) << error;
@@ -88,5 +91,27 @@ TEST_F(AutomationDriverTest, ShotWritesAPicture) {
     EXPECT_EQ(png->w, kWidth);
     EXPECT_EQ(png->h, kHeight);
     SDL_FreeSurface(png);
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(top);
+}
+
+// A request to the database that takes real time: while it is on its way the simulated
+// clock of a headless run must follow real time, in waits as in settles, so that an answer
+// that takes half a second has arrived after "wait 1" and after "settle".
+TEST_F(AutomationDriverTest, WhileARequestIsInFlightTheClockFollowsRealTime) {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point answerDue;
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        probeAdded = true;
+        Director::getInstance().addBusyProbe([] { return Clock::now() < answerDue; });
+    }
+    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    for (const char* command : {"wait 1", "settle"}) {
+        answerDue = Clock::now() + std::chrono::milliseconds(500);
+        std::string why;
+        ASSERT_TRUE(driver.runCommand(command, why)) << why;
+        EXPECT_FALSE(Director::getInstance().isWaitingOnProbes())
+            << command << " returned while the request was still on its way";
+    }
+    answerDue = Clock::now();
 }

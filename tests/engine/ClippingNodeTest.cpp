@@ -143,3 +143,16 @@ TEST_F(ClippingNodeTest, KeepsItsPictureUntilSomethingInsideChanges) {
         EXPECT_EQ(pixel(110, 100), step.centre) << step.what;
     }
 }
+
+TEST_F(ClippingNodeTest, ARedrawnStencilMovesTheTouchAreaWithIt) {
+    auto clip = tile(10);
+    Node* child = clip->getChildren().front();
+    auto* stencil = static_cast<DrawNode*>(clip->getStencil());
+    stencil->clear();
+    stencil->drawSolidRect({0, 0}, {40, 40}, Color4B(255, 255, 255, 255));
+    drawFrame();
+    EXPECT_EQ(clip->getContentSize(), Size(40, 40));
+    EXPECT_FALSE(TouchDispatcher::pointReachesNode(child, {120, 120})) << "outside the smaller tile";
+    Director::getInstance().frame(1 / 60.f);
+    EXPECT_FALSE(Director::getInstance().frame(1 / 60.f)) << "a refitted tile settles";
+}
