@@ -293,7 +293,9 @@ void KeyValueStore::load() {
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        logStore("cannot read " + path + "; starting with empty settings");
+        // Kept aside like a corrupt file, so that the next flush cannot overwrite what the
+        // tablet had stored there.
+        keepCorruptFileAside("it cannot be read");
         return;
     }
     std::ostringstream text;
