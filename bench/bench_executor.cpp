@@ -10,19 +10,17 @@
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
 #include "engine/MainThreadQueue.h"
+#include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -37,9 +35,9 @@ const std::vector<std::string> TableListColumns{
     "soghengoi", "daprintchua", "username"};
 
 struct BenchServer {
-    std::string host, port, user, password, sourceDir, database;
+    std::unique_ptr<testsupport::TestDatabase> database;
     std::string problem;
-    MYSQL* raw = nullptr;
+    MYSQL* raw() const { return database->connection(); }
 };
 
 BenchServer& server() {
@@ -47,67 +45,23 @@ BenchServer& server() {
     return s;
 }
 
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-bool runScript(MYSQL* mysql, const std::string& sql) {
-    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0) {
-        return false;
-    }
-    for (;;) {
-        if (MYSQL_RES* result = mysql_store_result(mysql)) {
-            mysql_free_result(result);
-        }
-        int next = mysql_next_result(mysql);
-        if (next == -1) {
-            return true;
-        }
-        if (next > 0) {
-            return false;
-        }
-    }
-}
-
 // Creates and fills the benchmark's own database; leaves `problem` set when it cannot.
 void setUp() {
     BenchServer& s = server();
-    s.host = env("DUNMO_TEST_DB_HOST");
-    s.port = env("DUNMO_TEST_DB_PORT");
-    s.user = env("DUNMO_TEST_DB_USER");
-    s.password = env("DUNMO_TEST_DB_PASSWORD");
-    s.sourceDir = env("DUNMO_SOURCE_DIR");
-#ifdef DUNMO_SOURCE_DIR
-    if (s.sourceDir.empty()) {
-        s.sourceDir = DUNMO_SOURCE_DIR; // the tree this benchmark was built from
-    }
-#endif
-    if (s.host.empty() || s.port.empty() || s.user.empty() || s.password.empty() || s.sourceDir.empty()) {
-        s.problem = "set DUNMO_TEST_DB_HOST, _PORT, _USER and _PASSWORD to run against a server";
+    std::string missing;
+    auto found = testsupport::TestServer::fromEnvironment(&missing);
+    if (!found) {
+        s.problem = "set " + missing + " (and the other DUNMO_TEST_DB_* variables) to run against a server";
         return;
     }
-    std::ifstream in(s.sourceDir + "/db/schema.sql");
-    std::stringstream schema;
-    schema << in.rdbuf();
-    if (!in) {
-        s.problem = "cannot read db/schema.sql under DUNMO_SOURCE_DIR";
+    std::string error;
+    s.database = testsupport::TestDatabase::create(*found, "bench", testsupport::TestDatabase::Content::Schema,
+                                                   &error);
+    if (!s.database) {
+        s.problem = "cannot create the benchmark database: " + error;
         return;
     }
-    s.database = "dunmo_bench_" + std::to_string(getpid());
-    s.raw = mysql_init(nullptr);
-    unsigned protocol = MYSQL_PROTOCOL_TCP;
-    mysql_options(s.raw, MYSQL_OPT_PROTOCOL, &protocol);
-    mysql_options(s.raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(s.raw, s.host.c_str(), s.user.c_str(), s.password.c_str(), nullptr,
-                            std::atoi(s.port.c_str()), nullptr,
-                            CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
-        s.problem = std::string("cannot connect: ") + mysql_error(s.raw);
-        return;
-    }
-    std::string fill =
-        "CREATE DATABASE `" + s.database + "` CHARACTER SET utf8mb4; USE `" + s.database + "`; " +
-        schema.str() +
+    const std::string fill =
         "INSERT INTO `table` (name, vitri, vitritronghayngoainha, trangthai, soghengoi, username) "
         "SELECT seq, CONCAT('Raum ', seq % 5), IF(seq % 5 = 4, 'NgoaiNha', 'TrongNha'), "
         "IF(seq % 3 = 0, 'empty', 'occupied'), 2 + seq % 7, '' FROM seq_1_to_200; "
@@ -116,47 +70,32 @@ void setUp() {
         "SELECT 1 + seq % 40, CONCAT('Gericht ', seq), 1 + seq % 200, 1, 9.90, 9.90, IF(seq % 37 = 0, 'N', "
         "'Y'), "
         "NOW() - INTERVAL seq MINUTE FROM seq_1_to_2000; ANALYZE TABLE `table`, orders_temp;";
-    if (!runScript(s.raw, fill)) {
-        s.problem = std::string("filling the benchmark database failed: ") + mysql_error(s.raw);
+    if (!s.database->exec(fill, &error)) {
+        s.problem = "filling the benchmark database failed: " + error;
         return;
     }
 
     std::printf("EXPLAIN of the table list over 200 tables and 2,000 open lines:\n");
-    std::string explain = std::string("EXPLAIN ") + TableListStatement;
-    if (mysql_real_query(s.raw, explain.data(), explain.size()) == 0) {
-        if (MYSQL_RES* result = mysql_store_result(s.raw)) {
-            unsigned count = mysql_num_fields(result);
-            MYSQL_FIELD* fields = mysql_fetch_fields(result);
-            while (MYSQL_ROW row = mysql_fetch_row(result)) {
-                std::printf(" ");
-                for (unsigned i = 0; i < count; ++i) {
-                    std::printf(" %s=%s", fields[i].name, row[i] ? row[i] : "NULL");
-                }
-                std::printf("\n");
-            }
-            mysql_free_result(result);
+    for (const engine::Row& row : s.database->query(std::string("EXPLAIN ") + TableListStatement)) {
+        std::printf(" ");
+        for (const auto& [name, value] : row) {
+            std::printf(" %s=%s", name.c_str(), value.c_str());
         }
+        std::printf("\n");
     }
     std::fflush(stdout);
 
     InstallationSettings& settings = InstallationSettings::instance();
-    settings.set("server", s.host);
-    settings.set("port", s.port);
-    settings.set("database", s.database);
-    settings.set("username", s.user);
-    settings.set("password", s.password);
+    settings.set("server", found->host);
+    settings.set("port", found->port);
+    settings.set("database", s.database->name());
+    settings.set("username", found->user);
+    settings.set("password", found->password);
 }
 
 void tearDown() {
-    BenchServer& s = server();
     DatabaseUtils::reset();
-    if (s.raw) {
-        if (!s.database.empty()) {
-            std::string drop = "DROP DATABASE IF EXISTS `" + s.database + "`";
-            mysql_real_query(s.raw, drop.data(), drop.size());
-        }
-        mysql_close(s.raw);
-    }
+    server().database.reset(); // drops the benchmark's database
 }
 
 class CountingDelegate final : public DatabaseUtilsDelegate {
@@ -222,11 +161,11 @@ void BM_TableListRawClient(benchmark::State& state) {
     }
     std::size_t rows = 0;
     for (auto _ : state) {
-        if (mysql_real_query(s.raw, TableListStatement, std::strlen(TableListStatement)) != 0) {
-            state.SkipWithError(mysql_error(s.raw));
+        if (mysql_real_query(s.raw(), TableListStatement, std::strlen(TableListStatement)) != 0) {
+            state.SkipWithError(mysql_error(s.raw()));
             return;
         }
-        MYSQL_RES* result = mysql_store_result(s.raw);
+        MYSQL_RES* result = mysql_store_result(s.raw());
         rows = 0;
         unsigned count = mysql_num_fields(result);
         while (MYSQL_ROW row = mysql_fetch_row(result)) {
@@ -251,11 +190,11 @@ void BM_TableListRawClientBuildingRows(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        if (mysql_real_query(s.raw, TableListStatement, std::strlen(TableListStatement)) != 0) {
-            state.SkipWithError(mysql_error(s.raw));
+        if (mysql_real_query(s.raw(), TableListStatement, std::strlen(TableListStatement)) != 0) {
+            state.SkipWithError(mysql_error(s.raw()));
             return;
         }
-        MYSQL_RES* result = mysql_store_result(s.raw);
+        MYSQL_RES* result = mysql_store_result(s.raw());
         unsigned count = mysql_num_fields(result);
         MYSQL_FIELD* fields = mysql_fetch_fields(result);
         engine::Rows rows;
