@@ -71,7 +71,11 @@ private:
         Touch touch;
         std::vector<RefPtr<TouchListener>> claimed;
     };
+    enum class Phase { Moved, Ended, Cancelled };
     ActiveTouch* find(int id);
+    // Hands a claimed touch's move, end or cancel to its listeners; `world` is the new
+    // location (none for a cancel). Ends and cancels forget the touch first.
+    void deliver(int id, const Vec2* world, Phase phase);
     std::vector<TouchListener*> listenersFrontToBack();
 
     std::vector<RefPtr<TouchListener>> m_listeners;

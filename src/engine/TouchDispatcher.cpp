@@ -135,52 +135,44 @@ void TouchDispatcher::touchBegan(int id, Vec2 world) {
     }
 }
 
-void TouchDispatcher::touchMoved(int id, Vec2 world) {
+void TouchDispatcher::deliver(int id, const Vec2* world, Phase phase) {
     ActiveTouch* active = find(id);
     if (!active) {
         return;
     }
-    active->touch.previousLocation = active->touch.location;
-    active->touch.location = world;
+    if (world) {
+        active->touch.previousLocation = active->touch.location;
+        active->touch.location = *world;
+    }
+    // Listeners may add or remove listeners and touches: work on copies.
     Touch touch = active->touch;
     auto claimed = active->claimed;
+    if (phase != Phase::Moved) {
+        std::erase_if(m_active, [&](const ActiveTouch& a) { return a.touch.id == id; });
+    }
     for (auto& l : claimed) {
-        if (l->owner() && l->onMoved) {
-            l->onMoved(touch);
+        if (!l->owner()) {
+            continue;
+        }
+        const auto& handler = phase == Phase::Moved   ? l->onMoved
+                              : phase == Phase::Ended ? l->onEnded
+                                                      : l->onCancelled;
+        if (handler) {
+            handler(touch);
         }
     }
+}
+
+void TouchDispatcher::touchMoved(int id, Vec2 world) {
+    deliver(id, &world, Phase::Moved);
 }
 
 void TouchDispatcher::touchEnded(int id, Vec2 world) {
-    ActiveTouch* active = find(id);
-    if (!active) {
-        return;
-    }
-    active->touch.previousLocation = active->touch.location;
-    active->touch.location = world;
-    Touch touch = active->touch;
-    auto claimed = active->claimed;
-    std::erase_if(m_active, [&](const ActiveTouch& a) { return a.touch.id == id; });
-    for (auto& l : claimed) {
-        if (l->owner() && l->onEnded) {
-            l->onEnded(touch);
-        }
-    }
+    deliver(id, &world, Phase::Ended);
 }
 
 void TouchDispatcher::touchCancelled(int id) {
-    ActiveTouch* active = find(id);
-    if (!active) {
-        return;
-    }
-    Touch touch = active->touch;
-    auto claimed = active->claimed;
-    std::erase_if(m_active, [&](const ActiveTouch& a) { return a.touch.id == id; });
-    for (auto& l : claimed) {
-        if (l->owner() && l->onCancelled) {
-            l->onCancelled(touch);
-        }
-    }
+    deliver(id, nullptr, Phase::Cancelled);
 }
 
 void TouchDispatcher::cancelAll() {

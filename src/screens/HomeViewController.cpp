@@ -116,9 +116,6 @@ RefPtr<Scene> HomeViewController::createTablesScene() {
 }
 
 DBConfigurationObject* HomeViewController::getConfiguration() {
-    if (!DatabaseUtils::configuration) {
-        DatabaseUtils::configuration = DBConfigurationObject::create();
-    }
     return DatabaseUtils::configuration.get();
 }
 

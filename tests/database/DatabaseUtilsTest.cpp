@@ -47,18 +47,6 @@ struct Popup {
     std::string message;
 };
 
-std::string closedLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return std::to_string(ntohs(address.sin_port));
-}
-
 // The bridge with its hooks pointed at this test: popups recorded, texts shown as "[key]",
 // the connection settings those of the test server.
 class BridgeTest : public ::testing::Test {
@@ -219,7 +207,7 @@ TEST_F(BridgeDatabaseTest, AnAnswerAfterTheScreenLeftIsDropped) {
 }
 
 TEST_F(BridgeDatabaseTest, AWrongAddressFailsFastWithItsMappedCodeAndDropsTheRequest) {
-    InstallationSettings::instance().set("port", closedLoopbackPort());
+    InstallationSettings::instance().set("port", testsupport::unusedLoopbackPort());
     auto started = std::chrono::steady_clock::now();
     request(0, {"SELECT 1 AS one", "one"});
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
@@ -259,7 +247,7 @@ TEST_F(BridgeTest, ErrorPopupShowsKnownCodesLocalizedAndOthersAsTheyCame) {
 TEST_F(BridgeTest, AFailureWithoutAMessageClearsTheStatesAndIsShown) {
     // No server is needed: the request waits for a connect that the failure below ends.
     InstallationSettings::instance().set("server", "127.0.0.1");
-    InstallationSettings::instance().set("port", closedLoopbackPort());
+    InstallationSettings::instance().set("port", testsupport::unusedLoopbackPort());
     DatabaseUtils::delegate = &screen;
     DatabaseUtils::executeQueryType(0, {"SELECT 1 AS one", "one"});
     ASSERT_TRUE(DatabaseUtils::isQuerying);
@@ -282,7 +270,7 @@ TEST_F(BridgeTest, TheNextRequestAfterAFailureReconnects) {
     // A server of this test alone, so stopping it disturbs no other test.
     std::string script = env->sourcePath("scripts/db-server");
     std::string dataDir = "/tmp/dunmo-restart-" + std::to_string(getpid());
-    std::string port = closedLoopbackPort();
+    std::string port = testsupport::unusedLoopbackPort();
     setenv("DUNMO_DB_PASSWORD", env->password.c_str(), 1);
     std::string start = "'" + script + "' start '" + dataDir + "' " + port + " >/dev/null";
     std::string stop = "'" + script + "' stop '" + dataDir + "' >/dev/null";

@@ -16,18 +16,6 @@ using testsupport::TestServer;
 
 namespace {
 
-std::string freeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return std::to_string(ntohs(address.sin_port));
-}
-
 struct Outcome {
     int exitCode = -1;
     std::string output;
@@ -59,7 +47,7 @@ TEST(DbServerScriptTest, AStartWithAnotherPasswordFailsClearlyAndLeavesNothingRu
     }
     std::string script = "'" + env->sourcePath("scripts/db-server") + "'";
     std::string dataDir = "/tmp/dunmo-dbserver-" + std::to_string(getpid());
-    std::string port = freeLoopbackPort();
+    std::string port = testsupport::unusedLoopbackPort();
     const std::string rightPassword = "right-Pw7'\\x";
     const std::string wrongPassword = "wrong-Pw8";
     auto withPassword = [](const std::string& password) { return "DUNMO_DB_PASSWORD='" + password + "' "; };

@@ -50,19 +50,6 @@ public:
     int closes = 0;
 };
 
-// A loopback port nobody listens on: bound once to find it, then released.
-std::string closedLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return std::to_string(ntohs(address.sin_port));
-}
-
 class MariaDbExecutorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -195,7 +182,8 @@ TEST_F(MariaDbExecutorTest, ConnectFailuresCarryTheirCodesAndNeverThePassword) {
          ExecutorCode::InvalidConnectParameters},
         {{server.host, server.port, "", server.user, server.password, 3},
          ExecutorCode::InvalidConnectParameters},
-        {{"127.0.0.1", closedLoopbackPort(), m_database->name(), server.user, server.password, 3},
+        {{"127.0.0.1", testsupport::unusedLoopbackPort(), m_database->name(), server.user, server.password,
+          3},
          ExecutorCode::ServerUnreachable},
         {{server.host, server.port, m_database->name(), server.user, server.password + "-wrong", 3},
          ExecutorCode::DatabaseRefused},

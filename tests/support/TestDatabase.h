@@ -29,6 +29,10 @@ struct TestServer {
     std::string sourcePath(const std::string& relative) const;
 };
 
+// A loopback port nobody listens on at the moment of the call: bound once to find it, then
+// released (for a closed address, or for a server a test starts itself).
+std::string unusedLoopbackPort();
+
 // A fresh database on the test server, created from db/schema.sql (and db/demo.sql when
 // asked), dropped again when the object goes. Starts nothing.
 class TestDatabase {
