@@ -55,8 +55,8 @@ void setUp() {
         return;
     }
     std::string error;
-    s.database = testsupport::TestDatabase::create(*found, "bench", testsupport::TestDatabase::Content::Schema,
-                                                   &error);
+    s.database = testsupport::TestDatabase::create(*found, "bench",
+                                                   testsupport::TestDatabase::Content::Schema, &error);
     if (!s.database) {
         s.problem = "cannot create the benchmark database: " + error;
         return;
