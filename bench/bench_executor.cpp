@@ -7,9 +7,9 @@
 // and optionally DUNMO_SOURCE_DIR (where db/schema.sql is; the source tree by default);
 // without a server every benchmark is skipped.
 
+#include "core/MainThreadQueue.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
-#include "engine/MainThreadQueue.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/Ref.h"
+#include "core/Geometry.h"
+#include "core/Ref.h"
 #include "objects/CourseTypeObject.h"
 #include "objects/CustomerObject.h"
 #include "objects/DishGroupObject.h"

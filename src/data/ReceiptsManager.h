@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Ref.h"
-#include "engine/Rows.h"
+#include "core/Ref.h"
+#include "core/Rows.h"
 #include "objects/PaymentTypeObject.h"
 #include "objects/PrintTypeObject.h"
 #include "objects/ReceiptObject.h"

@@ -3,22 +3,10 @@
 #include "database/InstallationSettings.h"
 #include "executor/ExecutorCode.h"
 #include "executor/MariaDbExecutor.h"
-#include "executor/RequestKind.h"
 #include "executor/SqlExecutor.h"
 
 #include <cstdio>
 #include <utility>
-
-static_assert(DatabaseUtils::QUERY_TYPE_SELECT == static_cast<int>(executor::RequestKind::ReadRows));
-static_assert(DatabaseUtils::QUERY_TYPE_UPDATE == static_cast<int>(executor::RequestKind::ChangeRows));
-static_assert(DatabaseUtils::QUERY_TYPE_ADD_ORDER_LINE ==
-              static_cast<int>(executor::RequestKind::AddOrderLine));
-static_assert(DatabaseUtils::QUERY_TYPE_RECORD_OPENING_CASH ==
-              static_cast<int>(executor::RequestKind::RecordOpeningCash));
-static_assert(DatabaseUtils::QUERY_TYPE_SAVE_CASH_TEMPLATE ==
-              static_cast<int>(executor::RequestKind::SaveCashTemplate));
-static_assert(DatabaseUtils::QUERY_TYPE_ADD_COURSE_TITLE ==
-              static_cast<int>(executor::RequestKind::AddCourseTitle));
 
 DatabaseUtilsDelegate* DatabaseUtils::delegate = nullptr;
 bool DatabaseUtils::isConnecting = false;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/Ref.h"
+#include "core/Rows.h"
 #include "database/DatabaseUtilsDelegate.h"
-#include "engine/Ref.h"
-#include "engine/Rows.h"
+#include "executor/RequestKind.h"
 #include "objects/DBConfigurationObject.h"
 
 #include <cstdint>
@@ -23,31 +24,32 @@ class SqlExecutor;
 class DatabaseUtils {
 public:
     // Kinds of request: 0 reads rows with a statement and column names, 1 changes rows with a
-    // statement, 4 to 24 are named operations that take plain values only.
+    // statement, 4 to 24 are named operations that take plain values only. Each value is the
+    // executor's own kind, so the bridge and the executor cannot disagree on a number.
     enum QUERY_TYPE : int {
-        QUERY_TYPE_SELECT = 0,
-        QUERY_TYPE_UPDATE = 1,
-        QUERY_TYPE_ADD_ORDER_LINE = 4,
-        QUERY_TYPE_SET_LINE_QUANTITY = 5,
-        QUERY_TYPE_DELETE_UNSENT_LINES = 6,
-        QUERY_TYPE_CANCEL_SENT_LINES = 7,
-        QUERY_TYPE_MOVE_TABLE = 8,
-        QUERY_TYPE_MERGE_TABLES = 9,
-        QUERY_TYPE_MOVE_LINES = 10,
-        QUERY_TYPE_MOVE_GUEST = 11,
-        QUERY_TYPE_SET_FOR_HERE_OR_TO_GO = 12,
-        QUERY_TYPE_SET_MANUAL_PRICE = 13,
-        QUERY_TYPE_SET_SALE_OFF = 14,
-        QUERY_TYPE_SET_TABLE_DISCOUNT = 15,
-        QUERY_TYPE_SET_SPICES = 16,
-        QUERY_TYPE_PAY_TABLE = 17,
-        QUERY_TYPE_PAY_PART = 18,
-        QUERY_TYPE_REPRINT_RECEIPT = 19,
-        QUERY_TYPE_SPLIT_LINES = 20,
-        QUERY_TYPE_RECORD_OPENING_CASH = 21,
-        QUERY_TYPE_SAVE_CASH_TEMPLATE = 22,
-        QUERY_TYPE_SAVE_VOUCHER_VALUE = 23,
-        QUERY_TYPE_ADD_COURSE_TITLE = 24,
+        QUERY_TYPE_SELECT = static_cast<int>(executor::RequestKind::ReadRows),
+        QUERY_TYPE_UPDATE = static_cast<int>(executor::RequestKind::ChangeRows),
+        QUERY_TYPE_ADD_ORDER_LINE = static_cast<int>(executor::RequestKind::AddOrderLine),
+        QUERY_TYPE_SET_LINE_QUANTITY = static_cast<int>(executor::RequestKind::SetLineQuantity),
+        QUERY_TYPE_DELETE_UNSENT_LINES = static_cast<int>(executor::RequestKind::DeleteUnsentLines),
+        QUERY_TYPE_CANCEL_SENT_LINES = static_cast<int>(executor::RequestKind::CancelSentLines),
+        QUERY_TYPE_MOVE_TABLE = static_cast<int>(executor::RequestKind::MoveTable),
+        QUERY_TYPE_MERGE_TABLES = static_cast<int>(executor::RequestKind::MergeTables),
+        QUERY_TYPE_MOVE_LINES = static_cast<int>(executor::RequestKind::MoveLines),
+        QUERY_TYPE_MOVE_GUEST = static_cast<int>(executor::RequestKind::MoveGuest),
+        QUERY_TYPE_SET_FOR_HERE_OR_TO_GO = static_cast<int>(executor::RequestKind::SetEatInOrTakeAway),
+        QUERY_TYPE_SET_MANUAL_PRICE = static_cast<int>(executor::RequestKind::SetManualPrice),
+        QUERY_TYPE_SET_SALE_OFF = static_cast<int>(executor::RequestKind::SetLineDiscount),
+        QUERY_TYPE_SET_TABLE_DISCOUNT = static_cast<int>(executor::RequestKind::SetTableDiscount),
+        QUERY_TYPE_SET_SPICES = static_cast<int>(executor::RequestKind::SetSpices),
+        QUERY_TYPE_PAY_TABLE = static_cast<int>(executor::RequestKind::PayTable),
+        QUERY_TYPE_PAY_PART = static_cast<int>(executor::RequestKind::PayPart),
+        QUERY_TYPE_REPRINT_RECEIPT = static_cast<int>(executor::RequestKind::ReprintReceipt),
+        QUERY_TYPE_SPLIT_LINES = static_cast<int>(executor::RequestKind::SplitLines),
+        QUERY_TYPE_RECORD_OPENING_CASH = static_cast<int>(executor::RequestKind::RecordOpeningCash),
+        QUERY_TYPE_SAVE_CASH_TEMPLATE = static_cast<int>(executor::RequestKind::SaveCashTemplate),
+        QUERY_TYPE_SAVE_VOUCHER_VALUE = static_cast<int>(executor::RequestKind::SaveVoucherValue),
+        QUERY_TYPE_ADD_COURSE_TITLE = static_cast<int>(executor::RequestKind::AddCourseTitle),
     };
 
     using FailurePresenter = std::function<void(const std::string& title, const std::string& message)>;

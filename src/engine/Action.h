@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/Ref.h"
+#include "core/Geometry.h"
+#include "core/Ref.h"
 
 #include <functional>
 #include <vector>

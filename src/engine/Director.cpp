@@ -1,7 +1,7 @@
 #include "engine/Director.h"
 
+#include "core/MainThreadQueue.h"
 #include "engine/Action.h"
-#include "engine/MainThreadQueue.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"

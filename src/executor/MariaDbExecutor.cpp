@@ -1,6 +1,6 @@
 #include "executor/MariaDbExecutor.h"
 
-#include "engine/MainThreadQueue.h"
+#include "core/MainThreadQueue.h"
 #include "executor/MariaDbConnection.h"
 #include "executor/NamedOperations.h"
 #include "executor/RequestKind.h"

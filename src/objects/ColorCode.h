@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Geometry.h"
+#include "core/Geometry.h"
 
 #include <cstdint>
 #include <string>

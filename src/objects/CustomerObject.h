@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ref.h"
+#include "core/Ref.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Ref.h"
-#include "engine/Rows.h"
+#include "core/Ref.h"
+#include "core/Rows.h"
 #include "objects/DeleteReasonObject.h"
 #include "objects/DishGroupObject.h"
 #include "objects/DishObject.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Geometry.h"
+#include "core/Ref.h"
 #include "engine/ClippingNode.h"
-#include "engine/Geometry.h"
-#include "engine/Ref.h"
 
 #include <string>
 #include <vector>

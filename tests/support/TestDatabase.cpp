@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
 
-#include "engine/MainThreadQueue.h"
+#include "core/MainThreadQueue.h"
 
 #include <mysql.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Rows.h"
+#include "core/Rows.h"
 
 #include <chrono>
 #include <functional>

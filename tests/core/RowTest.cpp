@@ -1,4 +1,4 @@
-#include "engine/Rows.h"
+#include "core/Rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/MainThreadQueue.h"
+#include "core/MainThreadQueue.h"
 
 namespace engine {
 
