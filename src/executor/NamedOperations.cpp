@@ -1,179 +1,32 @@
 #include "executor/NamedOperations.h"
 
-#include "executor/MariaDbConnection.h"
-#include "executor/PreparedStatement.h"
+#include "executor/CashOperations.h"
+#include "executor/OperationSupport.h"
 #include "executor/RequestKind.h"
-#include "executor/Transaction.h"
 
 #include <array>
-#include <cstdint>
-#include <optional>
+#include <utility>
 
 namespace executor {
 
 namespace {
 
-// The denominations of a cash count in the order the tablet sends them (ascending value),
-// with their column in the cash tables and their value in cents.
-struct Denomination {
-    const char* column;
-    std::int64_t cents;
+// Every named operation that this executor carries out, by kind. The functions live in one
+// file per subject (order lines, moving tables, payments, cash).
+constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
+    {RequestKind::RecordOpeningCash, &recordOpeningCash},
+    {RequestKind::SaveCashTemplate, &saveCashTemplate},
 };
-constexpr std::array<Denomination, 15> Denominations{{
-    {"1cent", 1},
-    {"2cent", 2},
-    {"5cent", 5},
-    {"10cent", 10},
-    {"20cent", 20},
-    {"50cent", 50},
-    {"1eur", 100},
-    {"2eur", 200},
-    {"5eur", 500},
-    {"10eur", 1000},
-    {"20eur", 2000},
-    {"50eur", 5000},
-    {"100eur", 10000},
-    {"200eur", 20000},
-    {"500eur", 50000},
-}};
-
-constexpr std::int64_t MaxPieces = 1000000;
-
-// A count of pieces: decimal digits only.
-std::optional<std::int64_t> parseCount(const std::string& text) {
-    if (text.empty() || text.size() > 9) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value <= MaxPieces ? std::optional(value) : std::nullopt;
-}
-
-// A non-negative amount of euros with at most two decimals ("%.2f"), in cents.
-std::optional<std::int64_t> parseCents(const std::string& text) {
-    std::size_t dot = text.find('.');
-    std::string whole = text.substr(0, dot);
-    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
-    if (whole.empty() || whole.size() > 10 || fraction.size() > 2) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (char c : whole + fraction) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    for (std::size_t i = fraction.size(); i < 2; ++i) {
-        value *= 10;
-    }
-    return value;
-}
-
-std::string centsText(std::int64_t cents) {
-    std::string fraction = std::to_string(cents % 100);
-    return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
-}
-
-// The pieces of one cash count, checked against the totals the tablet sent with them.
-struct CashCount {
-    std::array<std::int64_t, Denominations.size()> pieces{};
-    std::int64_t totalNumbers = 0;
-    std::int64_t totalCents = 0;
-};
-
-// Reads fifteen counts starting at params[first], then the number of pieces and the total.
-std::optional<std::string> readCashCount(const std::vector<std::string>& params, std::size_t first,
-                                         CashCount& count) {
-    std::int64_t pieces = 0;
-    std::int64_t cents = 0;
-    for (std::size_t i = 0; i < Denominations.size(); ++i) {
-        auto value = parseCount(params[first + i]);
-        if (!value) {
-            return std::string("the count of ") + Denominations[i].column + " pieces is not a whole number";
-        }
-        count.pieces[i] = *value;
-        pieces += *value;
-        cents += *value * Denominations[i].cents;
-    }
-    auto totalNumbers = parseCount(params[first + Denominations.size()]);
-    auto totalCents = parseCents(params[first + Denominations.size() + 1]);
-    if (!totalNumbers || !totalCents) {
-        return std::string("the number of pieces and the total must be plain non-negative numbers");
-    }
-    // The total is recorded as money; it must be exactly what the pieces add up to.
-    if (*totalNumbers != pieces || *totalCents != cents) {
-        return "the totals (" + std::to_string(*totalNumbers) + " pieces, " + centsText(*totalCents) +
-               ") do not match the counted pieces (" + std::to_string(pieces) + " pieces, " +
-               centsText(cents) + ")";
-    }
-    count.totalNumbers = pieces;
-    count.totalCents = cents;
-    return std::nullopt;
-}
-
-// Runs one bound statement; on failure fills `failure` with code 1104.
-bool run(MariaDbConnection& connection, const std::string& sql,
-         const std::vector<PreparedStatement::Value>& values, OperationOutcome& failure,
-         engine::Rows* rows = nullptr, std::uint64_t* affected = nullptr) {
-    auto statement = PreparedStatement::create(connection.handle(), sql);
-    if (!statement) {
-        failure = connection.statementFailure("preparing a statement");
-        return false;
-    }
-    if (!statement->execute(values) || (rows && !statement->fetchAll(*rows))) {
-        failure = connection.failureFor("a statement", statement->errorNumber(), statement->errorText());
-        return false;
-    }
-    if (affected) {
-        *affected = statement->affectedRows();
-    }
-    return true;
-}
-
-OperationOutcome invalid(int kind, const std::string& why) {
-    return OperationOutcome::failure(ExecutorCode::InvalidRequest,
-                                     "operation " + std::to_string(kind) + ": " + why);
-}
-
-std::string pieceColumns() {
-    std::string columns;
-    for (const auto& denomination : Denominations) {
-        columns += std::string(columns.empty() ? "" : ", ") + "`" + denomination.column + "`";
-    }
-    return columns;
-}
-
-std::string placeholders(std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text += i == 0 ? "?" : ", ?";
-    }
-    return text;
-}
-
-void appendPieces(std::vector<PreparedStatement::Value>& values, const CashCount& count) {
-    for (std::int64_t pieces : count.pieces) {
-        values.emplace_back(std::to_string(pieces));
-    }
-}
 
 } // namespace
 
 NamedOperations::Operation NamedOperations::operationFor(int kind) {
-    switch (static_cast<RequestKind>(kind)) {
-    case RequestKind::RecordOpeningCash:
-        return &NamedOperations::recordOpeningCash;
-    case RequestKind::SaveCashTemplate:
-        return &NamedOperations::saveCashTemplate;
-    default:
-        return nullptr;
+    for (const auto& [operationKind, operation] : Operations) {
+        if (static_cast<int>(operationKind) == kind) {
+            return operation;
+        }
     }
+    return nullptr;
 }
 
 bool NamedOperations::isAvailable(int kind) {
@@ -190,143 +43,6 @@ OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kin
         return invalid(kind, "this operation is not available in this version");
     }
     return operation(connection, params);
-}
-
-// Kind 21: user name, fifteen piece counts (1 cent up to 500 euros), number of pieces, total.
-OperationOutcome NamedOperations::recordOpeningCash(MariaDbConnection& connection,
-                                                    const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::RecordOpeningCash);
-    if (params.size() != 1 + Denominations.size() + 2) {
-        return invalid(kind, "expected the user name, 15 piece counts and two totals, got " +
-                                 std::to_string(params.size()) + " values");
-    }
-    if (params[0].empty()) {
-        return invalid(kind, "the user name is empty");
-    }
-    CashCount count;
-    if (auto problem = readCashCount(params, 1, count)) {
-        return invalid(kind, *problem);
-    }
-    // An opening cash of 0 means "not counted yet"; recording it would change nothing.
-    if (count.totalCents == 0) {
-        return OperationOutcome::nothingChanged();
-    }
-
-    OperationOutcome failure;
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    engine::Rows users;
-    if (!run(connection, "SELECT `id` FROM `users` WHERE `username` = ? FOR UPDATE", {params[0]}, failure,
-             &users)) {
-        return failure;
-    }
-    if (users.empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    std::string total = centsText(count.totalCents);
-    std::uint64_t changed = 0;
-    if (!run(connection,
-             "UPDATE `users` SET `tienbandau` = ?, `tienbandau_thoigian` = NOW() WHERE `username` = ?",
-             {total, params[0]}, failure, nullptr, &changed)) {
-        return failure;
-    }
-    std::vector<PreparedStatement::Value> values{params[0]};
-    appendPieces(values, count);
-    values.emplace_back(std::to_string(count.totalNumbers));
-    values.emplace_back(total);
-    if (!run(connection,
-             "INSERT INTO `users_tienbandau` (`username`, `thoigian`, " + pieceColumns() +
-                 ", `totalnumbers`, `totalmoney`) VALUES (?, NOW(), " +
-                 placeholders(Denominations.size() + 2) + ")",
-             values, failure)) {
-        return failure;
-    }
-    if (changed == 0) {
-        return OperationOutcome::nothingChanged();
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the opening cash");
-    }
-    return OperationOutcome::answer({{{"username", params[0]}, {"tienbandau", total}}});
-}
-
-// Kind 22: user name, template id, position 1 to 4, fifteen piece counts, number of pieces,
-// total. The template of that position is overwritten, or created when the position has none.
-OperationOutcome NamedOperations::saveCashTemplate(MariaDbConnection& connection,
-                                                   const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::SaveCashTemplate);
-    if (params.size() != 3 + Denominations.size() + 2) {
-        return invalid(kind, "expected the user name, the template id, the position, 15 piece counts and two "
-                             "totals, got " +
-                                 std::to_string(params.size()) + " values");
-    }
-    auto position = parseCount(params[2]);
-    if (!position || *position < 1 || *position > 4) {
-        return invalid(kind, "the template position must be 1 to 4, not '" + params[2] + "'");
-    }
-    CashCount count;
-    if (auto problem = readCashCount(params, 3, count)) {
-        return invalid(kind, *problem);
-    }
-
-    OperationOutcome failure;
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    std::string positionText = std::to_string(*position);
-    engine::Rows existing;
-    if (!run(connection, "SELECT `id` FROM `users_tienbandau_template` WHERE `offset` = ? FOR UPDATE",
-             {positionText}, failure, &existing)) {
-        return failure;
-    }
-    std::vector<PreparedStatement::Value> values;
-    appendPieces(values, count);
-    values.emplace_back(std::to_string(count.totalNumbers));
-    values.emplace_back(centsText(count.totalCents));
-    values.emplace_back(params[0]);
-
-    std::string templateId;
-    std::uint64_t changed = 0;
-    if (!existing.empty() && existing.front().count("id")) {
-        templateId = existing.front().at("id");
-        std::string assignments;
-        for (const auto& denomination : Denominations) {
-            assignments += std::string("`") + denomination.column + "` = ?, ";
-        }
-        values.emplace_back(templateId);
-        if (!run(
-                connection,
-                "UPDATE `users_tienbandau_template` SET " + assignments +
-                    "`totalnumbers` = ?, `totalmoney` = ?, `username` = ?, `thoigian` = NOW() WHERE `id` = ?",
-                values, failure, nullptr, &changed)) {
-            return failure;
-        }
-    } else {
-        values.emplace_back(positionText);
-        auto statement = PreparedStatement::create(
-            connection.handle(),
-            "INSERT INTO `users_tienbandau_template` (" + pieceColumns() +
-                ", `totalnumbers`, `totalmoney`, `username`, `thoigian`, `offset`) VALUES (" +
-                placeholders(Denominations.size() + 3) + ", NOW(), ?)");
-        if (!statement) {
-            return connection.statementFailure("preparing a statement");
-        }
-        if (!statement->execute(values)) {
-            return connection.failureFor("a statement", statement->errorNumber(), statement->errorText());
-        }
-        changed = statement->affectedRows();
-        templateId = std::to_string(statement->insertId());
-    }
-    if (changed == 0) {
-        return OperationOutcome::nothingChanged();
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the cash template");
-    }
-    return OperationOutcome::answer({{{"id", templateId}, {"offset", positionText}}});
 }
 
 } // namespace executor

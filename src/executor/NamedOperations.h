@@ -19,14 +19,10 @@ public:
                                     const std::vector<std::string>& params);
     static bool isAvailable(int kind);
 
-private:
     using Operation = OperationOutcome (*)(MariaDbConnection&, const std::vector<std::string>&);
-    static Operation operationFor(int kind);
 
-    static OperationOutcome recordOpeningCash(MariaDbConnection& connection,
-                                              const std::vector<std::string>& params);
-    static OperationOutcome saveCashTemplate(MariaDbConnection& connection,
-                                             const std::vector<std::string>& params);
+private:
+    static Operation operationFor(int kind);
 };
 
 } // namespace executor

@@ -1,0 +1,88 @@
+#include "executor/OperationSupport.h"
+
+#include "executor/MariaDbConnection.h"
+
+namespace executor {
+
+// A count of pieces: decimal digits only.
+std::optional<std::int64_t> parseCount(const std::string& text) {
+    if (text.empty() || text.size() > 9) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value <= MaxPieces ? std::optional(value) : std::nullopt;
+}
+
+// A non-negative amount of euros with at most two decimals ("%.2f"), in cents.
+std::optional<std::int64_t> parseCents(const std::string& text) {
+    std::size_t dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (whole.empty() || whole.size() > 10 || fraction.size() > 2) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (char c : whole + fraction) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    for (std::size_t i = fraction.size(); i < 2; ++i) {
+        value *= 10;
+    }
+    return value;
+}
+
+std::string centsText(std::int64_t cents) {
+    std::string fraction = std::to_string(cents % 100);
+    return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+}
+
+// Runs one bound statement; on failure fills `failure` with code 1104.
+bool run(MariaDbConnection& connection, const std::string& sql,
+         const std::vector<PreparedStatement::Value>& values, OperationOutcome& failure, engine::Rows* rows,
+         std::uint64_t* affected) {
+    auto statement = PreparedStatement::create(connection.handle(), sql);
+    if (!statement) {
+        failure = connection.statementFailure("preparing a statement");
+        return false;
+    }
+    if (!statement->execute(values) || (rows && !statement->fetchAll(*rows))) {
+        failure = connection.failureFor("a statement", statement->errorNumber(), statement->errorText());
+        return false;
+    }
+    if (affected) {
+        *affected = statement->affectedRows();
+    }
+    return true;
+}
+
+OperationOutcome invalid(int kind, const std::string& why) {
+    return OperationOutcome::failure(ExecutorCode::InvalidRequest,
+                                     "operation " + std::to_string(kind) + ": " + why);
+}
+
+std::string placeholders(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += i == 0 ? "?" : ", ?";
+    }
+    return text;
+}
+
+bool lockTable(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure,
+               engine::Rows& tableRow) {
+    return run(connection,
+               "SELECT `id`, `name`, `trangthai`, `username`, `thoigian`, `giam`, `dotdat`, `tablet`, "
+               "`from_tablet`, `is_selling_on_tablet` FROM `table` WHERE `name` = ? FOR UPDATE",
+               {tableName}, failure, &tableRow);
+}
+
+} // namespace executor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/Rows.h"
+#include "executor/OperationOutcome.h"
+#include "executor/PreparedStatement.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace executor {
+
+class MariaDbConnection;
+
+// What every named operation shares: readers of the plain values the tablet sends, one bound
+// statement at a time, and the lock on a restaurant table's row. Money is handled in whole
+// cents from the "%.2f" texts the tablet sends, never as floating point.
+
+// The most pieces of one denomination a count may hold.
+constexpr std::int64_t MaxPieces = 1000000;
+
+// A count of pieces: decimal digits only, at most MaxPieces.
+std::optional<std::int64_t> parseCount(const std::string& text);
+// A non-negative amount of euros with at most two decimals ("%.2f"), in cents.
+std::optional<std::int64_t> parseCents(const std::string& text);
+// Cents as euros with two decimals ("12.50").
+std::string centsText(std::int64_t cents);
+
+// Runs one bound statement; on failure fills `failure` with code 1104. `rows` receives the
+// result of a reading statement, `affected` the rows matched or inserted.
+bool run(MariaDbConnection& connection, const std::string& sql,
+         const std::vector<PreparedStatement::Value>& values, OperationOutcome& failure,
+         engine::Rows* rows = nullptr, std::uint64_t* affected = nullptr);
+
+// A malformed request of `kind` (code 1101), with the reason in the message.
+OperationOutcome invalid(int kind, const std::string& why);
+
+// "?, ?, ?" for `count` placeholders.
+std::string placeholders(std::size_t count);
+
+// Locks the row of the restaurant table `tableName` (`table`.`name`) for the rest of the
+// transaction, so two tablets working on one table are served one after the other. The row
+// (id, name, trangthai, username, thoigian, giam, dotdat, tablet, from_tablet,
+// is_selling_on_tablet) lands in `tableRow`; an unknown table leaves it empty.
+bool lockTable(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure,
+               engine::Rows& tableRow);
+
+} // namespace executor
