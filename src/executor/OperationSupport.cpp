@@ -2,6 +2,8 @@
 
 #include "executor/MariaDbConnection.h"
 
+#include <algorithm>
+
 namespace executor {
 
 // A count of pieces: decimal digits only.
@@ -43,6 +45,50 @@ std::optional<std::int64_t> parseCents(const std::string& text) {
 std::string centsText(std::int64_t cents) {
     std::string fraction = std::to_string(cents % 100);
     return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+}
+
+std::optional<std::int64_t> parseId(const std::string& text) {
+    auto value = parseCount(text);
+    if (!value && text.size() <= 10 && !text.empty()) {
+        // Ids may exceed the largest piece count; read them on their own.
+        std::int64_t id = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') {
+                return std::nullopt;
+            }
+            id = id * 10 + (c - '0');
+        }
+        value = id;
+    }
+    if (!value || *value < 1 || *value > 2147483647) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::vector<std::int64_t>> readIds(const std::vector<std::string>& params, std::size_t first) {
+    if (first >= params.size()) {
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = first; i < params.size(); ++i) {
+        auto id = parseId(params[i]);
+        if (!id) {
+            return std::nullopt;
+        }
+        if (std::find(ids.begin(), ids.end(), *id) == ids.end()) {
+            ids.push_back(*id);
+        }
+    }
+    return ids;
+}
+
+std::optional<std::int64_t> parsePercentHundredths(const std::string& text) {
+    auto value = parseCents(text);
+    if (!value || *value > 10000) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 // Runs one bound statement; on failure fills `failure` with code 1104.
