@@ -3,6 +3,8 @@
 #include "engine/Director.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/ServerConnectionViewController.h"
+#include "screens/SettingViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -57,5 +59,9 @@ bool ScreenNavigator::openReceipts() {
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
-    return false;
+    return go(SettingViewController::createScene(typedPassword), Change::Push, "settings");
+}
+
+bool ScreenNavigator::openServerConnection() {
+    return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
 }

@@ -13,4 +13,5 @@ public:
     bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) override;
     bool openReceipts() override;
     bool openSettings(const std::string& typedPassword) override;
+    bool openServerConnection() override;
 };
