@@ -64,6 +64,7 @@ public:
     // Read by tests.
     bool isConnectKeyboardShown() const { return connectSheet && connectSheet->isShown(); }
     const std::string& getEnteredAddress() const { return enteredAddress; }
+    ConnectKeyboardView* getConnectKeyboard() const { return connectKeyboard.get(); }
     engine::ListView* getAddressList() const { return addressList.get(); }
     // The row showing address `index`, or null when it is out of sight.
     IPRowViewCell* rowForIndex(int index) const;

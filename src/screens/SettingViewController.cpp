@@ -25,6 +25,8 @@ constexpr float kBackFontSize = 21;
 constexpr float kTileFontSize = 24;
 constexpr float kTileGap = 2;
 constexpr float kCaptionCentreY = 33.6f;
+// Room kept between a tile's caption and its sides, so long captions do not touch the lines.
+constexpr float kCaptionMargin = 8;
 // The tablet number sheet: a title bar over the entry keypad.
 constexpr float kSheetHeight = 684;
 constexpr float kSheetTitleFontSize = 52;
@@ -93,9 +95,10 @@ protected:
             tile.icon->setScale(scale);
             tile.icon->setPosition(left + tileSize.width / 2, gap + tileSize.height / 2);
             addChild(tile.icon, 1);
-            tile.caption = Label::createWithTTF("", theme::FontCond, kTileFontSize * scale,
-                                                Size(tileSize.width, kTileFontSize * scale * 1.4f),
-                                                TextHAlignment::Center, TextVAlignment::Center);
+            tile.caption = Label::createWithTTF(
+                "", theme::FontCond, kTileFontSize * scale,
+                Size(tileSize.width - 2 * kCaptionMargin * scale, kTileFontSize * scale * 1.4f),
+                TextHAlignment::Center, TextVAlignment::Center);
             tile.caption->setOverflow(LabelOverflow::Shrink);
             tile.caption->setWrap(LabelWrap::Off);
             tile.caption->setColor(theme::Black);
@@ -191,7 +194,8 @@ void SettingViewController::initData() {
     for (const LanguageObject* language : LanguageManager::getInstance()->getLanguageObjects()) {
         names.push_back(language->languageName);
     }
-    languagePopup->reloadData(TABLE_POPUP_ICON_LIST, {}, names);
+    // The languages have no icons: the text look, without the icon blocks, which would stay blank.
+    languagePopup->reloadData(TABLE_POPUP_TEXT_LIST, {}, names);
 
     if (InstallationSettings::instance().isServiceCode(typedPassword)) {
         hasServiceAccess = true;

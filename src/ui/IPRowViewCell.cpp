@@ -24,6 +24,9 @@ bool IPRowViewCell::init(Size rowSize, float scaleX, float scaleY) {
     yf = scaleY;
     setContentSize(rowSize);
     addChild(LayerColor::create(Color4B(theme::White, 255), rowSize.width, rowSize.height), 0);
+    // A thin line under each address keeps the rows apart.
+    auto separator = LayerColor::create(Color4B(theme::LightGrey, 255), rowSize.width, 2 * yf);
+    addChild(separator, 0);
 
     lblAddress = Label::createWithTTF("", theme::FontCond, kFontSize * yf);
     lblAddress->setAnchorPoint({0, 0.5f});

@@ -1,6 +1,7 @@
 #include "screens/HomeViewController.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/ScreenTestFixture.h"
+#include "screens/SettingViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -167,22 +168,20 @@ TEST_F(HomeScreenTest, UncountedCashLeadsToTheCashCountEvenAfterACountedWaiter) 
     EXPECT_EQ(DataManager::getInstance()->userName, "Anna Schäfer");
 }
 
-TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCodeOnlyWhenThereIsASettingsScreen) {
+TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCode) {
     typeCode("12");
     navigator->real.insert("settings");
     tap(kSettingButton.x, kSettingButton.y);
-    advance(0.2f);
-    EXPECT_EQ(runningScreen<HomeViewController>(), screen);
-    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
-
-    navigator->real.erase("settings");
-    tap(kSettingButton.x, kSettingButton.y);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(navigator->lastTypedPassword, "12");
+    EXPECT_NE(runningScreen<SettingViewController>(), nullptr);
     EXPECT_EQ(Director::getInstance().getSceneCount(), 2u);
 
+    // Back on the sign-in screen the typed code starts empty again.
     Director::getInstance().popScene();
     ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(runningScreen<HomeViewController>(), screen);
+    EXPECT_EQ(screen->getTypedPassword(), "");
     tap(kSupportButton.x, kSupportButton.y);
     EXPECT_TRUE(popupShows("notification_under_construction"));
 }
