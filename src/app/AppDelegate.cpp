@@ -221,6 +221,12 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     if (!options.server.empty()) {
         settings.set("server", options.server);
     }
+    if (!settings.get("service_code").empty()) {
+        // Older settings kept the code itself; it is not read any more.
+        std::fprintf(stderr,
+                     "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
+                     "set it again with --set-service-code\n");
+    }
     installDatabaseHooks();
     if (!options.script.empty()) {
         SecondTabletCommand::registerIfRequested();
