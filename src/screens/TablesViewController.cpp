@@ -54,14 +54,6 @@ std::size_t dataRowOf(std::size_t position, std::size_t rows) {
 
 } // namespace
 
-const std::vector<std::string>& TablesViewController::tableListColumns() {
-    static const std::vector<std::string> columns = {
-        "id",        "name",        "taichohaymangve", "vitritronghayngoainha", "trangthai",
-        "thoigian",  "giam",        "sokhachhang",     "nguoigiaohang",         "vitri",
-        "soghengoi", "daprintchua", "username"};
-    return columns;
-}
-
 RefPtr<Scene> TablesViewController::createScene() {
     return wrapInScene(createWith<TablesViewController>());
 }
@@ -113,7 +105,7 @@ void TablesViewController::initInterface() {
         {QueryType::RoomList,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [] {
-              return std::vector<std::string>{kRoomListStatement, "vitri"};
+              return std::vector<std::string>{TablesManager::kRoomListStatement, "vitri"};
           },
           [this](const Rows& rows) {
               applyRoomRows(rows);
@@ -121,12 +113,7 @@ void TablesViewController::initInterface() {
           }}},
         {QueryType::TableList,
          {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              std::vector<std::string> params{kTableListStatement};
-              const auto& columnNames = tableListColumns();
-              params.insert(params.end(), columnNames.begin(), columnNames.end());
-              return params;
-          },
+          [] { return TablesManager::tableListRequest(); },
           [this](const Rows& rows) { applyTableRows(rows); }}},
     });
     tablePopup = OATablePopup::create();
@@ -159,66 +146,14 @@ void TablesViewController::updateTablesTimer(float /*interval*/) {
 
 void TablesViewController::applyRoomRows(const Rows& rows) {
     TablesManager* catalogue = TablesManager::getInstance();
-    catalogue->rooms.clear();
-    for (const Row& row : rows) {
-        if (!RowConversions::has(row, "vitri")) {
-            continue; // tables without a room are never shown
-        }
-        auto room = RoomObject::create();
-        room->roomName = RowConversions::text(row, "vitri");
-        room->roomTitle = room->roomName;
-        catalogue->rooms.pushBack(room);
-    }
+    catalogue->applyRoomRows(rows);
     rooms = catalogue->rooms;
     updateRoomStripLayers();
     roomList->reloadData(ListView::ReloadOffset::Reset);
 }
 
 void TablesViewController::applyTableRows(const Rows& rows) {
-    TablesManager* catalogue = TablesManager::getInstance();
-    // Orders already loaded for a table stay with it as long as the table keeps its id.
-    std::unordered_map<std::string, TableObject*> previousById;
-    const RefVector<TableObject> previous = catalogue->allTables;
-    for (TableObject* table : previous) {
-        previousById.emplace(table->tableId, table);
-    }
-    for (RoomObject* room : rooms) {
-        room->busyTables.clear();
-        room->allTables.clear();
-    }
-    catalogue->busyTables.clear();
-    catalogue->allTables.clear();
-
-    for (const Row& row : rows) {
-        RefPtr<TableObject> table = RowConversions::tableFromRow(row);
-        RoomObject* room = nullptr;
-        if (rooms.size() == 1) {
-            room = rooms.front();
-        } else {
-            for (RoomObject* candidate : rooms) {
-                if (candidate->roomTitle == table->roomName) {
-                    room = candidate;
-                    break;
-                }
-            }
-        }
-        if (!room) {
-            continue;
-        }
-        if (!table->isEmpty) {
-            room->busyTables.pushBack(table);
-            catalogue->busyTables.pushBack(table);
-        }
-        room->allTables.pushBack(table);
-        catalogue->allTables.pushBack(table);
-
-        auto old = previousById.find(table->tableId);
-        if (old != previousById.end() && old->second->currentReceipt != table->currentReceipt) {
-            ReceiptObject* from = old->second->currentReceipt;
-            table->currentReceipt->lines = from->lines;
-            table->currentReceipt->amount = from->amount;
-        }
-    }
+    TablesManager::getInstance()->applyTableRows(rows);
     loadInterface();
 }
 

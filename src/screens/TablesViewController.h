@@ -40,18 +40,6 @@ public:
     static constexpr float kRefreshInterval = 5.0f;
     static constexpr const char* kRefreshKey = "TablesViewController.refresh";
 
-    // Rooms ordered by their smallest table name, shorter names first.
-    static constexpr const char* kRoomListStatement =
-        "select vitri from (SELECT vitri, MIN(name) as name from `table` group by vitri) T order by "
-        "length(name), name asc";
-    // Every table with a room, with `daprintchua` = "N" exactly for tables with lines not yet sent
-    // to the kitchen; ordered by name length, then name.
-    static constexpr const char* kTableListStatement =
-        "select t.*, t3.daprintchua from `table` t left join (select distinct t2.name, d.daprintchua from "
-        "`table` t2 left join orders_temp d on t2.name = d.banso where d.daprintchua = 'N') t3 on t.name = "
-        "t3.name WHERE t.vitri is not null order by length(t.name), t.name asc";
-    static const std::vector<std::string>& tableListColumns();
-
     static engine::RefPtr<engine::Scene> createScene();
 
     // The answers, taken apart from the request that asked for them (benchmarks feed them
