@@ -151,7 +151,9 @@ OperationOutcome setSpices(MariaDbConnection& connection, const std::vector<std:
         auto found = line.find(name);
         return found == line.end() ? std::string() : found->second;
     };
-    if (text("daprintchua") == "Y" || text("danhdaubixoa") == "Y") {
+    // A line the kitchen already has may still get its spices and extras (they are charged with
+    // it); a deleted line takes none.
+    if (text("danhdaubixoa") == "Y") {
         return OperationOutcome::nothingChanged();
     }
     auto quantity = parseCount(text("soluong"));

@@ -2,6 +2,10 @@
 
 #include "executor/ExecutorCode.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 using executor::ExecutorCode;
 using executor::RequestKind;
 
@@ -73,7 +77,6 @@ TEST_F(LineExtrasTest, LinesThatCannotTakeTheEntriesAreLeftAlone) {
         std::vector<std::string> params;
     };
     const std::vector<Case> cases{
-        {"a line the kitchen already has", {"3", "15.40", sent, "Chili", "0.50"}},
         {"a deleted line", {"5", "12.40", cancelled, "Chili", "0.50"}},
         {"a line of another table", {"3", "11.40", soup, "Chili", "0.50"}},
         {"an unknown table", {"99", "11.40", soup, "Chili", "0.50"}},
@@ -103,6 +106,20 @@ TEST_F(LineExtrasTest, LinesThatCannotTakeTheEntriesAreLeftAlone) {
         EXPECT_EQ(answer.code, executor::toInt(ExecutorCode::InvalidRequest)) << answer.message;
     }
     EXPECT_EQ(entries(soup) + entries(sent) + entries(cancelled), before);
+}
+
+TEST_F(LineExtrasTest, ALineTheKitchenAlreadyHasStillTakesItsSpices) {
+    std::string sent = lineId("3", "Bún");
+    ASSERT_EQ(scalar("SELECT daprintchua FROM orders_temp WHERE id = " + sent), "Y");
+    const std::string price = scalar("SELECT giatien FROM orders_temp WHERE id = " + sent);
+    const long cents = std::lround(std::stod(price) * 100) + 50;
+    char withChili[32];
+    std::snprintf(withChili, sizeof withChili, "%ld.%02ld", cents / 100, cents % 100);
+    auto answer = perform(RequestKind::SetSpices, {"3", withChili, sent, "Chili", "0.50"});
+    ASSERT_FALSE(answer.failed) << answer.message;
+    ASSERT_EQ(answer.rows.size(), 1u);
+    EXPECT_EQ(scalar("SELECT giavi_text FROM orders_temp WHERE id = " + sent), "Chili");
+    EXPECT_EQ(scalar("SELECT giatien FROM orders_temp WHERE id = " + sent), withChili);
 }
 
 TEST_F(LineExtrasTest, FaceValuesAreStoredUnderTheirOwnKeysOnly) {
