@@ -2,6 +2,7 @@
 
 #include "executor/CashOperations.h"
 #include "executor/OperationSupport.h"
+#include "executor/PaymentOperations.h"
 #include "executor/RequestKind.h"
 
 #include <array>
@@ -14,6 +15,10 @@ namespace {
 // Every named operation that this executor carries out, by kind. The functions live in one
 // file per subject (order lines, moving tables, payments, cash).
 constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
+    {RequestKind::PayTable, &payTable},
+    {RequestKind::PayPart, &payLines},
+    {RequestKind::ReprintReceipt, &reprintReceipt},
+    {RequestKind::SplitLines, &splitLines},
     {RequestKind::RecordOpeningCash, &recordOpeningCash},
     {RequestKind::SaveCashTemplate, &saveCashTemplate},
 };
