@@ -277,6 +277,9 @@ TEST_F(PaymentOperationsTest, TwoTabletsPayingOneTableAtOnceMakeOneReceipt) {
 }
 
 TEST_F(PaymentOperationsTest, PayingListedLinesPaysExactlyThoseAndFreesTheTableWithTheLast) {
+    // A database without this year's receipt tables (the first payment of a new year) or the
+    // receipt counter gets them with the first payment.
+    ASSERT_TRUE(m_database->exec("DROP TABLE " + receipts() + ", " + receiptLines() + ", receipt_numbers"));
     openP1();
     openTable("P2", "0.00");
     std::string elsewhere = addLine("P2", "6", 1, "4.50", "4.50", "19", 0);
