@@ -41,15 +41,6 @@ std::string field(const engine::Row& row, const char* name) {
     return it == row.end() ? std::string() : it->second;
 }
 
-// Money as the database holds it (a DECIMAL that may be negative, "-1.50"), in cents.
-std::optional<std::int64_t> storedCents(const std::string& text) {
-    if (!text.empty() && text[0] == '-') {
-        auto value = parseCents(text.substr(1));
-        return value ? std::optional(-*value) : std::nullopt;
-    }
-    return parseCents(text);
-}
-
 // A whole number as the database holds it, possibly negative.
 std::optional<std::int64_t> storedInteger(const std::string& text) {
     bool negative = !text.empty() && text[0] == '-';
@@ -70,10 +61,6 @@ std::optional<std::int64_t> sentCents(const std::string& text) {
         return value && *value == 0 ? std::optional<std::int64_t>(0) : std::nullopt;
     }
     return parseCents(text);
-}
-
-std::string moneyText(std::int64_t cents) {
-    return cents < 0 ? "-" + centsText(-cents) : centsText(cents);
 }
 
 // a / b rounded half away from zero, for b > 0.
@@ -275,7 +262,7 @@ std::optional<OpenLine> readLine(const engine::Row& row) {
     OpenLine line;
     line.id = field(row, "id");
     auto quantity = storedInteger(field(row, "soluong"));
-    auto total = storedCents(field(row, "thanhtien"));
+    auto total = parseSignedCents(field(row, "thanhtien"));
     auto vat = parsePercentHundredths(field(row, "thue"));
     if (line.id.empty() || !quantity || !total || !vat) {
         return std::nullopt;
@@ -466,8 +453,8 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
               centsText(payment.vouchers),
               centsText(payment.checks),
               std::string(payment.hospitality ? "Y" : "N"),
-              moneyText(bill.vatReduced),
-              moneyText(bill.vatOther),
+              centsText(bill.vatReduced),
+              centsText(bill.vatOther),
               payment.guests,
               payment.place,
               payment.delivery},
@@ -512,7 +499,8 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
     if (freed &&
         !run(connection,
              "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
-             "`sokhachhang` = NULL, `nguoigiaohang` = NULL WHERE `id` = ?",
+             "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
+             "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
              {field(tableRow[0], "id")}, failure)) {
         return failure;
     }
@@ -794,8 +782,8 @@ OperationOutcome splitLines(MariaDbConnection& connection, const std::vector<std
         auto movedTotal = static_cast<std::int64_t>(
             roundedDivision(static_cast<__int128>(line.totalCents) * split.moves, line.quantity));
         std::string moves = std::to_string(split.moves);
-        std::string movedText = moneyText(movedTotal);
-        std::string staysText = moneyText(line.totalCents - movedTotal);
+        std::string movedText = centsText(movedTotal);
+        std::string staysText = centsText(line.totalCents - movedTotal);
         std::uint64_t changed = 0;
         if (!run(connection, "UPDATE `orders_temp` SET `soluong` = ?, `thanhtien` = ? WHERE `id` = ?",
                  {std::to_string(split.stays), staysText, line.id}, failure, nullptr, &changed)) {

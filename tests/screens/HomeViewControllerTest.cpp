@@ -1,6 +1,7 @@
 #include "screens/HomeViewController.h"
-#include "screens/GetBackMoneyViewController.h"
+#include "engine/AutomationDriver.h"
 #include "screens/ScreenTestFixture.h"
+#include "ui/OAPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        HomeViewController::setTablesSceneFactory([] {
-            auto scene = Scene::create();
-            scene->setName("tables");
-            return scene;
-        });
         run(HomeViewController::createScene());
         screen = runningScreen<HomeViewController>();
         ASSERT_NE(screen, nullptr);
-    }
-    void TearDown() override {
-        HomeViewController::setTablesSceneFactory(nullptr);
-        HomeViewController::setSettingSceneFactory(nullptr);
-        ScreenTestFixture::TearDown();
     }
 
     void press(const std::string& key) { tap(kKeys.at(key).x, kKeys.at(key).y); }
@@ -87,6 +78,8 @@ TEST_F(HomeScreenTest, WrongCodeSignsNobodyInAndNeverSendsTheCode) {
     data->canDeleteOrderLines = true;
 
     signIn("1234");
+    // A quick answer shows no busy sign.
+    EXPECT_FALSE(screen->getBusyLabel()->isVisible());
 
     EXPECT_TRUE(popupShows("notification_wrong_password"));
     EXPECT_EQ(runningScreen<HomeViewController>(), screen);
@@ -166,32 +159,46 @@ TEST_F(HomeScreenTest, UncountedCashLeadsToTheCashCountEvenAfterACountedWaiter) 
     ASSERT_NE(screen, nullptr);
     signIn("2222");
     ASSERT_TRUE(waitIdle());
-    EXPECT_NE(runningScreen<GetBackMoneyViewController>(), nullptr);
+    EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "cash-count");
     EXPECT_EQ(DataManager::getInstance()->openingCash, 0);
 
     // And one whose opening cash is 0.
     run(HomeViewController::createScene());
     signIn("1111");
     ASSERT_TRUE(waitIdle());
-    EXPECT_NE(runningScreen<GetBackMoneyViewController>(), nullptr);
+    EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "cash-count");
     EXPECT_EQ(DataManager::getInstance()->userName, "Anna Schäfer");
+}
+
+TEST_F(HomeScreenTest, ASlowServerShowsABusySignWithinAFewTenthsAndTheKeypadStaysResponsive) {
+    // Another session holds the users table, so the lookup waits on the server.
+    ASSERT_TRUE(database->exec("LOCK TABLES `users` WRITE"));
+    typeCode("2222");
+    press("enter");
+    EXPECT_FALSE(screen->getBusyLabel()->isVisible());
+    advance(0.3f);
+    EXPECT_TRUE(screen->getBusyLabel()->isVisible());
+    EXPECT_NE(AutomationDriver::findVisibleLabel("Signing in …"), nullptr);
+    press("delete");
+    EXPECT_EQ(screen->getTypedPassword(), "222");
+
+    ASSERT_TRUE(database->exec("UNLOCK TABLES"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(onTables());
 }
 
 TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCodeOnlyWhenThereIsASettingsScreen) {
     typeCode("12");
+    navigator->real.insert("settings");
     tap(kSettingButton.x, kSettingButton.y);
     advance(0.2f);
     EXPECT_EQ(runningScreen<HomeViewController>(), screen);
     EXPECT_FALSE(OAPopup::getInstance()->isShowing());
 
-    std::string received;
-    HomeViewController::setSettingSceneFactory([&received](const std::string& typed) {
-        received = typed;
-        return Scene::create();
-    });
+    navigator->real.erase("settings");
     tap(kSettingButton.x, kSettingButton.y);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(received, "12");
+    EXPECT_EQ(navigator->lastTypedPassword, "12");
     EXPECT_EQ(Director::getInstance().getSceneCount(), 2u);
 
     Director::getInstance().popScene();
