@@ -3,6 +3,7 @@
 #include "executor/CashOperations.h"
 #include "executor/LineExtrasOperations.h"
 #include "executor/OperationSupport.h"
+#include "executor/PaymentOperations.h"
 #include "executor/RequestKind.h"
 #include "executor/TableMoveOperations.h"
 
@@ -21,6 +22,10 @@ constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
     {RequestKind::MoveLines, &moveLines},
     {RequestKind::MoveGuest, &moveGuest},
     {RequestKind::SetSpices, &setSpices},
+    {RequestKind::PayTable, &payTable},
+    {RequestKind::PayPart, &payLines},
+    {RequestKind::ReprintReceipt, &reprintReceipt},
+    {RequestKind::SplitLines, &splitLines},
     {RequestKind::RecordOpeningCash, &recordOpeningCash},
     {RequestKind::SaveCashTemplate, &saveCashTemplate},
     {RequestKind::SaveVoucherValue, &saveVoucherValue},
