@@ -2,6 +2,7 @@
 
 #include "executor/CashOperations.h"
 #include "executor/OperationSupport.h"
+#include "executor/OrderLineOperations.h"
 #include "executor/RequestKind.h"
 
 #include <array>
@@ -14,6 +15,15 @@ namespace {
 // Every named operation that this executor carries out, by kind. The functions live in one
 // file per subject (order lines, moving tables, payments, cash).
 constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
+    {RequestKind::AddOrderLine, &addOrderLine},
+    {RequestKind::SetLineQuantity, &setLineQuantity},
+    {RequestKind::DeleteUnsentLines, &deleteUnsentLines},
+    {RequestKind::CancelSentLines, &cancelSentLines},
+    {RequestKind::SetEatInOrTakeAway, &setEatInOrTakeAway},
+    {RequestKind::SetManualPrice, &setManualPrice},
+    {RequestKind::SetLineDiscount, &setLineDiscount},
+    {RequestKind::SetTableDiscount, &setTableDiscount},
+    {RequestKind::AddCourseTitle, &addCourseTitle},
     {RequestKind::RecordOpeningCash, &recordOpeningCash},
     {RequestKind::SaveCashTemplate, &saveCashTemplate},
 };
