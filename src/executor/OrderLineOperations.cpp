@@ -131,6 +131,24 @@ std::optional<TableState> readTable(const engine::Rows& tableRow) {
     return state;
 }
 
+// Whether `table` has a line not marked deleted (with `unsentOnly`, one not yet sent to the
+// kitchen either). A plain read: every operation that changes a table's lines holds the
+// table's row, and the read sees what was committed before that lock was taken. Locking the
+// range instead would also lock the gap next to a neighbouring table's lines, so two tablets
+// on two tables could block each other.
+bool hasOpenLine(MariaDbConnection& connection, const std::string& tableName, bool unsentOnly, bool& found,
+                 OperationOutcome& failure) {
+    engine::Rows rows;
+    if (!run(connection,
+             std::string("SELECT `id` FROM `orders_temp` WHERE `banso` = ? AND `danhdaubixoa` <> 'Y'") +
+                 (unsentOnly ? " AND `daprintchua` <> 'Y'" : "") + " LIMIT 1",
+             {tableName}, failure, &rows)) {
+        return false;
+    }
+    found = !rows.empty();
+    return true;
+}
+
 // Opens a free table for `waiter` on `tablet`, or brings an open one to the round a new line
 // joins, and returns that round (nullopt after a failure). A table opened by the line starts
 // round 1; on a table whose open lines were all sent to the kitchen, a new line starts the
@@ -147,14 +165,11 @@ std::optional<std::int64_t> openForNewLine(MariaDbConnection& connection, const 
         }
         return 1;
     }
-    engine::Rows unsent;
-    if (!run(connection,
-             "SELECT `id` FROM `orders_temp` WHERE `banso` = ? AND `daprintchua` <> 'Y' AND "
-             "`danhdaubixoa` <> 'Y' LIMIT 1 FOR UPDATE",
-             {table.name}, failure, &unsent)) {
+    bool unsent = false;
+    if (!hasOpenLine(connection, table.name, true, unsent, failure)) {
         return std::nullopt;
     }
-    std::int64_t round = table.round < 1 ? 1 : (unsent.empty() ? table.round + 1 : table.round);
+    std::int64_t round = table.round < 1 ? 1 : (unsent ? table.round : table.round + 1);
     // A table someone opened without an owner gets the waiter who orders on it.
     if (!run(connection,
              "UPDATE `table` SET `dotdat` = ?, `is_selling_on_tablet` = 'Y', "
@@ -169,13 +184,11 @@ std::optional<std::int64_t> openForNewLine(MariaDbConnection& connection, const 
 // is free again, ready for the next guests. Sets `nowFree` accordingly.
 bool freeTableWithoutOpenLines(MariaDbConnection& connection, const TableState& table, bool& nowFree,
                                OperationOutcome& failure) {
-    engine::Rows open;
-    if (!run(connection,
-             "SELECT `id` FROM `orders_temp` WHERE `banso` = ? AND `danhdaubixoa` <> 'Y' LIMIT 1 FOR UPDATE",
-             {table.name}, failure, &open)) {
+    bool open = false;
+    if (!hasOpenLine(connection, table.name, false, open, failure)) {
         return false;
     }
-    nowFree = open.empty();
+    nowFree = !open;
     if (!nowFree) {
         return true;
     }
@@ -295,26 +308,37 @@ std::optional<std::string> readCommon(const std::vector<std::string>& params, st
     return std::nullopt;
 }
 
-// Inserts one new line of an open table and answers the round it joined.
-OperationOutcome insertLine(MariaDbConnection& connection, Transaction& transaction, const NewLine& line,
+// Starts the transaction of a new line by locking its table, before anything else is read,
+// so that what follows sees every line another tablet committed first. nullopt in `table`
+// when there is no such table.
+bool lockForNewLine(MariaDbConnection& connection, Transaction& transaction, const std::string& tableName,
+                    std::optional<TableState>& table, OperationOutcome& failure) {
+    if (!transaction.started()) {
+        failure = connection.statementFailure("starting the transaction");
+        return false;
+    }
+    engine::Rows tableRow;
+    if (!lockTable(connection, tableName, failure, tableRow)) {
+        return false;
+    }
+    table = readTable(tableRow);
+    return true;
+}
+
+// Inserts one new line of the locked table, opening it when it was free, and answers the
+// round the line joined.
+OperationOutcome insertLine(MariaDbConnection& connection, Transaction& transaction, const TableState& table,
+                            const NewLine& line,
                             const std::vector<std::pair<std::string, PreparedStatement::Value>>& columns) {
     OperationOutcome failure;
-    engine::Rows tableRow;
-    if (!lockTable(connection, line.tableName, failure, tableRow)) {
-        return failure;
-    }
-    auto table = readTable(tableRow);
-    if (!table) {
-        return OperationOutcome::nothingChanged();
-    }
-    auto round = openForNewLine(connection, *table, line.waiter, line.tablet, failure);
+    auto round = openForNewLine(connection, table, line.waiter, line.tablet, failure);
     if (!round) {
         return failure;
     }
     std::string names = "`banso`, `thutukhachtrenban`, `nhanvien`, `tablet`, `sokhachhang`, `nguoigiaohang`, "
                         "`dotdat`, `daprintchua`, `inlaimonfromtablet`, `danhdaubixoa`, `thoigian`";
     std::vector<PreparedStatement::Value> values{
-        table->name,     line.guestPosition,  line.waiter,           line.tablet,
+        table.name,      line.guestPosition,  line.waiter,           line.tablet,
         line.guestCount, line.deliveryPerson, std::to_string(*round)};
     for (const auto& [column, value] : columns) {
         names += ", `" + column + "`";
@@ -335,7 +359,7 @@ OperationOutcome insertLine(MariaDbConnection& connection, Transaction& transact
         return connection.statementFailure("committing the new line");
     }
     return OperationOutcome::answer(
-        {{{"dotdat", std::to_string(*round)}, {"id", lineId}, {"banso", table->name}}});
+        {{{"dotdat", std::to_string(*round)}, {"id", lineId}, {"banso", table.name}}});
 }
 
 } // namespace
@@ -392,10 +416,14 @@ OperationOutcome addOrderLine(MariaDbConnection& connection, const std::vector<s
     }
 
     Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
     OperationOutcome failure;
+    std::optional<TableState> table;
+    if (!lockForNewLine(connection, transaction, line.tableName, table, failure)) {
+        return failure;
+    }
+    if (!table) {
+        return OperationOutcome::nothingChanged();
+    }
     std::vector<std::pair<std::string, PreparedStatement::Value>> columns;
     std::string quantityText = std::to_string(*quantity);
     if (freeDish) {
@@ -472,7 +500,7 @@ OperationOutcome addOrderLine(MariaDbConnection& connection, const std::vector<s
                    {"bophanphucvu", orNull(valueOf(item, "bophanphucvu"))},
                    {"loai_mon_an", orNull(valueOf(item, "loai_mon_an"))}};
     }
-    return insertLine(connection, transaction, line, columns);
+    return insertLine(connection, transaction, *table, line, columns);
 }
 
 // Kind 5: table name, quantity, line id. Only a dish line not yet sent to the kitchen.
@@ -823,13 +851,11 @@ OperationOutcome setTableDiscount(MariaDbConnection& connection, const std::vect
         return OperationOutcome::nothingChanged();
     }
     // A discount on a table without an open order would be given to the next guests.
-    engine::Rows open;
-    if (!run(connection,
-             "SELECT `id` FROM `orders_temp` WHERE `banso` = ? AND `danhdaubixoa` <> 'Y' LIMIT 1 FOR UPDATE",
-             {table->name}, failure, &open)) {
+    bool open = false;
+    if (!hasOpenLine(connection, table->name, false, open, failure)) {
         return failure;
     }
-    if (open.empty()) {
+    if (!open) {
         return OperationOutcome::nothingChanged();
     }
     std::string discount = centsText(*percent);
@@ -860,10 +886,15 @@ OperationOutcome addCourseTitle(MariaDbConnection& connection, const std::vector
         return invalid(kind, *problem);
     }
     Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
+    OperationOutcome failure;
+    std::optional<TableState> table;
+    if (!lockForNewLine(connection, transaction, line.tableName, table, failure)) {
+        return failure;
     }
-    return insertLine(connection, transaction, line,
+    if (!table) {
+        return OperationOutcome::nothingChanged();
+    }
+    return insertLine(connection, transaction, *table, line,
                       {{"items_id", CourseTitleItem},
                        {"tenhang", params[0]},
                        {"bonname", params[0]},
