@@ -1,9 +1,11 @@
 #include "executor/NamedOperations.h"
 
 #include "executor/CashOperations.h"
+#include "executor/LineExtrasOperations.h"
 #include "executor/OperationSupport.h"
 #include "executor/OrderLineOperations.h"
 #include "executor/RequestKind.h"
+#include "executor/TableMoveOperations.h"
 
 #include <array>
 #include <utility>
@@ -24,8 +26,14 @@ constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
     {RequestKind::SetLineDiscount, &setLineDiscount},
     {RequestKind::SetTableDiscount, &setTableDiscount},
     {RequestKind::AddCourseTitle, &addCourseTitle},
+    {RequestKind::MoveTable, &moveTable},
+    {RequestKind::MergeTables, &mergeTables},
+    {RequestKind::MoveLines, &moveLines},
+    {RequestKind::MoveGuest, &moveGuest},
+    {RequestKind::SetSpices, &setSpices},
     {RequestKind::RecordOpeningCash, &recordOpeningCash},
     {RequestKind::SaveCashTemplate, &saveCashTemplate},
+    {RequestKind::SaveVoucherValue, &saveVoucherValue},
 };
 
 } // namespace

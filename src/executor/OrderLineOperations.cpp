@@ -18,6 +18,8 @@ namespace {
 const std::string CourseTitleItem = "1001";
 const std::string FreeDishItem = "1003";
 
+// Guest positions run from 0 (the whole table) through the seats to the spare chairs.
+constexpr std::int64_t MaxGuestPosition = 999;
 // The most portions one line may hold; far above any table's order, far below what would
 // overflow the stored line total.
 constexpr std::int64_t MaxQuantity = 9999;
@@ -52,20 +54,6 @@ std::string valueOf(const engine::Row& row, const std::string& column) {
     return it == row.end() ? std::string() : it->second;
 }
 
-// A stored amount ("13.90", "-2.00") in cents. Stored amounts may be negative: an extra such
-// as a child's portion lowers the price.
-std::optional<std::int64_t> storedCents(const std::string& text) {
-    if (!text.empty() && text[0] == '-') {
-        auto value = parseCents(text.substr(1));
-        return value ? std::optional(-*value) : std::nullopt;
-    }
-    return parseCents(text);
-}
-
-std::string moneyText(std::int64_t cents) {
-    return cents < 0 ? "-" + centsText(-cents) : centsText(cents);
-}
-
 // What a line pays: the quantity times the unit price with its extras, less the sale-off,
 // rounded to the cent (half a cent away from zero: 18.90 less 15 % is 16.07). 100 % off gives
 // exactly 0.
@@ -88,7 +76,7 @@ std::optional<int> chooseSize(const engine::Row& item, Place place, const std::s
     if (!code.empty()) {
         for (int size = 1; size <= 3; ++size) {
             if (code == SizeCodes[size - 1]) {
-                auto price = storedCents(valueOf(item, priceColumn(size, place)));
+                auto price = parseSignedCents(valueOf(item, priceColumn(size, place)));
                 return price && *price != 0 ? std::optional(size) : std::nullopt;
             }
         }
@@ -97,7 +85,7 @@ std::optional<int> chooseSize(const engine::Row& item, Place place, const std::s
     std::optional<int> only;
     int offered = 0;
     for (int size = 1; size <= 3; ++size) {
-        auto price = storedCents(valueOf(item, priceColumn(size, place)));
+        auto price = parseSignedCents(valueOf(item, priceColumn(size, place)));
         if (price && *price != 0) {
             only = size;
             ++offered;
@@ -192,11 +180,12 @@ bool freeTableWithoutOpenLines(MariaDbConnection& connection, const TableState& 
     if (!nowFree) {
         return true;
     }
-    return run(connection,
-               "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
-               "`dotdat` = 0, `sokhachhang` = '', `nguoigiaohang` = '', `is_selling_on_tablet` = 'N' "
-               "WHERE `id` = ?",
-               {table.id}, failure);
+    return run(
+        connection,
+        "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
+        "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
+        "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
+        {table.id}, failure);
 }
 
 // Which lines an operation may change.
@@ -245,9 +234,9 @@ struct LineMoney {
 
 std::optional<LineMoney> readMoney(const engine::Row& line) {
     auto quantity = parseCount(valueOf(line, "soluong"));
-    auto itemPrice = storedCents(valueOf(line, "orig_price_from_item"));
-    auto priceAlone = storedCents(valueOf(line, "orig_price_no_extra"));
-    auto unitPrice = storedCents(valueOf(line, "giatien"));
+    auto itemPrice = parseSignedCents(valueOf(line, "orig_price_from_item"));
+    auto priceAlone = parseSignedCents(valueOf(line, "orig_price_no_extra"));
+    auto unitPrice = parseSignedCents(valueOf(line, "giatien"));
     auto discount = parsePercentHundredths(valueOf(line, "phantramgiam"));
     if (!quantity || !itemPrice || !priceAlone || !unitPrice || !discount) {
         return std::nullopt;
@@ -259,13 +248,13 @@ std::optional<LineMoney> readMoney(const engine::Row& line) {
 bool writeMoney(MariaDbConnection& connection, const std::string& lineId, const LineMoney& money,
                 OperationOutcome& failure, std::string& total) {
     std::int64_t cents = lineTotalCents(money.quantity, money.unitPrice, money.discount);
-    total = moneyText(cents);
+    total = centsText(cents);
     return run(
         connection,
         "UPDATE `orders_temp` SET `soluong` = ?, `orig_price_from_item` = ?, `orig_price_no_extra` = ?, "
         "`giatien` = ?, `phantramgiam` = ?, `thanhtien` = ? WHERE `id` = ?",
-        {std::to_string(money.quantity), moneyText(money.itemPrice), moneyText(money.priceAlone),
-         moneyText(money.unitPrice), centsText(money.discount), total, lineId},
+        {std::to_string(money.quantity), centsText(money.itemPrice), centsText(money.priceAlone),
+         centsText(money.unitPrice), centsText(money.discount), total, lineId},
         failure);
 }
 
@@ -300,11 +289,12 @@ std::optional<std::string> readCommon(const std::vector<std::string>& params, st
         return "the order batch and the row count must be whole numbers, not '" + params[batch] + "' and '" +
                params[rowCount] + "'";
     }
-    if (!parseCount(params[position])) {
-        return "the guest position must be a whole number, not '" + params[position] + "'";
+    auto guestPosition = parseCount(params[position]);
+    if (!guestPosition || *guestPosition > MaxGuestPosition) {
+        return "the guest position must be a whole number of 0 to 999, not '" + params[position] + "'";
     }
     line = {params[table],  params[tablet],   params[guests],
-            params[waiter], params[delivery], std::to_string(*parseCount(params[position]))};
+            params[waiter], params[delivery], std::to_string(*guestPosition)};
     return std::nullopt;
 }
 
@@ -448,7 +438,7 @@ OperationOutcome addOrderLine(MariaDbConnection& connection, const std::vector<s
                    {"orig_price_from_item", price},
                    {"orig_price_no_extra", price},
                    {"giatien", price},
-                   {"thanhtien", moneyText(lineTotalCents(*quantity, *freePrice, 0))},
+                   {"thanhtien", centsText(lineTotalCents(*quantity, *freePrice, 0))},
                    {"taichohaymangve", placeText(*place)},
                    {"bophanphucvu", params[13].empty() ? std::nullopt : PreparedStatement::Value(params[13])},
                    {"loai_mon_an", params[14].empty() ? std::nullopt : PreparedStatement::Value(params[14])}};
@@ -473,12 +463,12 @@ OperationOutcome addOrderLine(MariaDbConnection& connection, const std::vector<s
         if (!size) {
             return OperationOutcome::nothingChanged();
         }
-        auto unit = storedCents(valueOf(item, priceColumn(*size, *place))).value_or(0);
+        auto unit = parseSignedCents(valueOf(item, priceColumn(*size, *place))).value_or(0);
         std::int64_t total = lineTotalCents(*quantity, unit, 0);
         if (total > MaxLineTotalCents || total < -MaxLineTotalCents) {
             return OperationOutcome::nothingChanged();
         }
-        std::string price = moneyText(unit);
+        std::string price = centsText(unit);
         std::string name = valueOf(item, "tenhang");
         std::string kitchenName = valueOf(item, "bonname");
         std::string sizeLabel = valueOf(item, "ghichugia" + std::to_string(*size));
@@ -492,7 +482,7 @@ OperationOutcome addOrderLine(MariaDbConnection& connection, const std::vector<s
                    {"orig_price_from_item", price},
                    {"orig_price_no_extra", price},
                    {"giatien", price},
-                   {"thanhtien", moneyText(total)},
+                   {"thanhtien", centsText(total)},
                    {"thue", valueOf(item, *place == Place::EatIn ? "thue" : "thuemangve")},
                    {"kichco", SizeCodes[*size - 1]},
                    {"kichcomonanngonngu", sizeLabel},
@@ -711,7 +701,7 @@ OperationOutcome setEatInOrTakeAway(MariaDbConnection& connection, const std::ve
             tax = valueOf(item, *place == Place::EatIn ? "thue" : "thuemangve");
             std::string code = valueOf(line, "kichco");
             auto size = chooseSize(item, *place, code);
-            auto price = size ? storedCents(valueOf(item, priceColumn(*size, *place))) : std::nullopt;
+            auto price = size ? parseSignedCents(valueOf(item, priceColumn(*size, *place))) : std::nullopt;
             // A size the item does not sell at the new place keeps the line's price.
             if (price && *price != 0) {
                 bool setByHand = money->priceAlone != money->itemPrice;
@@ -757,7 +747,7 @@ OperationOutcome setManualPrice(MariaDbConnection& connection, const std::vector
                                  std::to_string(params.size()) + " values");
     }
     auto alone = parseCents(params[1]);
-    auto withExtras = storedCents(params[2]);
+    auto withExtras = parseSignedCents(params[2]);
     auto id = parseId(params[3]);
     if (params[0].empty() || !alone || !withExtras || !id) {
         return invalid(kind, "expected a table name, two amounts such as 12.50 and a line id, not '" +
@@ -790,7 +780,7 @@ OperationOutcome setManualPrice(MariaDbConnection& connection, const std::vector
     }
     return OperationOutcome::answer({{{"id", std::to_string(*id)},
                                       {"orig_price_no_extra", centsText(*alone)},
-                                      {"giatien", moneyText(money->unitPrice)},
+                                      {"giatien", centsText(money->unitPrice)},
                                       {"thanhtien", total}}});
 }
 

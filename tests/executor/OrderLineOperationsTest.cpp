@@ -1,52 +1,18 @@
+#include "NamedOperationFixture.h"
 #include "executor/ExecutorCode.h"
-#include "executor/MariaDbConnection.h"
-#include "executor/NamedOperations.h"
-#include "executor/RequestKind.h"
-#include "support/TestDatabase.h"
-
-#include <gtest/gtest.h>
 
 #include <thread>
 
 using executor::ExecutorCode;
 using executor::OperationOutcome;
 using executor::RequestKind;
-using testsupport::TestDatabase;
-using testsupport::TestServer;
 
 namespace {
 
 // The demo restaurant: table 1 is free, table 12 has three lines not yet sent to the kitchen
 // (items 7, 15 and 27), table 3 three lines already sent (items 6, 9 and 28).
-class OrderLineOperationsTest : public ::testing::Test {
+class OrderLineOperationsTest : public NamedOperationTest {
 protected:
-    void SetUp() override {
-        std::string missing;
-        auto server = TestServer::fromEnvironment(&missing);
-        if (!server) {
-            GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
-        }
-        std::string error;
-        m_database =
-            TestDatabase::create(*server, "orderlines", TestDatabase::Content::SchemaAndDemo, &error);
-        ASSERT_TRUE(m_database) << error;
-        m_connection = connect();
-        ASSERT_TRUE(m_connection);
-    }
-
-    std::unique_ptr<executor::MariaDbConnection> connect() {
-        const TestServer& server = m_database->server();
-        OperationOutcome failure;
-        auto connection = executor::MariaDbConnection::create(
-            {server.host, server.port, m_database->name(), server.user, server.password, 4}, failure);
-        EXPECT_TRUE(connection) << failure.message;
-        return connection;
-    }
-
-    OperationOutcome perform(RequestKind kind, const std::vector<std::string>& params) {
-        return executor::NamedOperations::perform(*m_connection, static_cast<int>(kind), params);
-    }
-
     // Performs an operation that must succeed with at least one row.
     engine::Rows succeed(RequestKind kind, const std::vector<std::string>& params) {
         auto outcome = perform(kind, params);
@@ -55,9 +21,10 @@ protected:
         return outcome.rows;
     }
 
-    std::string lineId(const std::string& table, const std::string& item) {
-        return m_database->scalar("SELECT id FROM orders_temp WHERE banso = '" + table +
-                                  "' AND items_id = '" + item + "' ORDER BY id LIMIT 1");
+    // The first line of `table` with the item number `item`.
+    std::string lineOf(const std::string& table, const std::string& item) {
+        return scalar("SELECT id FROM orders_temp WHERE banso = '" + table + "' AND items_id = '" + item +
+                      "' ORDER BY id LIMIT 1");
     }
     engine::Row line(const std::string& id) {
         auto rows = m_database->query("SELECT * FROM orders_temp WHERE id = " + id);
@@ -71,9 +38,6 @@ protected:
         auto rows = m_database->query("CHECKSUM TABLE orders_temp, `table`");
         return rows.size() == 2 ? rows[0].at("Checksum") + "/" + rows[1].at("Checksum") : "";
     }
-
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<executor::MariaDbConnection> m_connection;
 };
 
 // A dish from the menu: item, place, size code, table, tablet, order batch, guest count,
@@ -134,7 +98,7 @@ TEST_F(OrderLineOperationsTest, AddingADishOpensAFreeTableAtThePriceOfItsSizeAnd
     EXPECT_EQ(schnaps.at("loai_mon_an"), "Nuoc");
 
     // Once everything was sent to the kitchen, the next line starts the next round.
-    ASSERT_TRUE(m_database->exec("UPDATE orders_temp SET daprintchua = 'Y' WHERE banso = '1'"));
+    ASSERT_TRUE(exec("UPDATE orders_temp SET daprintchua = 'Y' WHERE banso = '1'"));
     auto later = succeed(RequestKind::AddOrderLine, dish("28", "TaiCho", "", "1"));
     ASSERT_FALSE(later.empty());
     EXPECT_EQ(later[0].at("dotdat"), "2");
@@ -145,9 +109,9 @@ TEST_F(OrderLineOperationsTest, AddingADishOpensAFreeTableAtThePriceOfItsSizeAnd
 }
 
 TEST_F(OrderLineOperationsTest, RequestsThatDoNotApplyOrAreMalformedChangeNothing) {
-    std::string sent = lineId("3", "6");
-    std::string unsent = lineId("12", "27");
-    std::string deleted = lineId("5", "10");
+    std::string sent = lineOf("3", "6");
+    std::string unsent = lineOf("12", "27");
+    std::string deleted = lineOf("5", "10");
     struct Case {
         RequestKind kind;
         std::vector<std::string> params;
@@ -218,18 +182,18 @@ TEST_F(OrderLineOperationsTest, RequestsThatDoNotApplyOrAreMalformedChangeNothin
 }
 
 TEST_F(OrderLineOperationsTest, QuantitiesDeletionsAndCancellationsFreeTheTableWhenNothingIsLeft) {
-    auto changed = succeed(RequestKind::SetLineQuantity, {"12", "3", lineId("12", "27")});
+    auto changed = succeed(RequestKind::SetLineQuantity, {"12", "3", lineOf("12", "27")});
     ASSERT_FALSE(changed.empty());
     EXPECT_EQ(changed[0].at("thanhtien"), "14.70");
-    engine::Row lassi = line(lineId("12", "27"));
+    engine::Row lassi = line(lineOf("12", "27"));
     EXPECT_EQ(lassi.at("soluong"), "3");
     EXPECT_EQ(lassi.at("thanhtien"), "14.70");
 
-    std::string soup = lineId("12", "7");
+    std::string soup = lineOf("12", "7");
     succeed(RequestKind::DeleteUnsentLines, {"12", soup});
     EXPECT_TRUE(line(soup).empty());
     EXPECT_EQ(table("12").at("trangthai"), "occupied");
-    auto last = succeed(RequestKind::DeleteUnsentLines, {"12", lineId("12", "15"), lineId("12", "27")});
+    auto last = succeed(RequestKind::DeleteUnsentLines, {"12", lineOf("12", "15"), lineOf("12", "27")});
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(last[0].at("trangthai"), "empty");
     engine::Row freed = table("12");
@@ -240,13 +204,13 @@ TEST_F(OrderLineOperationsTest, QuantitiesDeletionsAndCancellationsFreeTheTableW
     // Sent lines stay, marked deleted with the reason; the discount leaves with the guests.
     succeed(RequestKind::SetTableDiscount, {"3", "12"});
     EXPECT_EQ(table("3").at("giam"), "12.00");
-    std::string pho = lineId("3", "6");
+    std::string pho = lineOf("3", "6");
     succeed(RequestKind::CancelSentLines, {"3", "Reklamation – Gast war's nicht zufrieden", pho});
     EXPECT_EQ(line(pho).at("danhdaubixoa"), "Y");
     EXPECT_EQ(line(pho).at("lydohuyxoa"), "Reklamation – Gast war's nicht zufrieden");
     EXPECT_EQ(table("3").at("trangthai"), "occupied");
-    succeed(RequestKind::CancelSentLines, {"3", "Gast hat storniert", lineId("3", "9"), lineId("3", "28")});
-    EXPECT_EQ(line(lineId("3", "28")).at("danhdaubixoa"), "Y");
+    succeed(RequestKind::CancelSentLines, {"3", "Gast hat storniert", lineOf("3", "9"), lineOf("3", "28")});
+    EXPECT_EQ(line(lineOf("3", "28")).at("danhdaubixoa"), "Y");
     engine::Row empty = table("3");
     EXPECT_EQ(empty.at("trangthai"), "empty");
     EXPECT_EQ(empty.at("giam"), "0.00");
@@ -255,7 +219,7 @@ TEST_F(OrderLineOperationsTest, QuantitiesDeletionsAndCancellationsFreeTheTableW
 
 TEST_F(OrderLineOperationsTest, PricesAndDiscountsAreWorkedOutToTheCent) {
     // Mango-Lassi, 2 x 4.90, with a spice of 0.50 added on the line.
-    std::string lassi = lineId("12", "27");
+    std::string lassi = lineOf("12", "27");
     ASSERT_TRUE(
         m_database->exec("UPDATE orders_temp SET giavi_text = 'Minze', giavi_price = 0.50, giatien = 5.40, "
                          "thanhtien = 10.80 WHERE id = " +
@@ -271,8 +235,8 @@ TEST_F(OrderLineOperationsTest, PricesAndDiscountsAreWorkedOutToTheCent) {
     EXPECT_EQ(line(lassi).at("thanhtien"), "1.00");
 
     // 18.90 less 15 % is 16.065: half a cent rounds up.
-    std::string fish = lineId("12", "15");
-    std::string soup = lineId("12", "7");
+    std::string fish = lineOf("12", "15");
+    std::string soup = lineOf("12", "7");
     auto off = succeed(RequestKind::SetLineDiscount, {"12", "15", fish, soup});
     ASSERT_EQ(off.size(), 2u);
     EXPECT_EQ(line(fish).at("phantramgiam"), "15.00");
@@ -324,7 +288,7 @@ TEST_F(OrderLineOperationsTest, CourseTitlesHeadTheLinesOfTheirGuestPosition) {
 }
 
 TEST_F(OrderLineOperationsTest, TwoTabletsAddingToOneFreeTableLoseNothing) {
-    auto second = connect();
+    auto second = openConnection();
     ASSERT_TRUE(second);
     constexpr int Lines = 15;
     auto addLines = [](executor::MariaDbConnection* connection, std::string waiter,
@@ -332,8 +296,7 @@ TEST_F(OrderLineOperationsTest, TwoTabletsAddingToOneFreeTableLoseNothing) {
         for (int i = 0; i < Lines; ++i) {
             std::vector<std::string> params{"28",   "TaiCho", "", "7", "1", "0", "",
                                             waiter, "",       "", "0", "1", "1"};
-            auto outcome = executor::NamedOperations::perform(
-                *connection, static_cast<int>(RequestKind::AddOrderLine), params);
+            auto outcome = perform(*connection, RequestKind::AddOrderLine, params);
             if (outcome.failed || outcome.rows.empty()) {
                 failures->push_back(outcome.message.empty() ? "no rows" : outcome.message);
             }
@@ -346,9 +309,8 @@ TEST_F(OrderLineOperationsTest, TwoTabletsAddingToOneFreeTableLoseNothing) {
     other.join();
     EXPECT_TRUE(firstFailures.empty()) << firstFailures.front();
     EXPECT_TRUE(secondFailures.empty()) << secondFailures.front();
-    EXPECT_EQ(m_database->scalar("SELECT COUNT(*) FROM orders_temp WHERE banso = '7'"),
-              std::to_string(2 * Lines));
-    EXPECT_EQ(m_database->scalar("SELECT COUNT(DISTINCT dotdat) FROM orders_temp WHERE banso = '7'"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM orders_temp WHERE banso = '7'"), std::to_string(2 * Lines));
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT dotdat) FROM orders_temp WHERE banso = '7'"), "1");
     engine::Row opened = table("7");
     EXPECT_EQ(opened.at("trangthai"), "occupied");
     EXPECT_EQ(opened.at("dotdat"), "1");
