@@ -45,6 +45,8 @@ public:
     void step();
 
 private:
+    // A finger down and up at the world point, one frame apart.
+    void tapAt(Vec2 world);
     void advance(float seconds);
     void settle();
 

@@ -7,8 +7,6 @@
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 namespace engine {
@@ -151,7 +149,7 @@ bool Director::drawIfDirty() {
     }
     m_dirty = false;
     render();
-    SDL_RenderPresent(m_renderer->sdl());
+    m_renderer->present();
     return true;
 }
 
