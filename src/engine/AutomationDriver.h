@@ -18,7 +18,8 @@ class Label;
 //   type TEXT | key enter | key backspace
 //   wait SECONDS | settle
 //   shot NAME | expect-text TEXT | expect-no-text TEXT
-// Lines starting with '#' and empty lines are ignored.
+// and whatever the program registers with registerCommand. Lines starting with '#' and empty
+// lines are ignored. Input is made as SDL events and goes through Application::handleEvent.
 class AutomationDriver {
 public:
     enum class Clock { Simulated, Real };

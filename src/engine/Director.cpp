@@ -174,18 +174,4 @@ bool Director::isWaitingOnProbes() const {
     return std::any_of(m_busyProbes.begin(), m_busyProbes.end(), [](const auto& probe) { return probe(); });
 }
 
-void Director::resetForTests() {
-    m_pending.clear();
-    TouchDispatcher::instance().cancelAll();
-    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
-        exit(*it);
-    }
-    m_stack.clear();
-    m_actionManager->clear();
-    m_scheduler->clear();
-    m_ending = false;
-    m_dirty = true;
-    m_totalTime = 0;
-}
-
 } // namespace engine
