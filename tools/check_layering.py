@@ -4,9 +4,11 @@
 Every src/<folder>/ is the CMake library dunmo_<folder>, declared in the top CMakeLists.txt as
 `dunmo_library(<folder> DEPS ...)`. A file in src/<folder>/ may include "<other>/..." only when
 <other> is the folder itself or a dunmo_<other> named among its DEPS, so the arrows drawn in
-CMakeLists.txt are the arrows the code follows. The records, the executor and the engine's core
-build without a display library: nothing in them includes SDL. Screens sit on top; nothing
-below them includes one.
+CMakeLists.txt are the arrows the code follows. The arrows themselves run one way: a cycle
+among the declared libraries means some folder reaches up to one that builds on it. The
+records, the executor and the engine's core build without a display library: nothing in them
+includes SDL, and nothing they link (directly or through another library) is SDL. Screens sit
+on top; nothing below them includes one.
 
 Usage: check_layering.py SOURCE_ROOT
 Prints one line per fault and exits 1 when there is any.
@@ -25,8 +27,8 @@ QUOTED_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"/]+)/[^"]*"', re.M
 ANY_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*[<"]([^>"]*)[>"]', re.MULTILINE)
 
 
-def declared_libraries(cmake_text):
-    """Maps each declared folder to the folders its library links (itself included)."""
+def declared_links(cmake_text):
+    """Maps each declared folder to everything its library links, as written."""
     # Comments may mention dunmo_library(...) in prose; only code lines count.
     code = "\n".join(line.split("#", 1)[0] for line in cmake_text.splitlines())
     libraries = {}
@@ -35,10 +37,53 @@ def declared_libraries(cmake_text):
         if name == "name":  # the function's own definition
             continue
         words = rest.split()
-        deps = words[words.index("DEPS") + 1:] if "DEPS" in words else []
-        linked = {d[len("dunmo_"):] for d in deps if d.startswith("dunmo_")}
-        libraries[name] = linked | {name}
+        libraries[name] = words[words.index("DEPS") + 1:] if "DEPS" in words else []
     return libraries
+
+
+def declared_libraries(links):
+    """Maps each declared folder to the folders its library links (itself included)."""
+    return {name: {d[len("dunmo_"):] for d in deps if d.startswith("dunmo_")} | {name}
+            for name, deps in links.items()}
+
+
+def link_faults(links):
+    """Cycles among the declared libraries, and SDL reached from a folder that builds without."""
+    libraries = declared_libraries(links)
+    faults = []
+    # Depth-first search; a library met again while still on the path closes a cycle.
+    state = {}
+
+    def visit(name, path):
+        state[name] = "open"
+        for dep in sorted(libraries.get(name, set()) - {name}):
+            if state.get(dep) == "open":
+                cycle = path[path.index(dep):] + [dep]
+                faults.append("CMakeLists.txt: the libraries link in a circle: " +
+                              " -> ".join(f"dunmo_{n}" for n in cycle))
+            elif dep in libraries and dep not in state:
+                visit(dep, path + [dep])
+        state[name] = "done"
+
+    for name in sorted(libraries):
+        if name not in state:
+            visit(name, [name])
+
+    for folder in SDL_FREE:
+        seen, todo = set(), [folder]
+        while todo:
+            name = todo.pop()
+            if name in seen or name not in links:
+                continue
+            seen.add(name)
+            for dep in links[name]:
+                if "SDL" in dep.upper():
+                    via = "" if name == folder else f" through dunmo_{name}"
+                    faults.append(f"CMakeLists.txt: dunmo_{folder} links {dep}{via}; "
+                                  f"src/{folder} builds without SDL")
+                elif dep.startswith("dunmo_"):
+                    todo.append(dep[len("dunmo_"):])
+    return faults
 
 
 def is_sdl(header):
@@ -49,8 +94,9 @@ def is_sdl(header):
 def check(root):
     root = pathlib.Path(root)
     cmake = root / "CMakeLists.txt"
-    libraries = declared_libraries(cmake.read_text(encoding="utf-8"))
-    faults = []
+    links = declared_links(cmake.read_text(encoding="utf-8"))
+    libraries = declared_libraries(links)
+    faults = link_faults(links)
     src = root / "src"
     folders = {p.name for p in src.iterdir() if p.is_dir()}
     for folder in sorted(folders):

@@ -58,6 +58,24 @@ class CheckLayeringTest(unittest.TestCase):
                 for fault, start in zip(faults, expected):
                     self.assertTrue(fault.startswith(start), f"{fault!r} should start with {start!r}")
 
+    def test_the_declared_links(self):
+        cases = [
+            ("a link back up to a library that builds on this one",
+             CMAKE.replace("dunmo_library(engine DEPS dunmo_core", "dunmo_library(engine DEPS dunmo_core dunmo_ui"),
+             ["CMakeLists.txt: the libraries link in a circle: dunmo_engine -> dunmo_ui -> dunmo_engine"]),
+            ("SDL reached through another library",
+             CMAKE.replace("dunmo_library(objects DEPS dunmo_core)", "dunmo_library(objects DEPS dunmo_core dunmo_engine)"),
+             ["CMakeLists.txt: dunmo_objects links PkgConfig::SDL2 through dunmo_engine"]),
+        ]
+        for description, cmake, expected in cases:
+            with self.subTest(description):
+                root = self.tree({})
+                (root / "CMakeLists.txt").write_text(cmake)
+                faults = check_layering.check(root)
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, start in zip(faults, expected):
+                    self.assertTrue(fault.startswith(start), f"{fault!r} should start with {start!r}")
+
     def test_a_folder_without_a_library_is_a_fault(self):
         root = self.tree({})
         (root / "src" / "extra").mkdir()
