@@ -1,8 +1,10 @@
 #include "executor/NamedOperations.h"
 
 #include "executor/CashOperations.h"
+#include "executor/LineExtrasOperations.h"
 #include "executor/OperationSupport.h"
 #include "executor/RequestKind.h"
+#include "executor/TableMoveOperations.h"
 
 #include <array>
 #include <utility>
@@ -14,8 +16,14 @@ namespace {
 // Every named operation that this executor carries out, by kind. The functions live in one
 // file per subject (order lines, moving tables, payments, cash).
 constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
+    {RequestKind::MoveTable, &moveTable},
+    {RequestKind::MergeTables, &mergeTables},
+    {RequestKind::MoveLines, &moveLines},
+    {RequestKind::MoveGuest, &moveGuest},
+    {RequestKind::SetSpices, &setSpices},
     {RequestKind::RecordOpeningCash, &recordOpeningCash},
     {RequestKind::SaveCashTemplate, &saveCashTemplate},
+    {RequestKind::SaveVoucherValue, &saveVoucherValue},
 };
 
 } // namespace

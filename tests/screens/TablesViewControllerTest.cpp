@@ -449,7 +449,7 @@ TEST_F(TablesScreenTest, A720By1280ScreenHasFourColumns) {
     };
     for (const Case& c : {Case{640, 122, 27, 4}, Case{1200, 206.2f, 45.6f, 4}, Case{1280, 122, 27, 9},
                           Case{100, 122, 27, 1}}) {
-        EXPECT_EQ(TablesViewController::columnCount(c.width, c.side, c.gap), c.columns) << c.width;
+        EXPECT_EQ(TableTileGrid::columnCount(c.width, c.side, c.gap), c.columns) << c.width;
     }
 }
 
