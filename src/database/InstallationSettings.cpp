@@ -28,8 +28,9 @@ std::string trim(const std::string& text) {
 constexpr const char* kDigestKey = "service_code_digest";
 constexpr const char* kDigestScheme = "pbkdf2-sha256";
 // Enough rounds that trying all hundred million eight-digit codes against a copied settings
-// file takes weeks, few enough that a check on the tablet stays well under a tenth of a second.
-constexpr int kDigestIterations = 100000;
+// file keeps one processor busy for weeks, few enough that the check when the settings open
+// takes some forty milliseconds on a desktop processor. Stored with each digest, so it can grow.
+constexpr int kDigestIterations = 60000;
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kDigestBytes = 32;
 

@@ -36,20 +36,20 @@ constexpr float kSheetTitleFitWidth = 460;
 constexpr long long kMaxTypedTabletNumber = 99999;
 
 struct TileKind {
-    SETTING_TYPE type;
+    ENUM_SETTING_TYPE type;
     const char* captionKey;
     const char* icon;
 };
 
 // In the order the tiles are listed.
 constexpr std::array<TileKind, 6> kTiles = {{
-    {SETTING_TYPE_LANGUAGE, "btn_language", "images/icos/ico_setting_language.png"},
-    {SETTING_TYPE_MENU_MANAGER, "btn_menu_manager", "images/icos/ico_setting_dish.png"},
-    {SETTING_TYPE_ORDER_SEQUENCE_TITLE_MANAGER, "btn_order_sequence_title_manager",
+    {ENUM_SETTING_TYPE_LANGUAGE, "btn_language", "images/icos/ico_setting_language.png"},
+    {ENUM_SETTING_TYPE_MENU_MANAGER, "btn_menu_manager", "images/icos/ico_setting_dish.png"},
+    {ENUM_SETTING_TYPE_ORDER_SEQUENCE_TITLE_MANAGER, "btn_order_sequence_title_manager",
      "images/icos/ico_setting_order_sequence_title.png"},
-    {SETTING_TYPE_INDEX_TABLET, "btn_index_tablet", "images/icos/ico_setting_index_tablet.png"},
-    {SETTING_TYPE_GENERAL_MANAGER, "btn_general_manager", "images/icos/ico_setting_controls.png"},
-    {SETTING_TYPE_CONNECT_SERVER, "btn_connect_server", "images/icos/ico_setting_connect_server.png"},
+    {ENUM_SETTING_TYPE_INDEX_TABLET, "btn_index_tablet", "images/icos/ico_setting_index_tablet.png"},
+    {ENUM_SETTING_TYPE_GENERAL_MANAGER, "btn_general_manager", "images/icos/ico_setting_controls.png"},
+    {ENUM_SETTING_TYPE_CONNECT_SERVER, "btn_connect_server", "images/icos/ico_setting_connect_server.png"},
 }};
 
 std::string text(const Row& row, const std::string& column) {
@@ -258,8 +258,8 @@ void SettingViewController::checkToUpdateSettingObjects() {
     settingObjects.clear();
     const bool full = hasServiceAccess || managerAccess;
     for (const TileKind& kind : kTiles) {
-        bool present = kind.type == SETTING_TYPE_LANGUAGE || full ||
-                       (kind.type == SETTING_TYPE_GENERAL_MANAGER && deviceConfigAccess);
+        bool present = kind.type == ENUM_SETTING_TYPE_LANGUAGE || full ||
+                       (kind.type == ENUM_SETTING_TYPE_GENERAL_MANAGER && deviceConfigAccess);
         if (!present) {
             continue;
         }
@@ -323,22 +323,22 @@ void SettingViewController::onCellTouched(ListView* list, ListViewCell* cell, Ve
 
 void SettingViewController::runSetting(int settingType) {
     switch (settingType) {
-    case SETTING_TYPE_LANGUAGE:
+    case ENUM_SETTING_TYPE_LANGUAGE:
         tapLanguage();
         break;
-    case SETTING_TYPE_MENU_MANAGER:
+    case ENUM_SETTING_TYPE_MENU_MANAGER:
         tapMenuManager();
         break;
-    case SETTING_TYPE_ORDER_SEQUENCE_TITLE_MANAGER:
+    case ENUM_SETTING_TYPE_ORDER_SEQUENCE_TITLE_MANAGER:
         tapOrderSequenceTitleManager();
         break;
-    case SETTING_TYPE_INDEX_TABLET:
+    case ENUM_SETTING_TYPE_INDEX_TABLET:
         tapIndexTablet();
         break;
-    case SETTING_TYPE_CONNECT_SERVER:
+    case ENUM_SETTING_TYPE_CONNECT_SERVER:
         tapServerConnection();
         break;
-    case SETTING_TYPE_GENERAL_MANAGER:
+    case ENUM_SETTING_TYPE_GENERAL_MANAGER:
         tapGeneralManager();
         break;
     default:

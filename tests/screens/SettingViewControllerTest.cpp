@@ -48,15 +48,18 @@ TEST_F(SettingScreenTest, TheTypedCodeDecidesTheTiles) {
         bool asksTheDatabase;
         std::vector<int> tiles;
     };
-    const std::vector<int> all = {
-        SETTING_TYPE_LANGUAGE,     SETTING_TYPE_MENU_MANAGER,    SETTING_TYPE_ORDER_SEQUENCE_TITLE_MANAGER,
-        SETTING_TYPE_INDEX_TABLET, SETTING_TYPE_GENERAL_MANAGER, SETTING_TYPE_CONNECT_SERVER};
+    const std::vector<int> all = {ENUM_SETTING_TYPE_LANGUAGE,
+                                  ENUM_SETTING_TYPE_MENU_MANAGER,
+                                  ENUM_SETTING_TYPE_ORDER_SEQUENCE_TITLE_MANAGER,
+                                  ENUM_SETTING_TYPE_INDEX_TABLET,
+                                  ENUM_SETTING_TYPE_GENERAL_MANAGER,
+                                  ENUM_SETTING_TYPE_CONNECT_SERVER};
     const Case cases[] = {
-        {"", false, {SETTING_TYPE_LANGUAGE}},
+        {"", false, {ENUM_SETTING_TYPE_LANGUAGE}},
         {kServiceCode, false, all},
         {"9999", true, all},
-        {"5555", true, {SETTING_TYPE_LANGUAGE, SETTING_TYPE_GENERAL_MANAGER}},
-        {"1234", true, {SETTING_TYPE_LANGUAGE}},
+        {"5555", true, {ENUM_SETTING_TYPE_LANGUAGE, ENUM_SETTING_TYPE_GENERAL_MANAGER}},
+        {"1234", true, {ENUM_SETTING_TYPE_LANGUAGE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
