@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/OrderViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -45,7 +46,7 @@ bool ScreenNavigator::showTableOverview() {
 }
 
 bool ScreenNavigator::openOrder(TableObject* table) {
-    return false;
+    return go(OrderViewController::createScene(table), Change::Push, "order");
 }
 
 bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type) {
