@@ -553,8 +553,22 @@ void OrderViewController::findAddedLine() {
 
 void OrderViewController::applyMenuGroupRows(const Rows& rows) {
     DishesManager* catalogue = DishesManager::getInstance();
-    selectedGroup = nullptr;
     const RefVector<DishGroupObject> old = catalogue->menuGroups;
+    // The menu rarely changes between two order loads: the same groups keep their records (and
+    // the waiter's open group), and the grid is not drawn again for nothing.
+    if (!old.empty() && old.size() == rows.size()) {
+        bool same = true;
+        for (std::size_t i = 0; i < rows.size() && same; ++i) {
+            RefPtr<DishGroupObject> group = RowConversions::menuGroupFromRow(rows[i]);
+            same = group->id == old[i]->id && group->name == old[i]->name && group->color == old[i]->color &&
+                   group->courseType == old[i]->courseType;
+        }
+        if (same) {
+            menuGroups = old;
+            return;
+        }
+    }
+    selectedGroup = nullptr;
     catalogue->menuGroups.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         RefPtr<DishGroupObject> group = RowConversions::menuGroupFromRow(rows[i]);
