@@ -20,6 +20,7 @@ public:
     engine::RefPtr<TableObject> lastTable;
     int lastAccessMode = -1;
     int lastChooserType = -1;
+    engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
 
     bool showSignIn() override {
@@ -37,9 +38,11 @@ public:
         lastAccessMode = table ? table->accessMode : -1;
         return real.count("order") ? ScreenNavigator::openOrder(table) : place("order", Change::Push);
     }
-    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) override {
+    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
+                          const engine::RefVector<DishObject>& dishes) override {
         lastChooserType = type;
-        return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type)
+        lastChooserSources = sources;
+        return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type, sources, dishes)
                                            : place("table-chooser", Change::Push);
     }
     bool openReceipts() override {
