@@ -1035,6 +1035,11 @@ std::string OrderViewController::entryAfterMinus(const std::string& text) {
     return text.substr(0, x);
 }
 
+namespace {
+// More of one dish than a line holds is a typing slip.
+constexpr int kMaxQuantity = 9999;
+} // namespace
+
 OrderViewController::ParsedEntry OrderViewController::parseEntry(const std::string& text) {
     ParsedEntry entry;
     const std::size_t x = text.find('x');
@@ -1047,7 +1052,7 @@ OrderViewController::ParsedEntry OrderViewController::parseEntry(const std::stri
     int value = 0;
     const auto [end, error] = std::from_chars(quantity.data(), quantity.data() + quantity.size(), value);
     if (!isDigits(quantity) || error != std::errc() || end != quantity.data() + quantity.size() ||
-        value < 1) {
+        value < 1 || value > kMaxQuantity) {
         entry.problemKey = "notification_order_enter_quantity";
         return entry;
     }
