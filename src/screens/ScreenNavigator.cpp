@@ -4,6 +4,8 @@
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/SelectTableViewController.h"
+#include "screens/ServerConnectionViewController.h"
+#include "screens/SettingViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -65,5 +67,9 @@ bool ScreenNavigator::openReceipts() {
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
-    return false;
+    return go(SettingViewController::createScene(typedPassword), Change::Push, "settings");
+}
+
+bool ScreenNavigator::openServerConnection() {
+    return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
 }

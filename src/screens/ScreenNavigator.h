@@ -14,4 +14,5 @@ public:
                           const engine::RefVector<DishObject>& dishes) override;
     bool openReceipts() override;
     bool openSettings(const std::string& typedPassword) override;
+    bool openServerConnection() override;
 };
