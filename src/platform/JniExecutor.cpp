@@ -298,12 +298,7 @@ void JniExecutor::execute(RequestId requestId, int kind, std::vector<std::string
     }
 }
 
-void JniExecutor::close() {
-    deliverUnmatched(m_channel, [](SqlExecutorListener& listener) {
-        listener.onCloseFailed(executor::toInt(ExecutorCode::CloseCurrentConnectionFailed),
-                               "the tablet's database executor closes its connection itself");
-    });
-}
+void JniExecutor::close() {}
 
 void JniExecutor::reportConnectFailed(RequestId connectId, int code, std::string message) {
     deliverUnmatched(m_channel,

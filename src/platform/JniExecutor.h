@@ -42,8 +42,11 @@ public:
     void setListener(executor::SqlExecutorListener* listener) override;
     void connect(executor::RequestId connectId, const executor::ConnectParameters& parameters) override;
     void execute(executor::RequestId requestId, int kind, std::vector<std::string> params) override;
-    // The platform class has no call for closing: it closes its connection itself and
-    // reports that through the closing entry points. This reports a close failure (1003).
+    // The platform class has no call for closing. Its connection stays open until the next
+    // connect replaces it, and the bridge connects afresh before its next request, so nothing
+    // goes to the server it closed; this reports nothing (no success that did not happen, and
+    // no failure popup for a waiter who only removed a server). The platform reports closings
+    // of its own through the closing entry points.
     void close() override;
 
     struct Channel;

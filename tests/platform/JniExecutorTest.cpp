@@ -250,6 +250,24 @@ TEST_F(JniExecutorTest, APlatformThatThrowsReportsAFailure) {
     EXPECT_EQ(screen.log, std::vector<std::string>{"rows 2"});
 }
 
+TEST_F(JniExecutorTest, AfterClosingTheNextRequestConnectsAfresh) {
+    sendRequest();
+    JavaMachine::answer("rows");
+    runMainThread();
+    screen.log.clear();
+
+    DatabaseUtils::closeDatabase();
+    runMainThread();
+    EXPECT_EQ(JavaMachine::takeCalls(), Calls{});
+    EXPECT_EQ(screen.log, std::vector<std::string>{});
+    EXPECT_EQ(popups, std::vector<std::string>{});
+
+    DatabaseUtils::executeQueryType(DatabaseUtils::QUERY_TYPE_SELECT, {"SELECT 1", "one"});
+    Calls calls = JavaMachine::takeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0], "connectDatabase");
+}
+
 TEST_F(JniExecutorTest, NothingArrivesOnceTheBridgeIsGone) {
     sendRequest();
     // An answer on its way to the main thread when the bridge shuts down is dropped...
