@@ -6,6 +6,7 @@
 #include "platform/JniText.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <utility>
 
