@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class ReceiptObject;
 class TableObject;
 
 // The one way from a screen to another: a typed call per destination ("open the order of this
@@ -36,6 +37,8 @@ public:
     virtual bool openOrder(TableObject* table) { return false; }
     virtual bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) { return false; }
     virtual bool openReceipts() { return false; }
+    // The lines of one of the day's receipts, from the receipts list.
+    virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }
     // The settings, given what was typed on the sign-in keypad (the service code check).
     virtual bool openSettings(const std::string& typedPassword) { return false; }
 

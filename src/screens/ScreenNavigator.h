@@ -12,5 +12,6 @@ public:
     bool openOrder(TableObject* table) override;
     bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) override;
     bool openReceipts() override;
+    bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
 };
