@@ -70,7 +70,7 @@ std::string ReceiptStatements::todaysReceipts(const std::string& waiter, const C
     char date[40];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", serverDate.year, serverDate.month, serverDate.day);
     return "SELECT * FROM `" + table + "` WHERE `nhanvien` = " + quoted(waiter) + " AND `ngaymua` = '" +
-           date + "'";
+           date + "' ORDER BY `thoigian` ASC, `id` ASC";
 }
 
 std::string ReceiptStatements::receiptLines(const ReceiptObject& receipt, int currentYear) {

@@ -45,8 +45,8 @@ public:
     static constexpr const char* kServerDateStatement = "SELECT CURDATE() AS today";
     static constexpr const char* kServerDateColumn = "today";
 
-    // The receipts of `waiter` dated `serverDate`, from that date's year, in the order the server
-    // returns them.
+    // The receipts of `waiter` dated `serverDate`, from that date's year, in the order they were
+    // paid (receipt ids of several tablets do not sort by time).
     static std::string todaysReceipts(const std::string& waiter, const CalendarTime& serverDate,
                                       int currentYear);
     // The lines of `receipt`, oldest first.

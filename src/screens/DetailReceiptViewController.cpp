@@ -32,6 +32,9 @@ constexpr float kTableLabelLimit = 206;
 constexpr float kTableLabelTarget = 170;
 constexpr float kAmountLabelLimit = 180;
 constexpr float kAmountLabelTarget = 105;
+constexpr float kShortIdWidth = 398 - 219 - 8;
+constexpr float kTimeWidth = 80;
+constexpr float kHeaderLineHeight = 44;
 
 std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
     if (statement.empty()) {
@@ -136,6 +139,14 @@ bool DetailReceiptViewController::init() {
     lblTable = makeHeaderLabel(header, kColumnGap, {0, 0.5f});
     lblShortId = makeHeaderLabel(header, 219, {0, 0.5f});
     lblTime = makeHeaderLabel(header, 398, {0, 0.5f});
+    // The short id and the time keep to their places: a long id is shrunk, never drawn over the time.
+    for (const auto& [label, room] :
+         {std::pair{lblShortId.get(), kShortIdWidth}, std::pair{lblTime.get(), kTimeWidth}}) {
+        label->setDimensions(dx(room), dy(kHeaderLineHeight));
+        label->setAlignment(TextHAlignment::Left, TextVAlignment::Center);
+        label->setWrap(LabelWrap::Off);
+        label->setOverflow(LabelOverflow::Shrink);
+    }
     lblAmount = makeHeaderLabel(header, 627, {1, 0.5f});
     lblAmount->setColor(theme::AccentGreen);
     lblTable->setString("Bàn số: ?");
