@@ -12,6 +12,7 @@
 #include "ui/Theme.h"
 #include "utils/NativeUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace engine;
@@ -32,9 +33,10 @@ constexpr float kTableLabelLimit = 206;
 constexpr float kTableLabelTarget = 170;
 constexpr float kAmountLabelLimit = 180;
 constexpr float kAmountLabelTarget = 105;
-constexpr float kShortIdWidth = 398 - 219 - 8;
-constexpr float kTimeWidth = 80;
-constexpr float kHeaderLineHeight = 44;
+constexpr float kShortIdLeft = 219;
+constexpr float kTimeLeft = 398;
+constexpr float kAmountRight = 627;
+constexpr float kHeaderGap = 10;
 
 std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
     if (statement.empty()) {
@@ -137,17 +139,9 @@ bool DetailReceiptViewController::init() {
     header->setPosition(0, height - dy(theme::TopBarHeight));
     addChild(header, 2);
     lblTable = makeHeaderLabel(header, kColumnGap, {0, 0.5f});
-    lblShortId = makeHeaderLabel(header, 219, {0, 0.5f});
-    lblTime = makeHeaderLabel(header, 398, {0, 0.5f});
-    // The short id and the time keep to their places: a long id is shrunk, never drawn over the time.
-    for (const auto& [label, room] :
-         {std::pair{lblShortId.get(), kShortIdWidth}, std::pair{lblTime.get(), kTimeWidth}}) {
-        label->setDimensions(dx(room), dy(kHeaderLineHeight));
-        label->setAlignment(TextHAlignment::Left, TextVAlignment::Center);
-        label->setWrap(LabelWrap::Off);
-        label->setOverflow(LabelOverflow::Shrink);
-    }
-    lblAmount = makeHeaderLabel(header, 627, {1, 0.5f});
+    lblShortId = makeHeaderLabel(header, kShortIdLeft, {0, 0.5f});
+    lblTime = makeHeaderLabel(header, kTimeLeft, {0, 0.5f});
+    lblAmount = makeHeaderLabel(header, kAmountRight, {1, 0.5f});
     lblAmount->setColor(theme::AccentGreen);
     lblTable->setString("Bàn số: ?");
     lblShortId->setString("Số: ?");
@@ -297,8 +291,25 @@ void DetailReceiptViewController::updateTopLayers() {
     std::snprintf(time, sizeof time, "%.2i:%.2i", receipt->receiptTime.hour, receipt->receiptTime.minute);
     lblTime->setString(time);
     lblAmount->setString(NativeUtils::currencyWithFullFormat(receipt->amount));
-    fitLabel(lblTable.get(), kTableLabelLimit, kTableLabelTarget);
     fitLabel(lblAmount.get(), kAmountLabelLimit, kAmountLabelTarget);
+    // The short id and the time keep to their places, never drawn over their neighbours; the
+    // three texts on the left shrink together so that they keep one size.
+    const float amountLeft = kAmountRight - lblAmount->getTextSize().width / designScale.x;
+    const std::pair<Label*, float> rooms[] = {{lblShortId.get(), kTimeLeft - kShortIdLeft - kHeaderGap},
+                                              {lblTime.get(), amountLeft - kTimeLeft - kHeaderGap}};
+    float scale = 1;
+    for (const auto& [label, room] : rooms) {
+        label->setFontSize(dy(kHeaderFontSize));
+        const float designWidth = label->getTextSize().width / designScale.x;
+        if (designWidth > room && room > 0) {
+            scale = std::min(scale, room / designWidth);
+        }
+    }
+    for (Label* label : {lblShortId.get(), lblTime.get()}) {
+        label->setFontSize(dy(kHeaderFontSize) * scale);
+    }
+    fitLabel(lblTable.get(), kTableLabelLimit, kTableLabelTarget);
+    lblTable->setFontSize(std::min(lblTable->getFontSize(), dy(kHeaderFontSize) * scale));
 }
 
 // --- List ---
