@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/BaseViewController.h"
-#include "app/SecondTabletCommand.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
@@ -171,9 +170,6 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
         settings.set("server", options.server);
     }
     installDatabaseHooks();
-    if (!options.script.empty()) {
-        SecondTabletCommand::registerIfRequested();
-    }
 
     EngineOptions engineOptions;
     engineOptions.mode = options.headless ? DisplayMode::Headless : DisplayMode::Window;

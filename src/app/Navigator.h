@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-class ReceiptObject;
-class TableObject;
+#include "objects/DishObject.h"
+#include "objects/ReceiptObject.h"
+#include "objects/TableObject.h"
 
 // The one way from a screen to another: a typed call per destination ("open the order of this
 // table"), so that no screen needs to know how another is built. The start-up installs the
@@ -35,7 +36,13 @@ public:
 
     // --- Pushed over the running screen ---
     virtual bool openOrder(TableObject* table) { return false; }
-    virtual bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) { return false; }
+    // The table chooser for `type`, with the tables chosen in a first step (or the order
+    // screen's table) and the order lines to move.
+    virtual bool openTableChooser(ENUM_SELECT_TABLE_TYPE type,
+                                  const engine::RefVector<TableObject>& sources = {},
+                                  const engine::RefVector<DishObject>& dishes = {}) {
+        return false;
+    }
     virtual bool openReceipts() { return false; }
     // The lines of one of the day's receipts, from the receipts list.
     virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }

@@ -42,9 +42,19 @@ std::optional<std::int64_t> parseCents(const std::string& text) {
     return value;
 }
 
+std::optional<std::int64_t> parseSignedCents(const std::string& text) {
+    if (!text.empty() && text[0] == '-') {
+        auto value = parseCents(text.substr(1));
+        return value ? std::optional(-*value) : std::nullopt;
+    }
+    return parseCents(text);
+}
+
 std::string centsText(std::int64_t cents) {
-    std::string fraction = std::to_string(cents % 100);
-    return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+    std::int64_t magnitude = cents < 0 ? -cents : cents;
+    std::string fraction = std::to_string(magnitude % 100);
+    return std::string(cents < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." +
+           (fraction.size() < 2 ? "0" : "") + fraction;
 }
 
 std::optional<std::int64_t> parseId(const std::string& text) {

@@ -155,6 +155,13 @@ bool HomeViewController::init() {
     lblInputPassword = Label::createWithTTF("", theme::FontBoldCond, dy(125));
     lblInputPassword->setPosition(width / 2, passwordBottom + passwordHeight / 2 - dy(24));
     addChild(lblInputPassword, 2);
+
+    // Shown under the code while a slow server keeps the sign-in waiting.
+    lblBusy = Label::createWithTTF("", theme::FontCond, dy(34));
+    lblBusy->setColor(theme::AccentGreen);
+    lblBusy->setPosition(width / 2, passwordBottom + dy(22));
+    lblBusy->setVisible(false);
+    addChild(lblBusy, 2);
     return true;
 }
 
@@ -211,7 +218,30 @@ void HomeViewController::onTapDeleteKeyboardViewCallback(KeyboardView*) {
 void HomeViewController::onTapEnterKeyboardViewCallback(KeyboardView*) {
     // One sign-in at a time: a second Enter while the lookup or the configuration is on its way
     // would only start the same road again (the base refuses it).
-    executeQueryType(QueryType::UserLookup);
+    if (executeQueryType(QueryType::UserLookup)) {
+        watchSignIn();
+    }
+}
+
+void HomeViewController::watchSignIn() {
+    // The lookup and the configuration follow one another; the sign stays up from the moment
+    // the sign-in has waited kBusySignDelay until neither is on its way any more. The keypad
+    // keeps working meanwhile.
+    busyWaited = 0;
+    schedule(
+        [this](float dt) {
+            busyWaited += dt;
+            if (!isRequestInFlight()) {
+                lblBusy->setVisible(false);
+                unschedule(kBusyKey);
+                return;
+            }
+            if (busyWaited >= kBusySignDelay && !lblBusy->isVisible()) {
+                lblBusy->setString(localized("lbl_signing_in"));
+                lblBusy->setVisible(true);
+            }
+        },
+        kBusyKey);
 }
 
 std::vector<std::string> HomeViewController::userLookupParams() {

@@ -5,6 +5,7 @@
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/ReceiptsViewController.h"
+#include "screens/SelectTableViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -50,8 +51,15 @@ bool ScreenNavigator::openOrder(TableObject* table) {
     return false;
 }
 
-bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type) {
-    return false;
+bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVector<TableObject>& sources,
+                                       const RefVector<DishObject>& dishes) {
+    RefPtr<Scene> scene = SelectTableViewController::createScene(type);
+    if (scene) {
+        auto* chooser = static_cast<SelectTableViewController*>(scene->getChildByTag(1));
+        chooser->setFromTableObjects(sources);
+        chooser->setFromDishObjects(dishes);
+    }
+    return go(scene, Change::Push, "table chooser");
 }
 
 bool ScreenNavigator::openReceipts() {

@@ -1,6 +1,7 @@
 #include "screens/HomeViewController.h"
-#include "screens/GetBackMoneyViewController.h"
+#include "engine/AutomationDriver.h"
 #include "screens/ScreenTestFixture.h"
+#include "ui/OAPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,8 @@ TEST_F(HomeScreenTest, WrongCodeSignsNobodyInAndNeverSendsTheCode) {
     data->canDeleteOrderLines = true;
 
     signIn("1234");
+    // A quick answer shows no busy sign.
+    EXPECT_FALSE(screen->getBusyLabel()->isVisible());
 
     EXPECT_TRUE(popupShows("notification_wrong_password"));
     EXPECT_EQ(runningScreen<HomeViewController>(), screen);
@@ -165,6 +168,23 @@ TEST_F(HomeScreenTest, UncountedCashLeadsToTheCashCountEvenAfterACountedWaiter) 
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "cash-count");
     EXPECT_EQ(DataManager::getInstance()->userName, "Anna Schäfer");
+}
+
+TEST_F(HomeScreenTest, ASlowServerShowsABusySignWithinAFewTenthsAndTheKeypadStaysResponsive) {
+    // Another session holds the users table, so the lookup waits on the server.
+    ASSERT_TRUE(database->exec("LOCK TABLES `users` WRITE"));
+    typeCode("2222");
+    press("enter");
+    EXPECT_FALSE(screen->getBusyLabel()->isVisible());
+    advance(0.3f);
+    EXPECT_TRUE(screen->getBusyLabel()->isVisible());
+    EXPECT_NE(AutomationDriver::findVisibleLabel("Signing in …"), nullptr);
+    press("delete");
+    EXPECT_EQ(screen->getTypedPassword(), "222");
+
+    ASSERT_TRUE(database->exec("UNLOCK TABLES"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(onTables());
 }
 
 TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCodeOnlyWhenThereIsASettingsScreen) {

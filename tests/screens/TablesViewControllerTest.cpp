@@ -84,28 +84,6 @@ protected:
         ScreenTestFixture::TearDown();
     }
 
-    // Signs the demo user in as the sign-in screen leaves them, with the two options for other
-    // waiters' tables as given.
-    void signInAs(const std::string& userName, const char* orderOption = nullptr,
-                  const char* paymentOption = nullptr) {
-        Rows users = database->query("select * from users where username = '" +
-                                     DatabaseUtils::escapeString(userName) + "'");
-        ASSERT_EQ(users.size(), 1u) << userName;
-        Row row = users.front();
-        if (orderOption) {
-            row["DuocQuyenDatMonDum"] = orderOption;
-        }
-        if (paymentOption) {
-            row["DuocQuyenLayBanVaThanhToan"] = paymentOption;
-        }
-        DataManager* data = DataManager::getInstance();
-        data->userId = row["id"];
-        data->userName = row["username"];
-        data->userDisplayName = row["username"];
-        data->userPasswordHash = row["password"];
-        data->applyUserPermissions(row);
-    }
-
     TablesViewController* open() {
         run(TablesViewController::createScene());
         EXPECT_TRUE(waitIdle());
@@ -449,7 +427,7 @@ TEST_F(TablesScreenTest, A720By1280ScreenHasFourColumns) {
     };
     for (const Case& c : {Case{640, 122, 27, 4}, Case{1200, 206.2f, 45.6f, 4}, Case{1280, 122, 27, 9},
                           Case{100, 122, 27, 1}}) {
-        EXPECT_EQ(TablesViewController::columnCount(c.width, c.side, c.gap), c.columns) << c.width;
+        EXPECT_EQ(TableTileGrid::columnCount(c.width, c.side, c.gap), c.columns) << c.width;
     }
 }
 

@@ -22,6 +22,7 @@ public:
     engine::RefPtr<ReceiptObject> lastReceipt;
     int lastAccessMode = -1;
     int lastChooserType = -1;
+    engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
 
     bool showSignIn() override {
@@ -39,9 +40,11 @@ public:
         lastAccessMode = table ? table->accessMode : -1;
         return real.count("order") ? ScreenNavigator::openOrder(table) : place("order", Change::Push);
     }
-    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) override {
+    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
+                          const engine::RefVector<DishObject>& dishes) override {
         lastChooserType = type;
-        return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type)
+        lastChooserSources = sources;
+        return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type, sources, dishes)
                                            : place("table-chooser", Change::Push);
     }
     bool openReceipts() override {
