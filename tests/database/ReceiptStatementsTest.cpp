@@ -76,20 +76,20 @@ protected:
         ASSERT_TRUE(database) << error;
         // A card receipt with a tip and a cash receipt of 2015, one already settled with the house;
         // the link of the last one holds a quote.
-        ASSERT_TRUE(database->exec("INSERT INTO orders_2015 (id, ngaymua, nhanvien, banso, thoigian, "
-                                   "cachtra, giatien, tienkhachdua, "
-                                   "tientip, linktodetails, loaiin, dathanhtoantienvoinhanvienchua, "
-                                   "lichsudoicachthanhtoantien) VALUES "
-                                   "('1-31122015-0001', '2015-12-31', 'Seán O''Brien', '5', '2015-12-31 "
-                                   "23:58:00', 'CreditCard', 23.50, "
-                                   "25.00, 1.50, '1-31122015-0001', 'BON', 'N', NULL),"
-                                   "('1-31122015-0002', '2015-12-31', 'Minh', '6', '2015-12-31 23:59:00', "
-                                   "'TienMat', 10.00, 10.00, 0, "
-                                   "'1-31122015-0002', 'BON', 'Y', ''),"
-                                   "('1-31122015-0003', '2015-12-31', 'Minh', '7', '2015-12-31 20:00:00', "
-                                   "'TienMat', 12.00, 20.00, 0, "
-                                   "'1-3112''2015', 'BON', 'N', '')",
-                                   &error))
+        ASSERT_TRUE(database->exec(
+            "INSERT INTO orders_2015 (id, ngaymua, nhanvien, banso, thoigian, cachtra, giatien, "
+            "tienkhachdua, "
+            "tientip, tienthoilai, linktodetails, loaiin, dathanhtoantienvoinhanvienchua, "
+            "lichsudoicachthanhtoantien) VALUES "
+            "('1-31122015-0001', '2015-12-31', 'Seán O''Brien', '5', '2015-12-31 23:58:00', 'CreditCard', "
+            "23.50, 25.00, 1.50, 0, '1-31122015-0001', 'BON', 'N', NULL),"
+            "('1-31122015-0002', '2015-12-31', 'Minh', '6', '2015-12-31 23:59:00', 'TienMat', 10.00, 10.00, "
+            "0, "
+            "0, '1-31122015-0002', 'BON', 'Y', ''),"
+            "('1-31122015-0003', '2015-12-31', 'Minh', '7', '2015-12-31 20:00:00', 'TienMat', 12.00, 20.00, "
+            "0, "
+            "8.00, '1-3112''2015', 'BON', 'N', '')",
+            &error))
             << error;
     }
 
@@ -133,6 +133,7 @@ TEST_F(ReceiptStatementsDbTest, ChangesFromTheListReplaceTheHistoryAndKeepTheAmo
     EXPECT_EQ(row.at("giatien"), "23.50");
     EXPECT_EQ(row.at("tientip"), "1.50");
     EXPECT_EQ(row.at("tienkhachdua"), "25.00");
+    EXPECT_EQ(row.at("tienthoilai"), "0.00");
 }
 
 TEST_F(ReceiptStatementsDbTest, ChangesFromTheDetailAppendToTheHistory) {

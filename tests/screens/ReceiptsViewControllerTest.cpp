@@ -200,6 +200,23 @@ TEST_F(ReceiptsScreenTest, ChangingThePaymentTypeOnTheListReplacesTheHistory) {
     EXPECT_NE(visibleLabel(text("lbl_payment_card_print_bon")), nullptr);
 }
 
+TEST_F(ReceiptsScreenTest, AReprintMarksTheReceiptWithThePrintType) {
+    signInAs("Minh Nguyễn");
+    ReceiptsViewController* screen = openList();
+    ASSERT_NE(screen, nullptr);
+    tapReceipt(0);
+    tap(kReprintButton.x, kReprintButton.y);
+    advance(0.3f);
+    ASSERT_TRUE(screen->getPrintTypeList()->isShowing());
+    screen->onTapCellOATablePopupCallback(screen->getPrintTypeList(), 1); // hospitality receipt
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(popupShows("notification_reprint_receipt_successful"));
+    EXPECT_FALSE(screen->getPrintTypeList()->isShowing());
+    EXPECT_EQ(column("loaiin", id("0001")), "BON_BS");
+    EXPECT_EQ(column("inlai", id("0001")), "Y");
+    EXPECT_EQ(screen->getSelectedReceipt()->paymentPrintName, text("lbl_payment_cash_print_bon_bs"));
+}
+
 TEST_F(ReceiptsScreenTest, SettledReceiptsAreRefusedAlsoWhenSettledMeanwhile) {
     signInAs("Minh Nguyễn");
     ReceiptsViewController* screen = openList();
