@@ -90,7 +90,8 @@ bool DetailReceiptViewController::init() {
               return withColumns(ReceiptStatements::receiptLines(*receipt, year),
                                  ReceiptStatements::lineColumns());
           },
-          [this](const Rows& rows) { applyLineRows(rows); }}},
+          [this](const Rows& rows) { applyLineRows(rows); },
+          {}}},
         {QueryType::CheckBeforeReprint,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
@@ -100,7 +101,8 @@ bool DetailReceiptViewController::init() {
               return withColumns(ReceiptStatements::receiptState(*receipt, year),
                                  ReceiptStatements::stateColumns());
           },
-          [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); }}},
+          [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); },
+          {}}},
         {QueryType::Reprint,
          {DatabaseUtils::QUERY_TYPE_REPRINT_RECEIPT,
           [this] {
@@ -109,7 +111,8 @@ bool DetailReceiptViewController::init() {
               }
               return std::vector<std::string>{chosenPrintType->code, receipt->detailsLink};
           },
-          [](const Rows&) { OAPopup::showNotice("notification_reprint_receipt_successful"); }}},
+          [](const Rows&) { OAPopup::showNotice("notification_reprint_receipt_successful"); },
+          {}}},
         {QueryType::CheckBeforeChange,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
@@ -119,7 +122,8 @@ bool DetailReceiptViewController::init() {
               return withColumns(ReceiptStatements::receiptState(*receipt, year),
                                  ReceiptStatements::stateColumns());
           },
-          [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); }}},
+          [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); },
+          {}}},
         {QueryType::ChangePaymentType,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
           [this, year] {
@@ -130,7 +134,8 @@ bool DetailReceiptViewController::init() {
                   *receipt, chosenPaymentType->code, ReceiptStatements::History::Append, year);
               return statement.empty() ? std::vector<std::string>{} : std::vector<std::string>{statement};
           },
-          [this](const Rows&) { handlePaymentTypeChanged(); }}},
+          [this](const Rows&) { handlePaymentTypeChanged(); },
+          {}}},
     });
 
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), 0);

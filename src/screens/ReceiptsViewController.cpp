@@ -153,7 +153,8 @@ void ReceiptsViewController::initInterface() {
                   return;
               }
               executeQueryType(QueryType::LoadReceipts);
-          }}},
+          },
+          {}}},
         {QueryType::LoadReceipts,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
@@ -164,7 +165,8 @@ void ReceiptsViewController::initInterface() {
                   ReceiptStatements::todaysReceipts(DataManager::getInstance()->userName, *serverDate, year),
                   ReceiptStatements::receiptColumns());
           },
-          [this](const Rows& rows) { applyReceiptRows(rows); }}},
+          [this](const Rows& rows) { applyReceiptRows(rows); },
+          {}}},
         {QueryType::CheckBeforeReprint,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
@@ -174,7 +176,8 @@ void ReceiptsViewController::initInterface() {
               return withColumns(ReceiptStatements::receiptState(*selectedReceipt, year),
                                  ReceiptStatements::stateColumns());
           },
-          [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); }}},
+          [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); },
+          {}}},
         {QueryType::Reprint,
          {DatabaseUtils::QUERY_TYPE_REPRINT_RECEIPT,
           [this] {
@@ -183,7 +186,8 @@ void ReceiptsViewController::initInterface() {
               }
               return std::vector<std::string>{chosenPrintType->code, selectedReceipt->detailsLink};
           },
-          [this](const Rows&) { handleReprinted(); }}},
+          [this](const Rows&) { handleReprinted(); },
+          {}}},
         {QueryType::CheckBeforeChange,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
@@ -193,7 +197,8 @@ void ReceiptsViewController::initInterface() {
               return withColumns(ReceiptStatements::receiptState(*selectedReceipt, year),
                                  ReceiptStatements::stateColumns());
           },
-          [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); }}},
+          [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); },
+          {}}},
         {QueryType::ChangePaymentType,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
           [this, year] {
@@ -204,7 +209,8 @@ void ReceiptsViewController::initInterface() {
                   *selectedReceipt, chosenPaymentType->code, ReceiptStatements::History::Replace, year);
               return statement.empty() ? std::vector<std::string>{} : std::vector<std::string>{statement};
           },
-          [this](const Rows&) { handlePaymentTypeChanged(); }}},
+          [this](const Rows&) { handlePaymentTypeChanged(); },
+          {}}},
     });
 
     std::vector<std::string> printTitles;
