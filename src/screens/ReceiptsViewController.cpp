@@ -170,10 +170,10 @@ void ReceiptsViewController::initInterface() {
         {QueryType::CheckBeforeReprint,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
-              if (!selectedReceipt || !chosenPrintType) {
+              if (!actionReceipt || !chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*selectedReceipt, year),
+              return withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
                                  ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); },
@@ -181,20 +181,20 @@ void ReceiptsViewController::initInterface() {
         {QueryType::Reprint,
          {DatabaseUtils::QUERY_TYPE_REPRINT_RECEIPT,
           [this] {
-              if (!selectedReceipt || !chosenPrintType) {
+              if (!actionReceipt || !chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return std::vector<std::string>{chosenPrintType->code, selectedReceipt->detailsLink};
+              return std::vector<std::string>{chosenPrintType->code, actionReceipt->detailsLink};
           },
           [this](const Rows&) { handleReprinted(); },
           {}}},
         {QueryType::CheckBeforeChange,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
-              if (!selectedReceipt || !chosenPaymentType) {
+              if (!actionReceipt || !chosenPaymentType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*selectedReceipt, year),
+              return withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
                                  ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); },
@@ -202,11 +202,11 @@ void ReceiptsViewController::initInterface() {
         {QueryType::ChangePaymentType,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
           [this, year] {
-              if (!selectedReceipt || !chosenPaymentType) {
+              if (!actionReceipt || !chosenPaymentType) {
                   return std::vector<std::string>{};
               }
               std::string statement = ReceiptStatements::changePaymentType(
-                  *selectedReceipt, chosenPaymentType->code, ReceiptStatements::History::Replace, year);
+                  *actionReceipt, chosenPaymentType->code, ReceiptStatements::History::Replace, year);
               return statement.empty() ? std::vector<std::string>{} : std::vector<std::string>{statement};
           },
           [this](const Rows&) { handlePaymentTypeChanged(); },
@@ -430,22 +430,24 @@ void ReceiptsViewController::onTapCellOATablePopupCallback(OATablePopup* popup, 
     const auto row = static_cast<std::size_t>(index);
     if (popup == printTypeList.get() && row < printTypes.size()) {
         chosenPrintType = printTypes[row];
+        actionReceipt = selectedReceipt;
         executeQueryType(QueryType::CheckBeforeReprint);
     } else if (popup == paymentTypeList.get() && row < paymentTypes.size()) {
         chosenPaymentType = paymentTypes[row];
+        actionReceipt = selectedReceipt;
         executeQueryType(QueryType::CheckBeforeChange);
     }
 }
 
 void ReceiptsViewController::handleReceiptState(const Rows& rows, QueryType next) {
-    if (rows.empty() || !selectedReceipt) {
+    if (rows.empty() || !actionReceipt) {
         OAPopup::showNotice("notification_update_database_failed");
         loadInterface();
         return;
     }
     if (RowConversions::text(rows.front(), "dathanhtoantienvoinhanvienchua") == "Y") {
         // Settled on another tablet since the list was read.
-        selectedReceipt->isSettled = true;
+        actionReceipt->isSettled = true;
         OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
         loadInterface();
         return;
@@ -455,20 +457,20 @@ void ReceiptsViewController::handleReceiptState(const Rows& rows, QueryType next
 
 void ReceiptsViewController::handleReprinted() {
     OAPopup::showNotice("notification_reprint_receipt_successful");
-    if (selectedReceipt && chosenPrintType) {
-        selectedReceipt->printCode = chosenPrintType->code;
-        selectedReceipt->paymentPrintName =
-            ReceiptsManager::getPaymentTypeNamePlus(selectedReceipt->paymentCode, selectedReceipt->printCode);
+    if (actionReceipt && chosenPrintType) {
+        actionReceipt->printCode = chosenPrintType->code;
+        actionReceipt->paymentPrintName =
+            ReceiptsManager::getPaymentTypeNamePlus(actionReceipt->paymentCode, actionReceipt->printCode);
     }
     loadInterface();
 }
 
 void ReceiptsViewController::handlePaymentTypeChanged() {
     OAPopup::showNotice("notification_change_payment_type_successful");
-    if (selectedReceipt && chosenPaymentType) {
-        selectedReceipt->paymentCode = chosenPaymentType->code;
-        selectedReceipt->paymentPrintName =
-            ReceiptsManager::getPaymentTypeNamePlus(selectedReceipt->paymentCode, selectedReceipt->printCode);
+    if (actionReceipt && chosenPaymentType) {
+        actionReceipt->paymentCode = chosenPaymentType->code;
+        actionReceipt->paymentPrintName =
+            ReceiptsManager::getPaymentTypeNamePlus(actionReceipt->paymentCode, actionReceipt->printCode);
     }
     loadInterface();
 }

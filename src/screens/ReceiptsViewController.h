@@ -103,6 +103,9 @@ private:
     engine::RefPtr<ReceiptRowViewCell> selectedCell;
     engine::RefPtr<PrintTypeObject> chosenPrintType;
     engine::RefPtr<PaymentTypeObject> chosenPaymentType;
+    // The receipt a reprint or a change was asked for, kept while its requests are on their way
+    // (the waiter may highlight another receipt meanwhile).
+    engine::RefPtr<ReceiptObject> actionReceipt;
     std::optional<CalendarTime> serverDate;
 
     std::vector<engine::Size> columnSizes;
