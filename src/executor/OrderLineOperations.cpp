@@ -54,16 +54,6 @@ std::string valueOf(const engine::Row& row, const std::string& column) {
     return it == row.end() ? std::string() : it->second;
 }
 
-// What a line pays: the quantity times the unit price with its extras, less the sale-off,
-// rounded to the cent (half a cent away from zero: 18.90 less 15 % is 16.07). 100 % off gives
-// exactly 0.
-std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::int64_t discountHundredths) {
-    std::int64_t gross = quantity * unitCents;
-    std::int64_t magnitude = gross < 0 ? -gross : gross;
-    std::int64_t kept = (magnitude * (10000 - discountHundredths) + 5000) / 10000;
-    return gross < 0 ? -kept : kept;
-}
-
 // The price column of a menu item for one size (1 to 3) and place.
 std::string priceColumn(int size, Place place) {
     return std::string(place == Place::EatIn ? "giale" : "gialemangve") + std::to_string(size);
@@ -180,12 +170,7 @@ bool freeTableWithoutOpenLines(MariaDbConnection& connection, const TableState& 
     if (!nowFree) {
         return true;
     }
-    return run(
-        connection,
-        "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
-        "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
-        "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
-        {table.id}, failure);
+    return freeTableRow(connection, table.id, failure);
 }
 
 // Which lines an operation may change.
