@@ -6,6 +6,8 @@
 #include "screens/HomeViewController.h"
 #include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
+#include "screens/ServerConnectionViewController.h"
+#include "screens/SettingViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -71,5 +73,9 @@ bool ScreenNavigator::openReceiptDetail(ReceiptObject* receipt) {
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
-    return false;
+    return go(SettingViewController::createScene(typedPassword), Change::Push, "settings");
+}
+
+bool ScreenNavigator::openServerConnection() {
+    return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
 }

@@ -15,4 +15,5 @@ public:
     bool openReceipts() override;
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
+    bool openServerConnection() override;
 };
