@@ -4,6 +4,7 @@
 #include "screens/DetailReceiptViewController.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/OrderViewController.h"
 #include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
 #include "screens/ServerConnectionViewController.h"
@@ -50,7 +51,7 @@ bool ScreenNavigator::showTableOverview() {
 }
 
 bool ScreenNavigator::openOrder(TableObject* table) {
-    return false;
+    return go(OrderViewController::createScene(table), Change::Push, "order");
 }
 
 bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVector<TableObject>& sources,
