@@ -1,9 +1,11 @@
 #include "screens/ScreenNavigator.h"
 
 #include "engine/Director.h"
+#include "screens/DetailReceiptViewController.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/OrderViewController.h"
+#include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
 #include "screens/ServerConnectionViewController.h"
 #include "screens/SettingViewController.h"
@@ -64,7 +66,11 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
 }
 
 bool ScreenNavigator::openReceipts() {
-    return false;
+    return go(ReceiptsViewController::createScene(), Change::Push, "receipts");
+}
+
+bool ScreenNavigator::openReceiptDetail(ReceiptObject* receipt) {
+    return go(DetailReceiptViewController::createScene(receipt), Change::Push, "receipt detail");
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
