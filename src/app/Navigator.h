@@ -47,6 +47,10 @@ public:
     // A dish that is not on the menu, for `table`'s guest position `guest`; `lineCount` is the
     // number of lines the order screen shows.
     virtual bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) { return false; }
+    // Spices and extras for one line, or kitchen notes for lines not yet sent.
+    virtual bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
+        return false;
+    }
     virtual bool openReceipts() { return false; }
     // The lines of one of the day's receipts, from the receipts list.
     virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }

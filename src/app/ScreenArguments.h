@@ -19,3 +19,9 @@ enum ENUM_SELECT_TABLE_TYPE {
     ENUM_SELECT_TABLE_TYPE_MERGE_FROM = 4,
     ENUM_SELECT_TABLE_TYPE_MERGE_TO = 5,
 };
+
+// What the notes and spices screen attaches to order lines.
+enum ENUM_DISPLAY_TYPE {
+    DISPLAY_TYPE_SPICE = 0,
+    DISPLAY_TYPE_NOTE = 1,
+};

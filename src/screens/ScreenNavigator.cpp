@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "screens/DetailReceiptViewController.h"
+#include "screens/DisplayTypeViewController.h"
 #include "screens/FreeDishViewController.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
@@ -68,6 +69,10 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
 
 bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) {
     return go(FreeDishViewController::createScene(table, lineCount, guest), Change::Push, "free dish");
+}
+
+bool ScreenNavigator::openNotesAndSpices(const RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
+    return go(DisplayTypeViewController::createScene(lines, type), Change::Push, "notes and spices");
 }
 
 bool ScreenNavigator::openReceipts() {

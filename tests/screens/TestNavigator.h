@@ -22,6 +22,7 @@ public:
     engine::RefPtr<ReceiptObject> lastReceipt;
     int lastAccessMode = -1;
     int lastChooserType = -1;
+    int lastDisplayType = -1;
     engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
 
@@ -51,6 +52,11 @@ public:
         lastTable = table;
         return real.count("free-dish") ? ScreenNavigator::openFreeDish(table, lineCount, guest)
                                        : place("free-dish", Change::Push);
+    }
+    bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) override {
+        lastDisplayType = type;
+        return real.count("notes-and-spices") ? ScreenNavigator::openNotesAndSpices(lines, type)
+                                              : place("notes-and-spices", Change::Push);
     }
     bool openReceipts() override {
         return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
