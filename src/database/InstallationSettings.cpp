@@ -91,6 +91,16 @@ int InstallationSettings::connectTimeoutSeconds() const {
     return static_cast<int>(value);
 }
 
+int InstallationSettings::readWriteTimeoutSeconds() const {
+    std::string text = get("read_write_timeout");
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 600) {
+        return 5;
+    }
+    return static_cast<int>(value);
+}
+
 bool InstallationSettings::isServiceCode(const std::string& typed) const {
     std::string code = get("service_code");
     if (code.empty() || typed.size() != code.size()) {

@@ -36,6 +36,9 @@ public:
     std::string password() const { return get("password"); }
     // Seconds a connection attempt may take; 4 when unset or not a number from 1 to 60.
     int connectTimeoutSeconds() const;
+    // Seconds a request waits for a server that stopped answering; 5 when unset or not a
+    // number from 1 to 600.
+    int readWriteTimeoutSeconds() const;
     // The address given with --server for this run; empty when none.
     std::string serverOverride() const { return get("server"); }
     // True only for a configured, non-empty service code equal to `typed`.
