@@ -1,8 +1,9 @@
 #include "app/AppDelegate.h"
 #include "screens/HomeViewController.h"
-#include "screens/TablesViewController.h"
+#include "screens/ScreenNavigator.h"
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,6 +17,6 @@ int main(int argc, char** argv) {
         std::printf("%s", AppDelegate::usage().c_str());
         return 0;
     }
-    HomeViewController::setTablesSceneFactory([] { return TablesViewController::createScene(); });
+    Navigator::install(std::make_unique<ScreenNavigator>());
     return AppDelegate::run(options, [] { return HomeViewController::createScene(); });
 }

@@ -174,7 +174,6 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     if (!options.script.empty()) {
         SecondTabletCommand::registerIfRequested();
     }
-    BaseViewController::setSignInSceneFactory(firstScene);
 
     EngineOptions engineOptions;
     engineOptions.mode = options.headless ? DisplayMode::Headless : DisplayMode::Window;

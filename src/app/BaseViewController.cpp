@@ -1,25 +1,13 @@
 #include "app/BaseViewController.h"
 
+#include "app/Navigator.h"
 #include "data/DataManager.h"
-#include "data/LanguageManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "ui/OAPopup.h"
-#include "utils/SoundUtils.h"
-
-#include <SDL.h>
+#include "ui/Tap.h"
 
 using namespace engine;
-
-static std::function<RefPtr<Scene>()> s_signInFactory;
-
-void BaseViewController::setSignInSceneFactory(std::function<RefPtr<Scene>()> factory) {
-    s_signInFactory = std::move(factory);
-}
-
-RefPtr<Scene> BaseViewController::createSignInScene() {
-    return s_signInFactory ? s_signInFactory() : nullptr;
-}
 
 bool BaseViewController::init() {
     if (!Layer::init()) {
@@ -37,9 +25,7 @@ void BaseViewController::onEnter() {
     if (firstEntry) {
         initData();
         initInterface();
-        if (hasLoadData()) {
-            loadData();
-        }
+        loadData();
         loadInterface();
         firstEntry = false;
     } else {
@@ -48,9 +34,7 @@ void BaseViewController::onEnter() {
 }
 
 void BaseViewController::runReentrySteps() {
-    if (hasLoadData()) {
-        loadData();
-    }
+    loadData();
     loadInterface();
 }
 
@@ -64,18 +48,28 @@ void BaseViewController::releaseAll() {
     if (DatabaseUtils::delegate == this) {
         DatabaseUtils::delegate = nullptr;
     }
+    pendingQueryType = 0;
 }
 
 void BaseViewController::touchEventButton(Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) {
         return;
     }
-    SoundUtils::playClick();
-    tapButton(sender);
+    for (const auto& [button, action] : buttonActions) {
+        if (button == sender) {
+            tap::run(action);
+            return;
+        }
+    }
 }
 
-RefPtr<ImageButton> BaseViewController::makeButton(const std::string& image, const std::string& pressed) {
+RefPtr<ImageButton> BaseViewController::makeButton(const std::string& image, std::function<void()> action,
+                                                   const std::string& pressed) {
     auto button = ImageButton::create(image, pressed);
+    if (!button) {
+        return nullptr;
+    }
+    buttonActions.emplace_back(button.get(), std::move(action));
     button->addTouchEventListener(
         [this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
     return button;
@@ -85,27 +79,73 @@ bool BaseViewController::isSignedIn() const {
     return !DataManager::getInstance()->userPasswordHash.empty();
 }
 
-bool BaseViewController::sendRequest(int kind, std::vector<std::string> params) {
+void BaseViewController::declareRequest(int queryType, Request request) {
+    requests[queryType] = std::move(request);
+}
+
+bool BaseViewController::isRequestInFlight() const {
+    return pendingQueryType != 0 && DatabaseUtils::isQuerying && DatabaseUtils::delegate == this;
+}
+
+bool BaseViewController::sendDeclaredRequest(int queryType) {
+    auto route = requests.find(queryType);
+    if (route == requests.end() || isRequestInFlight()) {
+        return false;
+    }
     if (signInRequirement == SignInRequirement::Required && !isSignedIn()) {
         refuseWithoutSignIn();
         return false;
     }
+    std::vector<std::string> params =
+        route->second.params ? route->second.params() : std::vector<std::string>{};
+    if (params.empty()) {
+        return false;
+    }
+    pendingQueryType = queryType;
     DatabaseUtils::delegate = this;
-    DatabaseUtils::executeQueryType(kind, params);
+    DatabaseUtils::executeQueryType(route->second.kind, params);
     return true;
+}
+
+void BaseViewController::onFinishExecutingQueryCallback(const Rows& rows) {
+    const int answered = pendingQueryType;
+    pendingQueryType = 0;
+    auto route = requests.find(answered);
+    if (route == requests.end()) {
+        return;
+    }
+    // A copy: the handler may declare or send requests of its own.
+    const Request request = route->second;
+    if (rows.empty() && request.onEmpty) {
+        request.onEmpty();
+    } else if (rows.empty() && request.kind != DatabaseUtils::QUERY_TYPE_SELECT) {
+        OAPopup::showNotice("notification_update_database_failed");
+    } else if (request.onRows) {
+        request.onRows(rows);
+    }
+}
+
+void BaseViewController::onFailConnectingDatabaseCallback(int, const std::string&) {
+    const int failed = pendingQueryType;
+    pendingQueryType = 0;
+    if (failed != 0) {
+        onRequestFailed(failed);
+    }
+}
+
+void BaseViewController::onFailExecutingQueryCallback(int, const std::string&) {
+    const int failed = pendingQueryType;
+    pendingQueryType = 0;
+    if (failed != 0) {
+        onRequestFailed(failed);
+    }
 }
 
 void BaseViewController::refuseWithoutSignIn() {
     stopAllActions();
     auto show = CallFunc::create([] {
-        LanguageManager* lang = LanguageManager::getInstance();
-        OAPopup::show(lang->getStringForKey("notification_title"),
-                      lang->getStringForKey("notification_not_allowed_to_access_database"));
-        OAPopup::getInstance()->okCallback = [] {
-            if (auto scene = createSignInScene()) {
-                Director::getInstance().replaceScene(scene);
-            }
-        };
+        OAPopup::showNotice("notification_not_allowed_to_access_database");
+        OAPopup::getInstance()->okCallback = [] { Navigator::get().showSignIn(); };
         // A notice closes on any tap; that tap leads back to the sign-in screen as well.
         OAPopup::getInstance()->dismissCallback = OAPopup::getInstance()->okCallback;
     });

@@ -5,7 +5,9 @@
 #include "engine/Scene.h"
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Whether a screen's requests need a signed-in waiter.
@@ -17,9 +19,11 @@ enum class SignInRequirement { None, Required };
 // later entries run loadData and loadInterface; leaving runs releaseAll (which also stops
 // listening to the database) and cancels every scheduled callback.
 //
-// Requests go through sendRequest(), which applies the sign-in guard and makes the screen
-// the database's single listener; the screen's own executeQueryType(QueryType) names the
-// statement, and its onFinishExecutingQueryCallback switches on pendingQueryType.
+// Requests: a screen declares its request table once (RequestViewController below): for each
+// of its QueryType values the kind, the values it sends and the function that takes the rows.
+// The base applies the sign-in guard, keeps one request of the screen in flight, remembers it
+// in pendingQueryType, hands the answer to the declared function and forgets everything when
+// the screen leaves.
 class BaseViewController : public engine::Layer, public DatabaseUtilsDelegate {
 public:
     struct DesignScale {
@@ -30,25 +34,21 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // Buttons act on "ended" only: the click plays, then tapButton(sender) runs.
+    // Every button the screen made with makeButton reports here; the "ended" event of a tap
+    // plays the click and runs the button's action, every other event does nothing.
     virtual void touchEventButton(engine::Ref* sender, engine::TouchEventType type);
 
-    // The six database callbacks. Failures are shown by the database layer itself, so
-    // screens rarely override the failure ones.
+    // The six database callbacks. Answers go to the request table; failures are shown by the
+    // database layer itself, so screens only hear of them through onRequestFailed.
     void onFinishConnectingDatabaseCallback() override {}
-    void onFailConnectingDatabaseCallback(int code, const std::string& message) override {}
+    void onFailConnectingDatabaseCallback(int code, const std::string& message) override;
     void onFinishClosingConnectionCallback() override {}
     void onFailClosingConnectionCallback(int code, const std::string& message) override {}
-    void onFinishExecutingQueryCallback(const engine::Rows& rows) override {}
-    void onFailExecutingQueryCallback(int code, const std::string& message) override {}
+    void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
+    void onFailExecutingQueryCallback(int code, const std::string& message) override;
 
     bool isFirstEntry() const { return firstEntry; }
     const DesignScale& getDesignScale() const { return designScale; }
-
-    // The sign-in screen's factory; the start-up installs it so the guard can lead there
-    // without this layer knowing the screen.
-    static void setSignInSceneFactory(std::function<engine::RefPtr<engine::Scene>()> factory);
-    static engine::RefPtr<engine::Scene> createSignInScene();
 
     // Wraps a freshly built screen into its scene (tag 1); a screen whose set-up failed
     // gives no scene.
@@ -63,6 +63,20 @@ public:
     }
 
 protected:
+    // One row of a screen's request table.
+    struct Request {
+        // DatabaseUtils::QUERY_TYPE: 0 reads rows, 1 changes rows, 4 to 24 named operations.
+        int kind = DatabaseUtils::QUERY_TYPE_SELECT;
+        // The statement and its columns, or the operation's values. An empty list sends nothing
+        // (the screen found nothing to ask, or said why).
+        std::function<std::vector<std::string>()> params;
+        // Takes the answer's rows.
+        std::function<void(const engine::Rows&)> onRows;
+        // Takes an answer without rows when set. A changing request (any kind but 0) without
+        // one reports "notification_update_database_failed" instead.
+        std::function<void()> onEmpty;
+    };
+
     explicit BaseViewController(SignInRequirement requirement = SignInRequirement::None)
         : signInRequirement(requirement) {}
     friend class engine::Node;
@@ -72,20 +86,23 @@ protected:
 
     virtual void initData() {}
     virtual void initInterface() {}
-    // Screens that read the database on entry override this and report it here.
-    virtual bool hasLoadData() const { return false; }
+    // Screens that read the database on entry override this.
     virtual void loadData() {}
     virtual void loadInterface() {}
     virtual void releaseAll();
     // Runs the refresh of a later entry; the table overview turns the order around.
     virtual void runReentrySteps();
+    // A request of the screen failed (the bridge has shown why); the screen keeps its state.
+    virtual void onRequestFailed(int queryType) {}
 
-    // Called for a button's "ended" event after the click.
-    virtual void tapButton(engine::Ref* sender) {}
-
-    // Issues one request as the screen's own. Returns false when the sign-in guard refused
-    // it (nothing was sent; the not-allowed notice follows after 0.15 s).
-    bool sendRequest(int kind, std::vector<std::string> params);
+    // The request table, by the screen's QueryType value.
+    void declareRequest(int queryType, Request request);
+    // Sends the declared request of `queryType`. False when nothing was sent: the screen's own
+    // request is still in flight, the sign-in guard refused (its notice follows after 0.15 s),
+    // or the request had nothing to send.
+    bool sendDeclaredRequest(int queryType);
+    // True while the screen's last request waits for its answer.
+    bool isRequestInFlight() const;
     bool isSignedIn() const;
 
     // Design-frame helpers: x uses the x factor, everything vertical the y factor.
@@ -93,13 +110,43 @@ protected:
     float dy(float designY) const { return designY * designScale.y; }
     engine::Vec2 dp(float designX, float designY) const { return {dx(designX), dy(designY)}; }
 
-    // An image button whose touches go to touchEventButton.
-    engine::RefPtr<engine::ImageButton> makeButton(const std::string& image, const std::string& pressed = "");
+    // An image button whose completed taps run `action` (through touchEventButton).
+    engine::RefPtr<engine::ImageButton> makeButton(const std::string& image, std::function<void()> action,
+                                                   const std::string& pressed = "");
 
     bool firstEntry = true;
     DesignScale designScale;
     SignInRequirement signInRequirement = SignInRequirement::None;
+    // The QueryType value of the request in flight; 0 (None) when nothing is on its way.
+    int pendingQueryType = 0;
 
 private:
     void refuseWithoutSignIn();
+
+    std::map<int, Request> requests;
+    std::vector<std::pair<engine::Ref*, std::function<void()>>> buttonActions;
+};
+
+// A screen with its own QueryType enumeration (an enum class whose None is 0).
+template <typename QueryTypeT> class RequestViewController : public BaseViewController {
+public:
+    using QueryType = QueryTypeT;
+
+    QueryType getPendingQueryType() const { return static_cast<QueryType>(pendingQueryType); }
+
+protected:
+    using BaseViewController::BaseViewController;
+
+    // Declares the screen's requests, once, in its set-up.
+    void declareRequests(std::initializer_list<std::pair<QueryType, Request>> table) {
+        for (const auto& [type, request] : table) {
+            declareRequest(static_cast<int>(type), request);
+        }
+    }
+    // Issues one request of the table (see sendDeclaredRequest).
+    bool executeQueryType(QueryType type) { return sendDeclaredRequest(static_cast<int>(type)); }
+    bool isPending(QueryType type) const { return pendingQueryType == static_cast<int>(type); }
+
+    void onRequestFailed(int queryType) override { onQueryFailed(static_cast<QueryType>(queryType)); }
+    virtual void onQueryFailed(QueryType type) {}
 };

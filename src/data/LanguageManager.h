@@ -43,3 +43,8 @@ private:
 
     engine::RefVector<LanguageObject> languageObjects;
 };
+
+// The text of `key` in the tablet's language: the one helper screens and widgets use.
+inline std::string localized(const std::string& key) {
+    return LanguageManager::getStringForKey(key);
+}

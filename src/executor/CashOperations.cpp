@@ -1,5 +1,7 @@
 #include "executor/CashOperations.h"
 
+#include "core/CashDenominations.h"
+
 #include "executor/MariaDbConnection.h"
 #include "executor/OperationSupport.h"
 #include "executor/PreparedStatement.h"
@@ -14,29 +16,8 @@ namespace executor {
 
 namespace {
 
-// The denominations of a cash count in the order the tablet sends them (ascending value),
-// with their column in the cash tables and their value in cents.
-struct Denomination {
-    const char* column;
-    std::int64_t cents;
-};
-constexpr std::array<Denomination, 15> Denominations{{
-    {"1cent", 1},
-    {"2cent", 2},
-    {"5cent", 5},
-    {"10cent", 10},
-    {"20cent", 20},
-    {"50cent", 50},
-    {"1eur", 100},
-    {"2eur", 200},
-    {"5eur", 500},
-    {"10eur", 1000},
-    {"20eur", 2000},
-    {"50eur", 5000},
-    {"100eur", 10000},
-    {"200eur", 20000},
-    {"500eur", 50000},
-}};
+// The denominations of a cash count in the order the tablet sends them (ascending value).
+constexpr const auto& Denominations = engine::CashDenominations;
 
 // The pieces of one cash count, checked against the totals the tablet sent with them.
 struct CashCount {

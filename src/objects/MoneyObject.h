@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/CashDenominations.h"
 #include "core/Ref.h"
 
 #include <string>
 
-// Coins and notes of the cash drawer, smallest first.
+// Coins and notes of the cash drawer, smallest first: the positions of engine::CashDenominations.
 enum ENUM_MONEY_TYPE {
     ENUM_MONEY_TYPE_CENT_1 = 0,
     ENUM_MONEY_TYPE_CENT_2 = 1,
@@ -47,3 +48,5 @@ public:
 private:
     MoneyObject() = default;
 };
+
+static_assert(engine::CashDenominations.size() == ENUM_MONEY_TYPE_COUNT);

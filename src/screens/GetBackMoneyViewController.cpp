@@ -1,17 +1,17 @@
 #include "screens/GetBackMoneyViewController.h"
 
+#include "app/Navigator.h"
+#include "core/CashDenominations.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "objects/Money.h"
-#include "screens/HomeViewController.h"
 #include "ui/OAPopup.h"
+#include "ui/Tap.h"
+#include "ui/Theme.h"
 #include "utils/NativeUtils.h"
-#include "utils/SoundUtils.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,15 +20,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Color3B kAccentGreen{138, 197, 86};
-constexpr Color3B kSelectionBlue{7, 114, 183};
-constexpr Color3B kCoinGrey{51, 51, 51};
-constexpr Color3B kNoteBlack{26, 26, 26};
-constexpr Color3B kChooserGrey{77, 77, 77};
-constexpr Color3B kLightGrey{229, 229, 229};
-constexpr const char* kFontCond = "fonts/MyriadPro-Cond.ttf";
-constexpr const char* kFontBoldCond = "fonts/MyriadPro-BoldCond.ttf";
-constexpr const char* kFontBold = "fonts/MyriadPro-Bold.ttf";
 constexpr const char* kCheckboxOff = "images/icos/ico_box_unchecked.png";
 constexpr const char* kCheckboxOn = "images/icos/ico_box_checked.png";
 
@@ -40,8 +31,6 @@ constexpr float kLineHeight = 2;
 constexpr float kDefaultInitWidth = 128;
 constexpr float kInputTitleHeight = 90;
 constexpr float kInputKeypadHeight = 572;
-constexpr float kSlideSeconds = 0.15f;
-constexpr uint8_t kSheetDim = 127;
 
 // The denominations with a button, upper row of coins first, then the notes.
 constexpr ENUM_MONEY_TYPE kButtonTypes[GetBackMoneyViewController::kButtonCount] = {
@@ -52,16 +41,13 @@ constexpr ENUM_MONEY_TYPE kButtonTypes[GetBackMoneyViewController::kButtonCount]
 constexpr std::size_t kCoinCount = 8;
 
 // Columns of `users_tienbandau_template`, in the order they are read back.
-const std::vector<std::string> kTemplateColumns = {
-    "id",     "500eur", "200eur", "100eur", "50eur", "20eur", "10eur",        "5eur",       "2eur",  "1eur",
-    "50cent", "20cent", "10cent", "5cent",  "2cent", "1cent", "totalnumbers", "totalmoney", "offset"};
-
-std::string localized(const std::string& key) {
-    return LanguageManager::getInstance()->getStringForKey(key);
-}
-
-void showNotice(const std::string& messageKey) {
-    OAPopup::show(localized("notification_title"), localized(messageKey));
+std::vector<std::string> templateColumns() {
+    std::vector<std::string> columns{"id"};
+    for (const CashDenomination& denomination : CashDenominations) {
+        columns.push_back(denomination.column);
+    }
+    columns.insert(columns.end(), {"totalnumbers", "totalmoney", "offset"});
+    return columns;
 }
 
 std::string totalText(double amount) {
@@ -80,41 +66,10 @@ RefPtr<Scene> GetBackMoneyViewController::createScene(ENUM_GET_BACK_MONEY_TYPE t
 }
 
 std::string GetBackMoneyViewController::columnOf(ENUM_MONEY_TYPE type) {
-    switch (type) {
-    case ENUM_MONEY_TYPE_CENT_1:
-        return "1cent";
-    case ENUM_MONEY_TYPE_CENT_2:
-        return "2cent";
-    case ENUM_MONEY_TYPE_CENT_5:
-        return "5cent";
-    case ENUM_MONEY_TYPE_CENT_10:
-        return "10cent";
-    case ENUM_MONEY_TYPE_CENT_20:
-        return "20cent";
-    case ENUM_MONEY_TYPE_CENT_50:
-        return "50cent";
-    case ENUM_MONEY_TYPE_EURO_1:
-        return "1eur";
-    case ENUM_MONEY_TYPE_EURO_2:
-        return "2eur";
-    case ENUM_MONEY_TYPE_EURO_5:
-        return "5eur";
-    case ENUM_MONEY_TYPE_EURO_10:
-        return "10eur";
-    case ENUM_MONEY_TYPE_EURO_20:
-        return "20eur";
-    case ENUM_MONEY_TYPE_EURO_50:
-        return "50eur";
-    case ENUM_MONEY_TYPE_EURO_100:
-        return "100eur";
-    case ENUM_MONEY_TYPE_EURO_200:
-        return "200eur";
-    case ENUM_MONEY_TYPE_EURO_500:
-        return "500eur";
-    case ENUM_MONEY_TYPE_COUNT:
-        break;
+    if (type < 0 || type >= ENUM_MONEY_TYPE_COUNT) {
+        return {};
     }
-    return {};
+    return CashDenominations[type].column;
 }
 
 RefPtr<MoneyTemplateObject> GetBackMoneyViewController::templateFromRow(const Row& row) {
@@ -156,12 +111,47 @@ bool GetBackMoneyViewController::init() {
     float width = visible.width;
     float height = visible.height;
     workingTemplate = DataManager::getEmptyMoneyTemplateObject();
+    declareRequests({
+        {QueryType::LoadTemplates,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [] {
+              std::vector<std::string> params{"SELECT * FROM users_tienbandau_template"};
+              std::vector<std::string> columns = templateColumns();
+              params.insert(params.end(), columns.begin(), columns.end());
+              return params;
+          },
+          [this](const Rows& rows) { handleTemplates(rows); }}},
+        {QueryType::RecordOpeningCash,
+         {DatabaseUtils::QUERY_TYPE_RECORD_OPENING_CASH,
+          [this] {
+              std::vector<std::string> params{DataManager::getInstance()->userName};
+              std::vector<std::string> counts = cashCountParams();
+              params.insert(params.end(), counts.begin(), counts.end());
+              return params;
+          },
+          [this](const Rows& rows) { handleRecordedCash(rows); }}},
+        {QueryType::SaveTemplate,
+         {DatabaseUtils::QUERY_TYPE_SAVE_CASH_TEMPLATE,
+          [this] {
+              DataManager* data = DataManager::getInstance();
+              // What is written, and where: the answer may come after the waiter has chosen
+              // another template or changed a count.
+              savingTemplate = DataManager::getCopyMoneyTemplateObject(workingTemplate.get());
+              savingTemplateIndex = data->selectedMoneyTemplateIndex;
+              std::vector<std::string> params{data->userName, workingTemplate->templateId,
+                                              std::to_string(data->selectedMoneyTemplateIndex + 1)};
+              std::vector<std::string> counts = cashCountParams();
+              params.insert(params.end(), counts.begin(), counts.end());
+              return params;
+          },
+          [this](const Rows& rows) { handleSavedTemplate(rows); }, [this] { handleSavedTemplate({}); }}},
+    });
 
     // Header.
-    auto header = LayerColor::create(Color4B(kAccentGreen, 255), width, dy(kHeaderHeight));
+    auto header = LayerColor::create(Color4B(theme::AccentGreen, 255), width, dy(kHeaderHeight));
     header->setPosition(0, height - dy(kHeaderHeight));
     addChild(header, 1);
-    lblHeader = Label::createWithTTF("", kFontCond, dy(32));
+    lblHeader = Label::createWithTTF("", theme::FontCond, dy(32));
     lblHeader->setPosition(width / 2, dy(kHeaderHeight) / 2);
     header->addChild(lblHeader);
 
@@ -172,38 +162,39 @@ bool GetBackMoneyViewController::init() {
     area->setPosition(0, areaBottom);
     area->setContentSize(Size(width, areaHeight));
     addChild(area, 1);
-    auto notesBackground = LayerColor::create(Color4B(kNoteBlack, 255), width, areaHeight / 2);
+    auto notesBackground = LayerColor::create(Color4B(theme::NoteBlack, 255), width, areaHeight / 2);
     area->addChild(notesBackground, 0);
-    auto coinsBackground = LayerColor::create(Color4B(kCoinGrey, 255), width, areaHeight - areaHeight / 2);
+    auto coinsBackground =
+        LayerColor::create(Color4B(theme::CoinGrey, 255), width, areaHeight - areaHeight / 2);
     coinsBackground->setPosition(0, areaHeight / 2);
     area->addChild(coinsBackground, 0);
     buildMoneyButtons(area, areaHeight);
 
     // Summary band: the template chooser button, the caption and the total.
-    auto summary = LayerColor::create(Color4B(kNoteBlack, 255), width, dy(kSummaryHeight));
+    auto summary = LayerColor::create(Color4B(theme::NoteBlack, 255), width, dy(kSummaryHeight));
     summary->setPosition(0, dy(kBottomBarHeight));
     addChild(summary, 1);
     auto summaryLine = LayerColor::create(Color4B(255, 255, 255, 255), width, dy(kLineHeight));
     summaryLine->setPosition(0, dy(kSummaryHeight - kLineHeight));
     summary->addChild(summaryLine, 2);
     auto defaultInit =
-        makeTapArea(Size(dx(kDefaultInitWidth), dy(kSummaryHeight)), [this] { tapMoneyTemplate(); });
-    defaultInit->setColor(kSelectionBlue);
+        tap::area(Size(dx(kDefaultInitWidth), dy(kSummaryHeight)), [this] { tapMoneyTemplate(); });
+    defaultInit->setColor(theme::SelectionBlue);
     summary->addChild(defaultInit, 1);
-    lblDefaultInit =
-        Label::createWithTTF("", kFontCond, dy(30), Size(dx(kDefaultInitWidth - 12), dy(kSummaryHeight - 12)),
-                             TextHAlignment::Center, TextVAlignment::Center);
+    lblDefaultInit = Label::createWithTTF("", theme::FontCond, dy(30),
+                                          Size(dx(kDefaultInitWidth - 12), dy(kSummaryHeight - 12)),
+                                          TextHAlignment::Center, TextVAlignment::Center);
     lblDefaultInit->setOverflow(LabelOverflow::Shrink);
     lblDefaultInit->setWrap(LabelWrap::Off);
     lblDefaultInit->setPosition(dx(kDefaultInitWidth) / 2, dy(kSummaryHeight) / 2);
     defaultInit->addChild(lblDefaultInit, 2);
-    lblSumCaption = Label::createWithTTF("SUMME:", kFontCond, dy(16));
+    lblSumCaption = Label::createWithTTF("SUMME:", theme::FontCond, dy(16));
     lblSumCaption->setAnchorPoint({0, 1});
     lblSumCaption->setPosition(dx(kDefaultInitWidth + 14), dy(kSummaryHeight - 12));
     summary->addChild(lblSumCaption, 1);
     float totalWidth = width - dx(kDefaultInitWidth) - dx(24);
     lblTotal =
-        Label::createWithTTF(totalText(0), kFontBold, dy(80), Size(totalWidth, dy(kSummaryHeight - 30)),
+        Label::createWithTTF(totalText(0), theme::FontBold, dy(80), Size(totalWidth, dy(kSummaryHeight - 30)),
                              TextHAlignment::Center, TextVAlignment::Center);
     lblTotal->setOverflow(LabelOverflow::Shrink);
     lblTotal->setWrap(LabelWrap::Off);
@@ -211,7 +202,7 @@ bool GetBackMoneyViewController::init() {
     summary->addChild(lblTotal, 1);
 
     // Bottom bar: exit on the left, enter or save on the right.
-    auto bottom = LayerColor::create(Color4B(kAccentGreen, 255), width, dy(kBottomBarHeight));
+    auto bottom = LayerColor::create(Color4B(theme::AccentGreen, 255), width, dy(kBottomBarHeight));
     addChild(bottom, 1);
     auto bottomLine = LayerColor::create(Color4B(255, 255, 255, 255), width, dy(kLineHeight));
     bottomLine->setPosition(0, dy(kBottomBarHeight - kLineHeight));
@@ -220,27 +211,18 @@ bool GetBackMoneyViewController::init() {
     divider->setPosition(width / 2 - dx(kLineHeight) / 2, 0);
     bottom->addChild(divider, 2);
     Size half(width / 2, dy(kBottomBarHeight - kLineHeight));
-    auto exitArea = makeTapArea(half, [this] { tapCancel(); });
+    auto exitArea = tap::area(half, [this] { tapCancel(); });
     bottom->addChild(exitArea, 1);
-    auto okArea = makeTapArea(half, [this] { tapOk(); });
+    auto okArea = tap::area(half, [this] { tapOk(); });
     okArea->setPosition(width / 2, 0);
     bottom->addChild(okArea, 1);
-    lblExit = Label::createWithTTF("", kFontCond, dy(48));
+    lblExit = Label::createWithTTF("", theme::FontCond, dy(48));
     lblExit->setPosition(half.width / 2, half.height / 2);
     exitArea->addChild(lblExit, 2);
-    lblOk = Label::createWithTTF("", kFontCond, dy(48));
+    lblOk = Label::createWithTTF("", theme::FontCond, dy(48));
     lblOk->setPosition(half.width / 2, half.height / 2);
     okArea->addChild(lblOk, 2);
     return true;
-}
-
-RefPtr<OAButton> GetBackMoneyViewController::makeTapArea(Size size, std::function<void()> action) {
-    auto button = OAButton::create(size);
-    button->tapCallback = [action = std::move(action)] {
-        SoundUtils::playClick();
-        action();
-    };
-    return button;
 }
 
 void GetBackMoneyViewController::buildMoneyButtons(Node* area, float areaHeight) {
@@ -267,7 +249,7 @@ void GetBackMoneyViewController::buildMoneyButtons(Node* area, float areaHeight)
             origin = Vec2(cell.width * float(column), halfHeight - cell.height * float(row + 1));
         }
         ENUM_MONEY_TYPE type = entry.type;
-        entry.button = makeTapArea(cell, [this, type] { tapMoneyObject(type); });
+        entry.button = tap::area(cell, [this, type] { tapMoneyObject(type); });
         entry.button->setPosition(origin);
         area->addChild(entry.button, 1);
 
@@ -275,12 +257,12 @@ void GetBackMoneyViewController::buildMoneyButtons(Node* area, float areaHeight)
         icon->setScale(designScale.y);
         if (isCoin) {
             icon->setPosition(cell.width / 2, cell.height / 2 + dy(22));
-            entry.count = Label::createWithTTF("0", kFontBoldCond, dy(40));
+            entry.count = Label::createWithTTF("0", theme::FontBoldCond, dy(40));
             entry.count->setPosition(cell.width / 2, dy(34));
         } else {
             float iconWidth = icon->getContentSize().width * designScale.y;
             icon->setPosition(dx(20) + iconWidth / 2, cell.height / 2);
-            entry.count = Label::createWithTTF("0", kFontBoldCond, dy(80));
+            entry.count = Label::createWithTTF("0", theme::FontBoldCond, dy(80));
             entry.count->setAnchorPoint({0, 0.5f});
             entry.count->setPosition(dx(40) + iconWidth, cell.height / 2 - dy(4));
         }
@@ -300,36 +282,19 @@ void GetBackMoneyViewController::initInterface() {
 
 void GetBackMoneyViewController::buildInputInterface() {
     Size visible = Director::getInstance().getVisibleSize();
-    inputLayer = LayerColor::create(Color4B(0, 0, 0, 0), visible.width, visible.height);
-    inputLayer->setVisible(false);
-    addChild(inputLayer, 10);
-    // Under the sheet: every tap outside it closes the keypad, and nothing reaches the screen.
-    auto dismiss = OAButton::createTransparentButton(visible);
-    dismiss->setPosition(visible.width / 2, visible.height / 2);
-    dismiss->addTouchEventListener([this](Ref*, TouchEventType type) {
-        if (type == TouchEventType::Ended) {
-            SoundUtils::playClick();
-            tapDismissInputKeyboard();
-        }
-    });
-    inputLayer->addChild(dismiss, 0);
+    inputSheet = ModalSheet::create(Size(visible.width, dy(kInputTitleHeight + kInputKeypadHeight)),
+                                    ModalSheet::Edge::Bottom);
+    // Every tap outside the sheet closes the keypad, and nothing reaches the screen.
+    inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
+    addChild(inputSheet, ModalSheet::kZOrder);
+    Node* sheet = inputSheet->getSheet();
 
-    inputSheetHeight = dy(kInputTitleHeight + kInputKeypadHeight);
-    inputSheet = Node::create();
-    inputSheet->setAnchorPoint({0, 0});
-    inputSheet->setContentSize(Size(visible.width, inputSheetHeight));
-    inputSheet->setPosition(0, -inputSheetHeight);
-    inputLayer->addChild(inputSheet, 1);
-
-    auto titleBar = LayerColor::create(Color4B(kAccentGreen, 255), visible.width, dy(kInputTitleHeight));
+    auto titleBar =
+        LayerColor::create(Color4B(theme::AccentGreen, 255), visible.width, dy(kInputTitleHeight));
     titleBar->setPosition(0, dy(kInputKeypadHeight));
-    inputSheet->addChild(titleBar, 0);
-    // The title bar is part of the sheet: a tap on it keeps the keypad open.
-    auto titleBlocker = OAButton::createTransparentButton(titleBar->getContentSize());
-    titleBlocker->setPosition(visible.width / 2, dy(kInputTitleHeight) / 2);
-    titleBar->addChild(titleBlocker, 0);
+    sheet->addChild(titleBar, 0);
     lblInputTitle =
-        Label::createWithTTF("", kFontBold, dy(50), Size(visible.width - dx(20), dy(kInputTitleHeight)),
+        Label::createWithTTF("", theme::FontBold, dy(50), Size(visible.width - dx(20), dy(kInputTitleHeight)),
                              TextHAlignment::Center, TextVAlignment::Center);
     lblInputTitle->setOverflow(LabelOverflow::Shrink);
     lblInputTitle->setWrap(LabelWrap::Off);
@@ -339,24 +304,23 @@ void GetBackMoneyViewController::buildInputInterface() {
     inputKeyboard = InputKeyboardView::create(Size(visible.width, dy(kInputKeypadHeight)), "0");
     inputKeyboard->setDelegate(this);
     inputKeyboard->setPosition(visible.width / 2, dy(kInputKeypadHeight) / 2);
-    inputSheet->addChild(inputKeyboard, 0);
+    sheet->addChild(inputKeyboard, 0);
 }
 
 void GetBackMoneyViewController::buildTemplateInterface() {
     Size visible = Director::getInstance().getVisibleSize();
     float width = visible.width;
     float height = visible.height;
-    templateLayer = LayerColor::create(Color4B(kChooserGrey, 255), width, height);
-    templateLayer->setVisible(false);
-    addChild(templateLayer, 20);
-    auto blocker = OAButton::createTransparentButton(visible);
-    blocker->setPosition(width / 2, height / 2);
-    templateLayer->addChild(blocker, 0);
+    // A full-screen chooser over the count: it appears at once and covers everything.
+    templateSheet = ModalSheet::create(visible, ModalSheet::Edge::None, 0);
+    addChild(templateSheet, ModalSheet::kZOrder + 1);
+    Node* templateLayer = templateSheet->getSheet();
+    templateLayer->addChild(LayerColor::create(Color4B(theme::BarGrey, 255), width, height), 0);
 
-    auto header = LayerColor::create(Color4B(kAccentGreen, 255), width, dy(kHeaderHeight));
+    auto header = LayerColor::create(Color4B(theme::AccentGreen, 255), width, dy(kHeaderHeight));
     header->setPosition(0, height - dy(kHeaderHeight));
     templateLayer->addChild(header, 1);
-    lblTemplateHeader = Label::createWithTTF("", kFontCond, dy(32));
+    lblTemplateHeader = Label::createWithTTF("", theme::FontCond, dy(32));
     lblTemplateHeader->setPosition(width / 2, dy(kHeaderHeight) / 2);
     header->addChild(lblTemplateHeader);
 
@@ -365,12 +329,12 @@ void GetBackMoneyViewController::buildTemplateInterface() {
     const float columns[2] = {dx(168), dx(472)};
     const float rows[2] = {dy(760), dy(600)};
     for (int i = 0; i < DataManager::kMoneyTemplateCount; ++i) {
-        auto button = makeTapArea(buttonSize, [this, i] { tapMoneyTemplateObject(i); });
+        auto button = tap::area(buttonSize, [this, i] { tapMoneyTemplateObject(i); });
         button->setPosition(columns[i % 2] - buttonSize.width / 2, rows[i / 2] - buttonSize.height / 2);
         templateLayer->addChild(button, 1);
-        auto amount =
-            Label::createWithTTF("", kFontBold, dy(80), Size(buttonSize.width - dx(12), buttonSize.height),
-                                 TextHAlignment::Center, TextVAlignment::Center);
+        auto amount = Label::createWithTTF("", theme::FontBold, dy(80),
+                                           Size(buttonSize.width - dx(12), buttonSize.height),
+                                           TextHAlignment::Center, TextVAlignment::Center);
         amount->setOverflow(LabelOverflow::Shrink);
         amount->setWrap(LabelWrap::Off);
         amount->setColor(Color3B::BLACK);
@@ -382,27 +346,27 @@ void GetBackMoneyViewController::buildTemplateInterface() {
 
     // The checkbox: its icon and caption form one tap area.
     Size checkboxSize(dx(360), dy(90));
-    auto checkbox = makeTapArea(checkboxSize, [this] { tapCheckbox(); });
+    auto checkbox = tap::area(checkboxSize, [this] { tapCheckbox(); });
     checkbox->setPosition(width / 2 - checkboxSize.width / 2, dy(410));
     templateLayer->addChild(checkbox, 1);
     checkboxIcon = Sprite::create(kCheckboxOff);
     checkboxIcon->setScale(designScale.y);
     checkboxIcon->setPosition(dx(40), checkboxSize.height / 2);
     checkbox->addChild(checkboxIcon, 2);
-    lblCheckbox = Label::createWithTTF("", kFontCond, dy(44));
+    lblCheckbox = Label::createWithTTF("", theme::FontCond, dy(44));
     lblCheckbox->setAnchorPoint({0, 0.5f});
     lblCheckbox->setPosition(dx(40) + dy(40), checkboxSize.height / 2);
     checkbox->addChild(lblCheckbox, 2);
 
-    auto bottom = LayerColor::create(Color4B(kAccentGreen, 255), width, dy(kBottomBarHeight));
+    auto bottom = LayerColor::create(Color4B(theme::AccentGreen, 255), width, dy(kBottomBarHeight));
     templateLayer->addChild(bottom, 1);
     auto bottomLine = LayerColor::create(Color4B(255, 255, 255, 255), width, dy(kLineHeight));
     bottomLine->setPosition(0, dy(kBottomBarHeight - kLineHeight));
     bottom->addChild(bottomLine, 2);
     auto back =
-        makeTapArea(Size(width, dy(kBottomBarHeight - kLineHeight)), [this] { tapCancelInMoneyTemplate(); });
+        tap::area(Size(width, dy(kBottomBarHeight - kLineHeight)), [this] { tapCancelInMoneyTemplate(); });
     bottom->addChild(back, 1);
-    lblTemplateBack = Label::createWithTTF("", kFontCond, dy(48));
+    lblTemplateBack = Label::createWithTTF("", theme::FontCond, dy(48));
     lblTemplateBack->setPosition(width / 2, dy(kBottomBarHeight - kLineHeight) / 2);
     back->addChild(lblTemplateBack, 2);
 }
@@ -424,11 +388,6 @@ void GetBackMoneyViewController::loadInterface() {
     updateBottomLayers();
     updateMoneyLayers();
     updateMoneyTemplateLayers();
-}
-
-void GetBackMoneyViewController::releaseAll() {
-    BaseViewController::releaseAll();
-    pendingQueryType = QueryType::None;
 }
 
 void GetBackMoneyViewController::chooseWorkingTemplateFrom(MoneyTemplateObject* source) {
@@ -467,10 +426,6 @@ Label* GetBackMoneyViewController::getCountLabel(ENUM_MONEY_TYPE type) const {
     return nullptr;
 }
 
-bool GetBackMoneyViewController::isBusy() const {
-    return pendingQueryType != QueryType::None && DatabaseUtils::isQuerying;
-}
-
 void GetBackMoneyViewController::updateTopLayers() {
     lblHeader->setString(localized(
         mode == ENUM_GET_BACK_MONEY_TYPE_EDIT_TEMPLATE ? "header_setting" : "header_money_get_back_initial"));
@@ -491,15 +446,15 @@ void GetBackMoneyViewController::updateMoneyLayers() {
             entry.count->setColor(Color3B::WHITE);
         } else {
             entry.count->setString(std::to_string(count));
-            entry.count->setColor(kAccentGreen);
+            entry.count->setColor(theme::AccentGreen);
         }
     }
     lblTotal->setString(totalText(workingTemplate->totalMoney));
-    lblTotal->setColor(Money::toCents(workingTemplate->totalMoney) > 0 ? kAccentGreen : Color3B::WHITE);
+    lblTotal->setColor(Money::toCents(workingTemplate->totalMoney) > 0 ? theme::AccentGreen : Color3B::WHITE);
 }
 
 void GetBackMoneyViewController::updateMoneyTemplateLayers() {
-    if (!templateLayer) {
+    if (!templateSheet) {
         return;
     }
     lblTemplateHeader->setString(localized("header_default_init"));
@@ -510,81 +465,23 @@ void GetBackMoneyViewController::updateMoneyTemplateLayers() {
     for (int i = 0; i < DataManager::kMoneyTemplateCount; ++i) {
         double amount = std::size_t(i) < templates.size() && templates[i] ? templates[i]->totalMoney : 0;
         templateLabels[i]->setString(NativeUtils::currencyWithFullFormat(amount));
-        templateButtons[i]->setColor(i == selected ? kAccentGreen : kLightGrey);
+        templateButtons[i]->setColor(i == selected ? theme::AccentGreen : theme::LightGrey);
     }
 }
 
 // --- Requests ---
 
-void GetBackMoneyViewController::executeQueryType(QueryType type) {
-    DataManager* data = DataManager::getInstance();
-    int kind = DatabaseUtils::QUERY_TYPE_SELECT;
+std::vector<std::string> GetBackMoneyViewController::cashCountParams() {
+    // The totals always follow the pieces, so what is recorded is what the drawer holds.
+    recountTotals(workingTemplate.get());
     std::vector<std::string> params;
-    auto appendCounts = [&] {
-        for (int type = 0; type < ENUM_MONEY_TYPE_COUNT; ++type) {
-            MoneyObject* money = moneyObjectOf(static_cast<ENUM_MONEY_TYPE>(type));
-            params.push_back(std::to_string(money ? money->count : 0));
-        }
-        params.push_back(std::to_string(workingTemplate->totalNumbers));
-        params.push_back(Money::format2(workingTemplate->totalMoney));
-    };
-    switch (type) {
-    case QueryType::LoadTemplates:
-        params.push_back("SELECT * FROM users_tienbandau_template");
-        params.insert(params.end(), kTemplateColumns.begin(), kTemplateColumns.end());
-        break;
-    case QueryType::RecordOpeningCash:
-        kind = DatabaseUtils::QUERY_TYPE_RECORD_OPENING_CASH;
-        recountTotals(workingTemplate.get());
-        params.push_back(data->userName);
-        appendCounts();
-        break;
-    case QueryType::SaveTemplate:
-        kind = DatabaseUtils::QUERY_TYPE_SAVE_CASH_TEMPLATE;
-        recountTotals(workingTemplate.get());
-        // What is written, and where: the answer may come after the waiter has chosen another
-        // template or changed a count.
-        savingTemplate = DataManager::getCopyMoneyTemplateObject(workingTemplate.get());
-        savingTemplateIndex = data->selectedMoneyTemplateIndex;
-        params.push_back(data->userName);
-        params.push_back(workingTemplate->templateId);
-        params.push_back(std::to_string(data->selectedMoneyTemplateIndex + 1));
-        appendCounts();
-        break;
-    case QueryType::None:
-        return;
+    for (int type = 0; type < ENUM_MONEY_TYPE_COUNT; ++type) {
+        MoneyObject* money = moneyObjectOf(static_cast<ENUM_MONEY_TYPE>(type));
+        params.push_back(std::to_string(money ? money->count : 0));
     }
-    pendingQueryType = type;
-    if (!sendRequest(kind, params)) {
-        pendingQueryType = QueryType::None;
-    }
-}
-
-void GetBackMoneyViewController::onFinishExecutingQueryCallback(const Rows& rows) {
-    QueryType answered = pendingQueryType;
-    pendingQueryType = QueryType::None;
-    switch (answered) {
-    case QueryType::LoadTemplates:
-        handleTemplates(rows);
-        break;
-    case QueryType::RecordOpeningCash:
-        handleRecordedCash(rows);
-        break;
-    case QueryType::SaveTemplate:
-        handleSavedTemplate(rows);
-        break;
-    case QueryType::None:
-        break;
-    }
-}
-
-void GetBackMoneyViewController::onFailConnectingDatabaseCallback(int, const std::string&) {
-    // The bridge shows the failure; counts and mode stay as they are.
-    pendingQueryType = QueryType::None;
-}
-
-void GetBackMoneyViewController::onFailExecutingQueryCallback(int, const std::string&) {
-    pendingQueryType = QueryType::None;
+    params.push_back(std::to_string(workingTemplate->totalNumbers));
+    params.push_back(Money::format2(workingTemplate->totalMoney));
+    return params;
 }
 
 void GetBackMoneyViewController::handleTemplates(const Rows& rows) {
@@ -607,7 +504,7 @@ void GetBackMoneyViewController::handleSavedTemplate(const Rows& rows) {
     savingTemplate = nullptr;
     savingTemplateIndex = -1;
     if (rows.empty()) {
-        showNotice("notification_update_database_failed");
+        OAPopup::showNotice("notification_update_database_failed");
         return;
     }
     // A template written for the first time gets its row's id.
@@ -628,15 +525,11 @@ void GetBackMoneyViewController::handleSavedTemplate(const Rows& rows) {
 
 void GetBackMoneyViewController::handleRecordedCash(const Rows& rows) {
     if (rows.empty()) {
-        showNotice("notification_update_database_failed");
+        OAPopup::showNotice("notification_update_database_failed");
         return;
     }
     DataManager::getInstance()->openingCash = workingTemplate->totalMoney;
-    if (auto scene = HomeViewController::createTablesScene()) {
-        Director::getInstance().replaceScene(scene);
-    } else {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "The table overview could not be built.");
-    }
+    Navigator::get().showTableOverview();
 }
 
 // --- Taps ---
@@ -644,13 +537,11 @@ void GetBackMoneyViewController::handleRecordedCash(const Rows& rows) {
 void GetBackMoneyViewController::tapCancel() {
     // Leaving the count signs the waiter out: the next sign-in starts from nobody.
     DataManager::getInstance()->clearSignedInUser();
-    if (auto scene = HomeViewController::createScene()) {
-        Director::getInstance().replaceScene(scene);
-    }
+    Navigator::get().showSignIn();
 }
 
 void GetBackMoneyViewController::tapOk() {
-    if (isBusy()) {
+    if (isRequestInFlight()) {
         return;
     }
     if (mode == ENUM_GET_BACK_MONEY_TYPE_EDIT_TEMPLATE) {
@@ -659,7 +550,7 @@ void GetBackMoneyViewController::tapOk() {
     }
     recountTotals(workingTemplate.get());
     if (Money::toCents(workingTemplate->totalMoney) <= 0) {
-        showNotice("notification_update_money_default_init_failed");
+        OAPopup::showNotice("notification_update_money_default_init_failed");
         return;
     }
     executeQueryType(QueryType::RecordOpeningCash);
@@ -715,28 +606,14 @@ void GetBackMoneyViewController::showInputKeyboard() {
     lblInputTitle->setString(title);
     inputKeyboard->setInputText("");
     inputKeyboard->setPlaceHolder(std::to_string(editedMoney ? editedMoney->count : 0));
-    inputLayer->stopAllActions();
-    inputSheet->stopAllActions();
-    inputLayer->setVisible(true);
-    inputLayer->setOpacity(0);
-    inputLayer->runAction(FadeTo::create(kSlideSeconds, kSheetDim));
-    inputSheet->setPosition(0, -inputSheetHeight);
-    inputSheet->runAction(MoveTo::create(kSlideSeconds, Vec2(0, 0)));
+    inputSheet->show();
 }
 
 void GetBackMoneyViewController::hideInputKeyboard() {
     editedMoney = nullptr;
     editedCountLabel = nullptr;
     typedCount.clear();
-    if (!inputLayer->isVisible()) {
-        return;
-    }
-    inputSheet->stopAllActions();
-    inputLayer->stopAllActions();
-    inputSheet->runAction(MoveTo::create(kSlideSeconds, Vec2(0, -inputSheetHeight)));
-    RefPtr<LayerColor> layer = inputLayer;
-    inputLayer->runAction(Sequence::create(
-        {FadeTo::create(kSlideSeconds, 0), CallFunc::create([layer] { layer->setVisible(false); })}));
+    inputSheet->hide(ModalSheet::Animated::Yes);
 }
 
 void GetBackMoneyViewController::onTapKeyInputKeyboardViewCallback(InputKeyboardView* view,
@@ -778,9 +655,9 @@ void GetBackMoneyViewController::onTapEnterInputKeyboardViewCallback(InputKeyboa
 
 void GetBackMoneyViewController::showTemplateChooser() {
     updateMoneyTemplateLayers();
-    templateLayer->setVisible(true);
+    templateSheet->show();
 }
 
 void GetBackMoneyViewController::hideTemplateChooser() {
-    templateLayer->setVisible(false);
+    templateSheet->hide(ModalSheet::Animated::No);
 }

@@ -1,21 +1,20 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "app/ScreenArguments.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "objects/MoneyTemplateObject.h"
 #include "ui/InputKeyboardView.h"
+#include "ui/ModalSheet.h"
 #include "ui/OAButton.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
-// What the cash count screen is doing: counting the opening cash, or editing the chosen template.
-enum ENUM_GET_BACK_MONEY_TYPE {
-    ENUM_GET_BACK_MONEY_TYPE_INIT = 0,
-    ENUM_GET_BACK_MONEY_TYPE_EDIT_TEMPLATE = 1,
-};
+enum class GetBackMoneyQueryType { None, LoadTemplates, RecordOpeningCash, SaveTemplate };
 
 // The cash count: before the first table of the shift the waiter counts the change money in the
 // drawer. The counts start from the cash template this tablet uses (one of four the restaurant
@@ -25,10 +24,9 @@ enum ENUM_GET_BACK_MONEY_TYPE {
 //
 // Totals always follow the pieces: a template's number of pieces and amount are worked out from
 // its counts, so what is shown and what is recorded can never disagree with the drawer.
-class GetBackMoneyViewController : public BaseViewController, public InputKeyboardViewDelegate {
+class GetBackMoneyViewController : public RequestViewController<GetBackMoneyQueryType>,
+                                   public InputKeyboardViewDelegate {
 public:
-    enum class QueryType { None, LoadTemplates, RecordOpeningCash, SaveTemplate };
-
     // Denominations with a button, in the order they are laid out: the coins in two rows of four,
     // then the notes in three rows of two. The 500-euro note is counted but has no button.
     static constexpr std::size_t kButtonCount = 14;
@@ -51,10 +49,6 @@ public:
     void onTapClearInputKeyboardViewCallback(InputKeyboardView* view) override;
     void onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) override;
 
-    void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
-    void onFailConnectingDatabaseCallback(int code, const std::string& message) override;
-    void onFailExecutingQueryCallback(int code, const std::string& message) override;
-
     void tapCancel();
     void tapOk();
     void tapMoneyObject(ENUM_MONEY_TYPE type);
@@ -74,10 +68,9 @@ public:
     MoneyTemplateObject* getWorkingTemplate() const { return workingTemplate.get(); }
     const engine::RefVector<MoneyTemplateObject>& getTemplates() const { return templates; }
     bool isTemplateCheckboxOn() const { return templateCheckboxOn; }
-    bool isTemplateChooserShown() const { return templateLayer && templateLayer->isVisible(); }
-    bool isInputKeyboardShown() const { return inputLayer && inputLayer->isVisible(); }
+    bool isTemplateChooserShown() const { return templateSheet && templateSheet->isShown(); }
+    bool isInputKeyboardShown() const { return inputSheet && inputSheet->isShown(); }
     const std::string& getTypedCount() const { return typedCount; }
-    QueryType getPendingQueryType() const { return pendingQueryType; }
     engine::Label* getCountLabel(ENUM_MONEY_TYPE type) const;
     engine::Label* getTotalLabel() const { return lblTotal.get(); }
     engine::Label* getHeaderLabel() const { return lblHeader.get(); }
@@ -85,7 +78,7 @@ public:
     InputKeyboardView* getInputKeyboard() const { return inputKeyboard.get(); }
 
 protected:
-    GetBackMoneyViewController() : BaseViewController(SignInRequirement::Required) {}
+    GetBackMoneyViewController() : RequestViewController(SignInRequirement::Required) {}
     friend class engine::Node;
 
     // The mode is stored before the layout is built.
@@ -94,7 +87,6 @@ protected:
     void initData() override;
     void initInterface() override;
     void loadInterface() override;
-    void releaseAll() override;
 
 private:
     struct MoneyButton {
@@ -103,7 +95,7 @@ private:
         engine::RefPtr<engine::Label> count;
     };
 
-    void executeQueryType(QueryType type);
+    std::vector<std::string> cashCountParams();
     void handleTemplates(const engine::Rows& rows);
     void handleSavedTemplate(const engine::Rows& rows);
     void handleRecordedCash(const engine::Rows& rows);
@@ -116,11 +108,8 @@ private:
     void hideTemplateChooser();
     void chooseWorkingTemplateFrom(MoneyTemplateObject* source);
     MoneyObject* moneyObjectOf(ENUM_MONEY_TYPE type) const;
-    bool isBusy() const;
-    engine::RefPtr<OAButton> makeTapArea(engine::Size size, std::function<void()> action);
 
     ENUM_GET_BACK_MONEY_TYPE mode = ENUM_GET_BACK_MONEY_TYPE_INIT;
-    QueryType pendingQueryType = QueryType::None;
     engine::RefPtr<MoneyTemplateObject> workingTemplate;
     engine::RefVector<MoneyTemplateObject> templates;
     bool templateCheckboxOn = false;
@@ -141,14 +130,12 @@ private:
     engine::RefPtr<engine::Label> lblOk;
 
     // Count keypad sheet.
-    engine::RefPtr<engine::LayerColor> inputLayer;
-    engine::RefPtr<engine::Node> inputSheet;
+    engine::RefPtr<ModalSheet> inputSheet;
     engine::RefPtr<engine::Label> lblInputTitle;
     engine::RefPtr<InputKeyboardView> inputKeyboard;
-    float inputSheetHeight = 0;
 
     // Template chooser.
-    engine::RefPtr<engine::LayerColor> templateLayer;
+    engine::RefPtr<ModalSheet> templateSheet;
     engine::RefPtr<engine::Label> lblTemplateHeader;
     std::array<engine::RefPtr<OAButton>, 4> templateButtons;
     std::array<engine::RefPtr<engine::Label>, 4> templateLabels;

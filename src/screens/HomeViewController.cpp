@@ -1,18 +1,16 @@
 #include "screens/HomeViewController.h"
 
+#include "app/Navigator.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "objects/Money.h"
-#include "screens/GetBackMoneyViewController.h"
 #include "ui/OAPopup.h"
-#include "utils/SoundUtils.h"
+#include "ui/Theme.h"
 
 #include <openssl/evp.h>
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <memory>
@@ -21,15 +19,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Color3B kBarGrey{77, 77, 77};
-constexpr Color3B kAccentGreen{138, 197, 86};
-constexpr Color3B kPlaceholderGrey{188, 196, 201};
-constexpr const char* kFontCond = "fonts/MyriadPro-Cond.ttf";
-constexpr const char* kFontBoldCond = "fonts/MyriadPro-BoldCond.ttf";
-constexpr const char* kFontRegular = "fonts/MyriadPro-Regular.ttf";
-
-constexpr float kTopBarHeight = 98;
-constexpr float kBottomBarHeight = 112;
 constexpr float kKeypadHeight = 776;
 constexpr float kBottomButtonY = 65;
 
@@ -44,16 +33,6 @@ const std::vector<std::string> kUserColumns = {"id",
                                                "CoQuyenCauHinhThietBi",
                                                "DuocQuyenDatMonDum",
                                                "DuocQuyenLayBanVaThanhToan"};
-
-HomeViewController::SceneFactory& tablesFactory() {
-    static HomeViewController::SceneFactory factory;
-    return factory;
-}
-
-HomeViewController::SettingSceneFactory& settingFactory() {
-    static HomeViewController::SettingSceneFactory factory;
-    return factory;
-}
 
 std::string text(const Row& row, const std::string& column) {
     auto it = row.find(column);
@@ -72,55 +51,14 @@ bool isCaptionKey(const std::string& key) {
     return false;
 }
 
-std::string localized(const std::string& key) {
-    return LanguageManager::getInstance()->getStringForKey(key);
-}
-
-void showNotice(const std::string& messageKey) {
-    OAPopup::show(localized("notification_title"), localized(messageKey));
-}
-
-// Stands in for the table overview while no overview screen is installed: the waiter's name on
-// the overview's dark top bar, so that a signed-in waiter visibly arrived somewhere.
-RefPtr<Scene> createTablesStandIn() {
-    auto scene = Scene::create();
-    Size visible = Director::getInstance().getVisibleSize();
-    float yf = visible.height / 1136.f;
-    auto background = LayerColor::create(Color4B(255, 255, 255, 255), visible.width, visible.height);
-    scene->addChild(background, 0, 1);
-    auto bar = LayerColor::create(Color4B(kBarGrey, 255), visible.width, 98 * yf);
-    bar->setPosition(0, visible.height - 98 * yf);
-    background->addChild(bar);
-    auto name = Label::createWithTTF(DataManager::getInstance()->userDisplayName, kFontRegular, 46 * yf);
-    name->setAnchorPoint({1, 0.5f});
-    name->setPosition(visible.width - 71 * visible.width / 640.f, 49 * yf);
-    bar->addChild(name);
-    return scene;
-}
-
 } // namespace
 
 RefPtr<Scene> HomeViewController::createScene() {
     return wrapInScene(createWith<HomeViewController>());
 }
 
-void HomeViewController::setTablesSceneFactory(SceneFactory factory) {
-    tablesFactory() = std::move(factory);
-}
-
-RefPtr<Scene> HomeViewController::createTablesScene() {
-    if (tablesFactory()) {
-        return tablesFactory()();
-    }
-    return createTablesStandIn();
-}
-
 DBConfigurationObject* HomeViewController::getConfiguration() {
     return DatabaseUtils::configuration.get();
-}
-
-void HomeViewController::setSettingSceneFactory(SettingSceneFactory factory) {
-    settingFactory() = std::move(factory);
 }
 
 std::string HomeViewController::md5Hex(const std::string& text) {
@@ -146,6 +84,18 @@ bool HomeViewController::init() {
     if (!BaseViewController::init()) {
         return false;
     }
+    declareRequests({
+        {QueryType::UserLookup,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return userLookupParams(); },
+          [this](const Rows& rows) { handleUserLookup(rows); }}},
+        {QueryType::ConfigurationLoad,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [] {
+              return std::vector<std::string>{"SELECT * FROM configuration", "keyid", "value"};
+          },
+          [this](const Rows& rows) { handleConfiguration(rows); }}},
+    });
+
     Size visible = Director::getInstance().getVisibleSize();
     float width = visible.width;
     float height = visible.height;
@@ -153,26 +103,26 @@ bool HomeViewController::init() {
     addChild(LayerColor::create(Color4B(255, 255, 255, 255), width, height), 0);
 
     // Top bar with the logo and the version.
-    auto topBar = LayerColor::create(Color4B(kBarGrey, 255), width, dy(kTopBarHeight));
-    topBar->setPosition(0, height - dy(kTopBarHeight));
+    auto topBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::TopBarHeight));
+    topBar->setPosition(0, height - dy(theme::TopBarHeight));
     addChild(topBar, 1);
     auto logo = Sprite::create("images/icos/ico_home_logo.png");
     logo->setScale(designScale.y);
-    logo->setPosition(width / 2, dy(kTopBarHeight) / 2);
+    logo->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
     topBar->addChild(logo);
     char version[32];
     std::snprintf(version, sizeof version, "VER %s", kVersion);
-    lblVersion = Label::createWithTTF(version, kFontCond, dy(21));
+    lblVersion = Label::createWithTTF(version, theme::FontCond, dy(21));
     lblVersion->setAnchorPoint({1, 0.5f});
-    lblVersion->setPosition(width - dx(20), dy(kTopBarHeight - 28));
+    lblVersion->setPosition(width - dx(20), dy(theme::TopBarHeight - 28));
     topBar->addChild(lblVersion);
 
     // Bottom bar: exit, settings and support with their captions.
-    auto bottomBar = LayerColor::create(Color4B(kBarGrey, 255), width, dy(kBottomBarHeight));
+    auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
     addChild(bottomBar, 1);
-    btnExit = makeButton("images/icos/ico_home_exit.png");
-    btnSetting = makeButton("images/icos/ico_home_setting.png");
-    btnSupport = makeButton("images/icos/ico_home_support.png");
+    btnExit = makeButton("images/icos/ico_home_exit.png", [this] { tapExit(); });
+    btnSetting = makeButton("images/icos/ico_home_setting.png", [this] { tapSetting(); });
+    btnSupport = makeButton("images/icos/ico_home_support.png", [this] { tapSupport(); });
     const std::pair<ImageButton*, float> placements[] = {
         {btnExit.get(), 71}, {btnSetting.get(), 443}, {btnSupport.get(), 587}};
     for (const auto& [button, x] : placements) {
@@ -189,7 +139,7 @@ bool HomeViewController::init() {
 
     // Keypad area directly above the bottom bar.
     auto keypadArea = LayerColor::create(Color4B(255, 255, 255, 255), width, dy(kKeypadHeight));
-    keypadArea->setPosition(0, dy(kBottomBarHeight));
+    keypadArea->setPosition(0, dy(theme::BottomBarHeight));
     addChild(keypadArea, 1);
     keyboard = KeyboardView::create(Size(width, dy(kKeypadHeight)));
     if (!keyboard) {
@@ -200,16 +150,16 @@ bool HomeViewController::init() {
     keypadArea->addChild(keyboard);
 
     // Password area: what is left between the keypad and the top bar.
-    float passwordBottom = dy(kBottomBarHeight + kKeypadHeight);
-    float passwordHeight = height - dy(kTopBarHeight) - passwordBottom;
-    lblInputPassword = Label::createWithTTF("", kFontBoldCond, dy(125));
+    float passwordBottom = dy(theme::BottomBarHeight + kKeypadHeight);
+    float passwordHeight = height - dy(theme::TopBarHeight) - passwordBottom;
+    lblInputPassword = Label::createWithTTF("", theme::FontBoldCond, dy(125));
     lblInputPassword->setPosition(width / 2, passwordBottom + passwordHeight / 2 - dy(24));
     addChild(lblInputPassword, 2);
     return true;
 }
 
 RefPtr<Label> HomeViewController::makeCaption(ImageButton* button) {
-    auto caption = Label::createWithTTF("", kFontCond, dy(21));
+    auto caption = Label::createWithTTF("", theme::FontCond, dy(21));
     caption->setAnchorPoint({0.5f, 1});
     float halfHeight = button->getContentSize().height * button->getScaleY() / 2;
     caption->setPosition(button->getPositionX(), button->getPositionY() - halfHeight);
@@ -218,20 +168,14 @@ RefPtr<Label> HomeViewController::makeCaption(ImageButton* button) {
 
 void HomeViewController::loadInterface() {
     typedPassword.clear();
-    pendingQueryType = QueryType::None;
     updateLblInputPassword();
     updateBottomLayers();
-}
-
-void HomeViewController::releaseAll() {
-    BaseViewController::releaseAll();
-    pendingQueryType = QueryType::None;
 }
 
 void HomeViewController::updateLblInputPassword() {
     if (typedPassword.empty()) {
         lblInputPassword->setString("* * * *");
-        lblInputPassword->setColor(kPlaceholderGrey);
+        lblInputPassword->setColor(theme::PlaceholderGrey);
         return;
     }
     std::string stars = "*";
@@ -239,7 +183,7 @@ void HomeViewController::updateLblInputPassword() {
         stars += " *";
     }
     lblInputPassword->setString(stars);
-    lblInputPassword->setColor(kAccentGreen);
+    lblInputPassword->setColor(theme::AccentGreen);
 }
 
 void HomeViewController::updateBottomLayers() {
@@ -266,64 +210,23 @@ void HomeViewController::onTapDeleteKeyboardViewCallback(KeyboardView*) {
 
 void HomeViewController::onTapEnterKeyboardViewCallback(KeyboardView*) {
     // One sign-in at a time: a second Enter while the lookup or the configuration is on its way
-    // would only start the same road again.
-    if (pendingQueryType != QueryType::None && DatabaseUtils::isQuerying) {
-        return;
-    }
+    // would only start the same road again (the base refuses it).
     executeQueryType(QueryType::UserLookup);
 }
 
-void HomeViewController::executeQueryType(QueryType type) {
-    std::vector<std::string> params;
-    switch (type) {
-    case QueryType::UserLookup: {
-        // Whoever was signed in before is signed out before the new lookup starts, so nothing of
-        // that user survives a failed or refused sign-in.
-        DataManager::getInstance()->clearSignedInUser();
-        params.push_back("SELECT * FROM `users` WHERE `password` = '" +
-                         DatabaseUtils::escapeString(md5Hex(typedPassword)) + "'");
-        params.insert(params.end(), kUserColumns.begin(), kUserColumns.end());
-        break;
-    }
-    case QueryType::ConfigurationLoad:
-        params = {"SELECT * FROM configuration", "keyid", "value"};
-        break;
-    case QueryType::None:
-        return;
-    }
-    pendingQueryType = type;
-    if (!sendRequest(DatabaseUtils::QUERY_TYPE_SELECT, params)) {
-        pendingQueryType = QueryType::None;
-    }
-}
-
-void HomeViewController::onFinishExecutingQueryCallback(const Rows& rows) {
-    QueryType answered = pendingQueryType;
-    pendingQueryType = QueryType::None;
-    switch (answered) {
-    case QueryType::UserLookup:
-        handleUserLookup(rows);
-        break;
-    case QueryType::ConfigurationLoad:
-        handleConfiguration(rows);
-        break;
-    case QueryType::None:
-        break;
-    }
-}
-
-void HomeViewController::onFailConnectingDatabaseCallback(int, const std::string&) {
-    // The bridge shows the failure; the screen is back to typing with the code kept.
-    pendingQueryType = QueryType::None;
-}
-
-void HomeViewController::onFailExecutingQueryCallback(int, const std::string&) {
-    pendingQueryType = QueryType::None;
+std::vector<std::string> HomeViewController::userLookupParams() {
+    // Whoever was signed in before is signed out before the new lookup starts, so nothing of
+    // that user survives a failed or refused sign-in.
+    DataManager::getInstance()->clearSignedInUser();
+    std::vector<std::string> params{"SELECT * FROM `users` WHERE `password` = '" +
+                                    DatabaseUtils::escapeString(md5Hex(typedPassword)) + "'"};
+    params.insert(params.end(), kUserColumns.begin(), kUserColumns.end());
+    return params;
 }
 
 void HomeViewController::handleUserLookup(const Rows& rows) {
     if (rows.empty()) {
-        showNotice("notification_wrong_password");
+        OAPopup::showNotice("notification_wrong_password");
         return;
     }
     const Row& row = rows.front();
@@ -336,7 +239,7 @@ void HomeViewController::handleUserLookup(const Rows& rows) {
     }
     data->userDisplayName = data->userName;
     if (!row.count("password") || text(row, "password").empty()) {
-        showNotice("notification_not_allowed_to_access_database");
+        OAPopup::showNotice("notification_not_allowed_to_access_database");
         return;
     }
     data->userPasswordHash = text(row, "password");
@@ -363,26 +266,10 @@ void HomeViewController::handleConfiguration(const Rows& rows) {
             data->applyConfigurationValue(row);
         }
     }
-    RefPtr<Scene> next;
     if (Money::toCents(data->openingCash) == 0) {
-        next = GetBackMoneyViewController::createScene(ENUM_GET_BACK_MONEY_TYPE_INIT);
+        Navigator::get().showCashCount(ENUM_GET_BACK_MONEY_TYPE_INIT);
     } else {
-        next = createTablesScene();
-    }
-    if (next) {
-        Director::getInstance().replaceScene(next);
-    } else {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "The screen after the sign-in could not be built.");
-    }
-}
-
-void HomeViewController::tapButton(Ref* sender) {
-    if (sender == btnExit.get()) {
-        tapExit();
-    } else if (sender == btnSetting.get()) {
-        tapSetting();
-    } else if (sender == btnSupport.get()) {
-        tapSupport();
+        Navigator::get().showTableOverview();
     }
 }
 
@@ -391,14 +278,9 @@ void HomeViewController::tapExit() {
 }
 
 void HomeViewController::tapSetting() {
-    if (!settingFactory()) {
-        return;
-    }
-    if (auto scene = settingFactory()(typedPassword)) {
-        Director::getInstance().pushScene(scene);
-    }
+    Navigator::get().openSettings(typedPassword);
 }
 
 void HomeViewController::tapSupport() {
-    showNotice("notification_under_construction");
+    OAPopup::showNotice("notification_under_construction");
 }

@@ -6,8 +6,8 @@
 #include "objects/DBConfigurationObject.h"
 #include "ui/KeyboardView.h"
 
-#include <functional>
 #include <string>
+#include <vector>
 
 // The sign-in screen, the first screen of every run and the one a waiter returns to on signing
 // out. The waiter types a personal numeric code on the keypad; the screen finds the user by the
@@ -16,26 +16,14 @@
 // (opening cash not yet counted) or the table overview.
 //
 // The typed code never leaves the tablet: only its hex digest is compared in the statement.
-class HomeViewController : public BaseViewController, public KeyboardViewDelegate {
+enum class HomeQueryType { None, UserLookup, ConfigurationLoad };
+
+class HomeViewController : public RequestViewController<HomeQueryType>, public KeyboardViewDelegate {
 public:
-    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
-    using SettingSceneFactory =
-        std::function<engine::RefPtr<engine::Scene>(const std::string& typedPassword)>;
-
-    enum class QueryType { None, UserLookup, ConfigurationLoad };
-
     static constexpr std::size_t kMaxPasswordLength = 9;
     static constexpr const char* kVersion = "1.0.0";
 
     static engine::RefPtr<engine::Scene> createScene();
-
-    // Where a successful sign-in goes when the opening cash is counted: the table overview. The
-    // overview's screen installs itself here; without one a plain stand-in that shows the
-    // signed-in waiter's name is used, so the road stays walkable.
-    static void setTablesSceneFactory(SceneFactory factory);
-    static engine::RefPtr<engine::Scene> createTablesScene();
-    // The settings screen, pushed with the typed text. Without one the settings button only clicks.
-    static void setSettingSceneFactory(SettingSceneFactory factory);
 
     // The restaurant's configuration as the last sign-in read it: the order keypad's command
     // captions in the order the database returned them.
@@ -49,11 +37,6 @@ public:
     void onTapDeleteKeyboardViewCallback(KeyboardView* keyboard) override;
     void onTapEnterKeyboardViewCallback(KeyboardView* keyboard) override;
 
-    // Database answers
-    void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
-    void onFailConnectingDatabaseCallback(int code, const std::string& message) override;
-    void onFailExecutingQueryCallback(int code, const std::string& message) override;
-
     void tapExit();
     void tapSetting();
     void tapSupport();
@@ -63,7 +46,6 @@ public:
 
     // Read by tests and the automation driver.
     const std::string& getTypedPassword() const { return typedPassword; }
-    QueryType getPendingQueryType() const { return pendingQueryType; }
     engine::Label* getPasswordLabel() const { return lblInputPassword.get(); }
     KeyboardView* getKeyboard() const { return keyboard.get(); }
 
@@ -73,17 +55,14 @@ protected:
 
     bool init() override;
     void loadInterface() override;
-    void releaseAll() override;
-    void tapButton(engine::Ref* sender) override;
 
 private:
-    void executeQueryType(QueryType type);
+    std::vector<std::string> userLookupParams();
     void handleUserLookup(const engine::Rows& rows);
     void handleConfiguration(const engine::Rows& rows);
     engine::RefPtr<engine::Label> makeCaption(engine::ImageButton* button);
 
     std::string typedPassword;
-    QueryType pendingQueryType = QueryType::None;
 
     engine::RefPtr<engine::Label> lblInputPassword;
     engine::RefPtr<engine::Label> lblVersion;

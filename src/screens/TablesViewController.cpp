@@ -1,5 +1,6 @@
 #include "screens/TablesViewController.h"
 
+#include "app/Navigator.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "data/TablesManager.h"
@@ -8,7 +9,8 @@
 #include "engine/Director.h"
 #include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
-#include "utils/SoundUtils.h"
+#include "ui/Tap.h"
+#include "ui/Theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,14 +20,7 @@ using namespace engine;
 
 namespace {
 
-constexpr Color3B kBarGrey{77, 77, 77};
-constexpr Color3B kAccentGreen{138, 197, 86};
-constexpr const char* kFontCond = "fonts/MyriadPro-Cond.ttf";
-constexpr const char* kFontRegular = "fonts/MyriadPro-Regular.ttf";
-constexpr const char* kTransparentPixel = "images/imgs/img_pixel_transparent.png";
-
 // Design-frame layout.
-constexpr float kTopBarHeight = 98;
 constexpr float kRoomStripHeight = 206;
 constexpr float kRoomTileHeight = 102;
 constexpr float kRoomTileGap = 2;
@@ -38,11 +33,9 @@ constexpr float kTableTopRowHeight = 150;
 constexpr float kPanelWidth = 158;
 constexpr float kPanelStripeWidth = 3;
 constexpr uint8_t kPanelOpacity = 242;
-constexpr uint8_t kPanelDimOpacity = 127;
 
 constexpr int kZContent = 0;
 constexpr int kZTopBar = 1;
-constexpr int kZPanel = 2;
 
 struct PanelEntry {
     const char* icon;
@@ -57,25 +50,6 @@ constexpr PanelEntry kPanelEntries[] = {
     {"images/icos/ico_panel_all_receipts.png", 739, "btn_all_receipts"},
     {"images/icos/ico_panel_exit.png", 1004, "btn_exit"},
 };
-
-TablesViewController::TableSceneFactory& orderFactory() {
-    static TablesViewController::TableSceneFactory factory;
-    return factory;
-}
-
-TablesViewController::SelectTableSceneFactory& selectTableFactory() {
-    static TablesViewController::SelectTableSceneFactory factory;
-    return factory;
-}
-
-TablesViewController::SceneFactory& receiptsFactory() {
-    static TablesViewController::SceneFactory factory;
-    return factory;
-}
-
-std::string localized(const std::string& key) {
-    return LanguageManager::getInstance()->getStringForKey(key);
-}
 
 // Row p of a bottom-up list shows data row (rows - 1 - p), so data row 0 is at the top.
 std::size_t dataRowOf(std::size_t position, std::size_t rows) {
@@ -94,18 +68,6 @@ const std::vector<std::string>& TablesViewController::tableListColumns() {
 
 RefPtr<Scene> TablesViewController::createScene() {
     return wrapInScene(createWith<TablesViewController>());
-}
-
-void TablesViewController::setOrderSceneFactory(TableSceneFactory factory) {
-    orderFactory() = std::move(factory);
-}
-
-void TablesViewController::setSelectTableSceneFactory(SelectTableSceneFactory factory) {
-    selectTableFactory() = std::move(factory);
-}
-
-void TablesViewController::setReceiptsSceneFactory(SceneFactory factory) {
-    receiptsFactory() = std::move(factory);
 }
 
 int TablesViewController::columnCount(float visibleWidth, float tileSide, float minGap) {
@@ -135,29 +97,29 @@ bool TablesViewController::init() {
 
     addChild(LayerColor::create(Color4B(255, 255, 255, 255), width, height), kZContent);
 
-    auto topBar = LayerColor::create(Color4B(kBarGrey, 255), width, dy(kTopBarHeight));
-    topBar->setPosition(0, height - dy(kTopBarHeight));
+    auto topBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::TopBarHeight));
+    topBar->setPosition(0, height - dy(theme::TopBarHeight));
     addChild(topBar, kZTopBar);
 
-    btnMenu = makeButton("images/icos/ico_tables_menu.png");
+    btnMenu = makeButton("images/icos/ico_tables_menu.png", [this] { tapMenu(); });
     btnMenu->setScale(designScale.y);
-    btnMenu->setPosition(dx(49), dy(kTopBarHeight) - dy(49));
+    btnMenu->setPosition(dx(49), dy(theme::TopBarHeight) - dy(49));
     topBar->addChild(btnMenu);
 
-    lblUserName =
-        Label::createWithTTF("", kFontRegular, dy(46), {}, TextHAlignment::Right, TextVAlignment::Center);
+    lblUserName = Label::createWithTTF("", theme::FontRegular, dy(46), {}, TextHAlignment::Right,
+                                       TextVAlignment::Center);
     lblUserName->setTextColor(Color4B(255, 255, 255, 255));
     lblUserName->setAnchorPoint({1, 0.5f});
-    lblUserName->setPosition(width - dx(71), dy(kTopBarHeight) / 2);
+    lblUserName->setPosition(width - dx(71), dy(theme::TopBarHeight) / 2);
     topBar->addChild(lblUserName);
 
     roomList = ListView::create(this, Size(width, dy(kRoomStripHeight)));
     roomList->setDelegate(this);
-    roomList->setPosition(0, height - dy(kTopBarHeight) - dy(kRoomStripHeight));
+    roomList->setPosition(0, height - dy(theme::TopBarHeight) - dy(kRoomStripHeight));
     roomList->setVisible(false);
     addChild(roomList, kZContent);
 
-    tableList = ListView::create(this, Size(width, height - dy(kTopBarHeight)));
+    tableList = ListView::create(this, Size(width, height - dy(theme::TopBarHeight)));
     tableList->setDelegate(this);
     tableList->setPosition(0, 0);
     addChild(tableList, kZContent);
@@ -165,6 +127,26 @@ bool TablesViewController::init() {
 }
 
 void TablesViewController::initInterface() {
+    declareRequests({
+        {QueryType::RoomList,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [] {
+              return std::vector<std::string>{kRoomListStatement, "vitri"};
+          },
+          [this](const Rows& rows) {
+              applyRoomRows(rows);
+              executeQueryType(QueryType::TableList);
+          }}},
+        {QueryType::TableList,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [] {
+              std::vector<std::string> params{kTableListStatement};
+              const auto& columnNames = tableListColumns();
+              params.insert(params.end(), columnNames.begin(), columnNames.end());
+              return params;
+          },
+          [this](const Rows& rows) { applyTableRows(rows); }}},
+    });
     tablePopup = OATablePopup::create();
     tablePopup->setDelegate(this);
     addChild(tablePopup, OATablePopup::kZOrder);
@@ -186,51 +168,11 @@ void TablesViewController::runReentrySteps() {
     loadData();
 }
 
-void TablesViewController::executeQueryType(QueryType type) {
-    std::vector<std::string> params;
-    if (type == QueryType::RoomList) {
-        params = {kRoomListStatement, "vitri"};
-    } else if (type == QueryType::TableList) {
-        params.push_back(kTableListStatement);
-        const auto& columnNames = tableListColumns();
-        params.insert(params.end(), columnNames.begin(), columnNames.end());
-    } else {
-        return;
-    }
-    if (sendRequest(DatabaseUtils::QUERY_TYPE_SELECT, std::move(params))) {
-        pendingQueryType = type;
-    }
-}
-
 void TablesViewController::updateTablesTimer(float /*interval*/) {
     if (DatabaseUtils::isQuerying) {
         return; // the answer on its way redraws the screen; the next tick asks again
     }
     executeQueryType(rooms.empty() ? QueryType::RoomList : QueryType::TableList);
-}
-
-void TablesViewController::onFinishExecutingQueryCallback(const Rows& rows) {
-    const QueryType answered = pendingQueryType;
-    pendingQueryType = QueryType::None;
-    switch (answered) {
-    case QueryType::RoomList:
-        applyRoomRows(rows);
-        executeQueryType(QueryType::TableList);
-        break;
-    case QueryType::TableList:
-        applyTableRows(rows);
-        break;
-    case QueryType::None:
-        break;
-    }
-}
-
-void TablesViewController::onFailConnectingDatabaseCallback(int /*code*/, const std::string& /*message*/) {
-    pendingQueryType = QueryType::None;
-}
-
-void TablesViewController::onFailExecutingQueryCallback(int /*code*/, const std::string& /*message*/) {
-    pendingQueryType = QueryType::None;
 }
 
 void TablesViewController::applyRoomRows(const Rows& rows) {
@@ -348,7 +290,7 @@ void TablesViewController::updateRoomStripLayers() {
     const Size visible = Director::getInstance().getVisibleSize();
     const bool strip = hasRoomStrip();
     roomList->setVisible(strip);
-    const float below = visible.height - dy(kTopBarHeight) - (strip ? dy(kRoomStripHeight) : 0);
+    const float below = visible.height - dy(theme::TopBarHeight) - (strip ? dy(kRoomStripHeight) : 0);
     if (std::fabs(tableList->getViewSize().height - below) > 0.01f) {
         tableList->setViewSize(Size(visible.width, below));
     }
@@ -434,14 +376,12 @@ void TablesViewController::onCellTouched(ListView* list, ListViewCell* cell, Vec
             return;
         }
         if (RoomItemView* tile = static_cast<RoomRowViewCell*>(cell)->tileAtPoint(pointInCell)) {
-            SoundUtils::playClick();
-            tapRoomItemView(tile);
+            tap::run([this, tile] { tapRoomItemView(tile); });
         }
         return;
     }
     if (TableItemView* tile = static_cast<TableRowViewCell*>(cell)->tileAtPoint(pointInCell)) {
-        SoundUtils::playClick();
-        tapTableItemView(tile);
+        tap::run([this, tile] { tapTableItemView(tile); });
     }
 }
 
@@ -461,26 +401,6 @@ TableItemView* TablesViewController::tileForTable(const TableObject* table) cons
 }
 
 // --- Taps ---
-
-void TablesViewController::tapButton(Ref* sender) {
-    if (sender == btnMenu.get()) {
-        tapMenu();
-    } else if (sender == btnDismissPanel.get()) {
-        tapDismissPanel();
-    } else if (sender == btnChangeTable.get()) {
-        tapChangeTable();
-    } else if (sender == btnMergeTable.get()) {
-        tapMergeTable();
-    } else if (sender == btnBusyTables.get()) {
-        tapBusyTables();
-    } else if (sender == btnAllTables.get()) {
-        tapAllTables();
-    } else if (sender == btnAllReceipts.get()) {
-        tapAllReceipts();
-    } else if (sender == btnExit.get()) {
-        tapExit();
-    }
-}
 
 void TablesViewController::tapRoomItemView(RoomItemView* tile) {
     if (!tile || !tile->getRoomObject()) {
@@ -521,8 +441,7 @@ void TablesViewController::tapTableItemView(TableItemView* tile) {
         }
     }
     if (tableOptions.empty()) {
-        OAPopup::show(localized("notification_title"),
-                      localized("notification_not_allowed_to_do_something_for_this_function"));
+        OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
         return;
     }
     std::vector<std::string> titles;
@@ -550,61 +469,38 @@ void TablesViewController::onTapCellOATablePopupCallback(OATablePopup* popup, in
 }
 
 void TablesViewController::openOrder(TableObject* table) {
-    if (orderFactory()) {
-        pushScene(orderFactory()(table));
-    }
-}
-
-void TablesViewController::pushScene(RefPtr<Scene> scene) {
-    if (scene) {
-        Director::getInstance().pushScene(scene);
-    }
+    Navigator::get().openOrder(table);
 }
 
 // --- Side panel ---
 
 void TablesViewController::checkToInitPanelInterface() {
-    if (panelOverlay) {
+    if (panelSheet) {
         return;
     }
     const Size visible = Director::getInstance().getVisibleSize();
     const float panelWidth = dx(kPanelWidth);
 
-    panelOverlay = Node::create();
-    panelOverlay->setContentSize(visible);
-    panelOverlay->setVisible(false);
-    addChild(panelOverlay, kZPanel);
+    // The panel slides in from the left over a dim; a tap beside it closes it.
+    panelSheet = ModalSheet::create(Size(panelWidth, visible.height), ModalSheet::Edge::Left);
+    panelSheet->dismissCallback = [this] { tapDismissPanel(); };
+    addChild(panelSheet, ModalSheet::kZOrder);
+    Node* panel = panelSheet->getSheet();
+    panel->addChild(LayerColor::create(Color4B(theme::BarGrey, kPanelOpacity), panelWidth, visible.height),
+                    0);
 
-    panelDim = LayerColor::create(Color4B(0, 0, 0, 0), visible.width, visible.height);
-    panelOverlay->addChild(panelDim, 0);
-
-    // The panel's column takes every touch the panel's buttons leave; the rest of the screen
-    // closes the panel.
-    btnPanelCatcher = ImageButton::create(kTransparentPixel);
-    btnPanelCatcher->setAnchorPoint({0, 0});
-    btnPanelCatcher->setContentSize(Size(panelWidth, visible.height));
-    btnPanelCatcher->setPosition(0, 0);
-    panelOverlay->addChild(btnPanelCatcher, 1);
-
-    btnDismissPanel = makeButton(kTransparentPixel);
-    btnDismissPanel->setAnchorPoint({0, 0});
-    btnDismissPanel->setContentSize(Size(visible.width - panelWidth, visible.height));
-    btnDismissPanel->setPosition(panelWidth, 0);
-    panelOverlay->addChild(btnDismissPanel, 1);
-
-    panel = LayerColor::create(Color4B(kBarGrey, kPanelOpacity), panelWidth, visible.height);
-    panel->setPosition(-panelWidth, 0);
-    panelOverlay->addChild(panel, 2);
-
-    auto stripe = LayerColor::create(Color4B(kAccentGreen, 255), dx(kPanelStripeWidth), visible.height);
+    auto stripe = LayerColor::create(Color4B(theme::AccentGreen, 255), dx(kPanelStripeWidth), visible.height);
     stripe->setPosition(panelWidth - dx(kPanelStripeWidth), 0);
     panel->addChild(stripe);
 
+    const std::function<void()> actions[] = {[this] { tapChangeTable(); }, [this] { tapMergeTable(); },
+                                             [this] { tapBusyTables(); },  [this] { tapAllTables(); },
+                                             [this] { tapAllReceipts(); }, [this] { tapExit(); }};
     RefPtr<ImageButton>* buttons[] = {&btnChangeTable, &btnMergeTable,  &btnBusyTables,
                                       &btnAllTables,   &btnAllReceipts, &btnExit};
     for (std::size_t i = 0; i < std::size(kPanelEntries); ++i) {
         const PanelEntry& entry = kPanelEntries[i];
-        RefPtr<ImageButton> button = makeButton(entry.icon);
+        RefPtr<ImageButton> button = makeButton(entry.icon, actions[i]);
         button->setScale(designScale.y);
         const float centreY = visible.height - dy(entry.centreFromTop);
         button->setPosition(panelWidth / 2, centreY);
@@ -612,7 +508,7 @@ void TablesViewController::checkToInitPanelInterface() {
         *buttons[i] = button;
 
         // A caption wider than the panel gets smaller instead of running off its edge.
-        auto caption = Label::createWithTTF(localized(entry.captionKey), kFontCond, dy(24),
+        auto caption = Label::createWithTTF(localized(entry.captionKey), theme::FontCond, dy(24),
                                             Size(panelWidth - dx(2 * kPanelStripeWidth), 0),
                                             TextHAlignment::Center, TextVAlignment::Top);
         caption->setOverflow(LabelOverflow::Shrink);
@@ -626,58 +522,34 @@ void TablesViewController::checkToInitPanelInterface() {
 
 void TablesViewController::tapMenu() {
     checkToInitPanelInterface();
-    const float panelWidth = dx(kPanelWidth);
-    panel->stopAllActions();
-    panelDim->stopAllActions();
-    panelOverlay->setVisible(true);
-    panel->setPosition(-panelWidth, 0);
-    panel->runAction(MoveBy::create(kPanelSlideDuration, Vec2(panelWidth, 0)));
-    panelDim->setOpacity(0);
-    panelDim->runAction(FadeTo::create(kPanelSlideDuration, kPanelDimOpacity));
+    panelSheet->show();
 }
 
-void TablesViewController::hidePanelInterface(PanelClose how) {
-    if (!panelOverlay) {
-        return;
+void TablesViewController::hidePanelInterface(ModalSheet::Animated how) {
+    if (panelSheet) {
+        panelSheet->hide(how);
     }
-    const float panelWidth = dx(kPanelWidth);
-    panel->stopAllActions();
-    panelDim->stopAllActions();
-    if (how == PanelClose::AtOnce) {
-        panel->setPosition(-panelWidth, 0);
-        panelDim->setOpacity(0);
-        panelOverlay->setVisible(false);
-        return;
-    }
-    panel->runAction(MoveTo::create(kPanelSlideDuration, Vec2(-panelWidth, 0)));
-    Node* overlay = panelOverlay.get();
-    panelDim->runAction(Sequence::create({FadeTo::create(kPanelSlideDuration, 0),
-                                          CallFunc::create([overlay] { overlay->setVisible(false); })}));
 }
 
 void TablesViewController::tapDismissPanel() {
-    hidePanelInterface(PanelClose::Animated);
+    hidePanelInterface(ModalSheet::Animated::Yes);
 }
 
 void TablesViewController::tapChangeTable() {
-    hidePanelInterface(PanelClose::AtOnce);
-    if (selectTableFactory()) {
-        pushScene(selectTableFactory()(kSelectTableTypeChange));
-    }
+    hidePanelInterface(ModalSheet::Animated::No);
+    Navigator::get().openTableChooser(ENUM_SELECT_TABLE_TYPE_CHANGE_FROM);
 }
 
 void TablesViewController::tapMergeTable() {
-    hidePanelInterface(PanelClose::AtOnce);
-    if (selectTableFactory()) {
-        pushScene(selectTableFactory()(kSelectTableTypeMerge));
-    }
+    hidePanelInterface(ModalSheet::Animated::No);
+    Navigator::get().openTableChooser(ENUM_SELECT_TABLE_TYPE_MERGE_FROM);
 }
 
 void TablesViewController::showAllRooms(TablesFilter which) {
     if (!selectedRoom) {
         return;
     }
-    hidePanelInterface(PanelClose::Animated);
+    hidePanelInterface(ModalSheet::Animated::Yes);
     filter = which;
     scrollToTop = true;
     loadInterface();
@@ -692,10 +564,8 @@ void TablesViewController::tapAllTables() {
 }
 
 void TablesViewController::tapAllReceipts() {
-    hidePanelInterface(PanelClose::AtOnce);
-    if (receiptsFactory()) {
-        pushScene(receiptsFactory()());
-    }
+    hidePanelInterface(ModalSheet::Animated::No);
+    Navigator::get().openReceipts();
 }
 
 void TablesViewController::tapExit() {
@@ -703,7 +573,5 @@ void TablesViewController::tapExit() {
     // guard nor any permission check sees the previous waiter.
     DataManager::getInstance()->clearSignedInUser();
     unschedule(kRefreshKey);
-    if (auto scene = createSignInScene()) {
-        Director::getInstance().replaceScene(scene);
-    }
+    Navigator::get().showSignIn();
 }

@@ -8,13 +8,13 @@
 #include "objects/GeneralManagerObject.h"
 #include "objects/RoomObject.h"
 #include "objects/TableObject.h"
+#include "ui/ModalSheet.h"
 #include "ui/OATablePopup.h"
 #include "ui/RoomItemView.h"
 #include "ui/RoomRowViewCell.h"
 #include "ui/TableItemView.h"
 #include "ui/TableRowViewCell.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,22 +30,14 @@ enum class TablesFilter { SelectedRoom, BusyTablesOfAllRooms, AllTablesOfAllRoom
 //
 // The screen fills the tables catalogue (TablesManager) that the table chooser reads. A refresh
 // keeps the grid's scroll position and the orders already loaded for tables that keep their id.
-class TablesViewController : public BaseViewController,
+enum class TablesQueryType { None, RoomList, TableList };
+
+class TablesViewController : public RequestViewController<TablesQueryType>,
                              public OATablePopupDelegate,
                              public engine::ListViewDataSource,
                              public engine::ListViewDelegate {
 public:
-    enum class QueryType { None, RoomList, TableList };
-
-    using TableSceneFactory = std::function<engine::RefPtr<engine::Scene>(TableObject* table)>;
-    // The table chooser, by its ENUM_SELECT_TABLE_TYPE (0: change a table, 4: merge tables).
-    using SelectTableSceneFactory = std::function<engine::RefPtr<engine::Scene>(int selectTableType)>;
-    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
-
-    static constexpr int kSelectTableTypeChange = 0;
-    static constexpr int kSelectTableTypeMerge = 4;
     static constexpr float kRefreshInterval = 5.0f;
-    static constexpr float kPanelSlideDuration = 0.15f;
     static constexpr const char* kRefreshKey = "TablesViewController.refresh";
 
     // Rooms ordered by their smallest table name, shorter names first.
@@ -61,12 +53,6 @@ public:
     static const std::vector<std::string>& tableListColumns();
 
     static engine::RefPtr<engine::Scene> createScene();
-
-    // Screens this one opens. They are installed by the start-up; while one is missing its button
-    // only closes the panel (and a table tap does nothing).
-    static void setOrderSceneFactory(TableSceneFactory factory);
-    static void setSelectTableSceneFactory(SelectTableSceneFactory factory);
-    static void setReceiptsSceneFactory(SceneFactory factory);
 
     // How many square tiles of side `tileSide` a row of `visibleWidth` holds: as many as fit, less
     // one when the rest would leave less than `minGap` for each of the count + 1 gaps. At least 1.
@@ -103,14 +89,7 @@ public:
     engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t position) override;
     void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
 
-    void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
-    // The bridge shows failures itself; the screen only notes that nothing is on its way any more
-    // and keeps its lists for the next refresh.
-    void onFailConnectingDatabaseCallback(int code, const std::string& message) override;
-    void onFailExecutingQueryCallback(int code, const std::string& message) override;
-
     // Read by tests and benchmarks.
-    QueryType getPendingQueryType() const { return pendingQueryType; }
     const engine::RefVector<RoomObject>& getRooms() const { return rooms; }
     RoomObject* getSelectedRoom() const { return selectedRoom.get(); }
     const engine::RefVector<TableObject>& getShownTables() const { return shownTables; }
@@ -124,37 +103,30 @@ public:
     engine::ListView* getTableList() const { return tableList.get(); }
     OATablePopup* getTablePopup() const { return tablePopup.get(); }
     engine::Label* getUserLabel() const { return lblUserName.get(); }
-    bool isPanelOpen() const { return panelOverlay && panelOverlay->isVisible(); }
+    bool isPanelOpen() const { return panelSheet && panelSheet->isShown(); }
     bool isRoomStripShown() const { return roomList && roomList->isVisible(); }
     // The tile showing `table` in the grid, or null when its row is out of sight.
     TableItemView* tileForTable(const TableObject* table) const;
 
 protected:
-    TablesViewController() : BaseViewController(SignInRequirement::Required) {}
+    TablesViewController() : RequestViewController(SignInRequirement::Required) {}
     friend class engine::Node;
 
     bool init() override;
     void initInterface() override;
-    bool hasLoadData() const override { return true; }
     void loadData() override;
     void loadInterface() override;
     // A later entry redraws what it holds first, then asks for the tables.
     void runReentrySteps() override;
-    void tapButton(engine::Ref* sender) override;
 
 private:
-    enum class PanelClose { AtOnce, Animated };
-
-    void executeQueryType(QueryType type);
     void checkToInitPanelInterface();
-    void hidePanelInterface(PanelClose how);
+    void hidePanelInterface(ModalSheet::Animated how);
     void showAllRooms(TablesFilter which);
     void openOrder(TableObject* table);
-    void pushScene(engine::RefPtr<engine::Scene> scene);
     void updateRoomStripLayers();
     bool hasRoomStrip() const { return rooms.size() >= 2; }
 
-    QueryType pendingQueryType = QueryType::None;
     engine::RefVector<RoomObject> rooms;
     engine::RefPtr<RoomObject> selectedRoom;
     engine::RefPtr<RoomItemView> selectedRoomTile;
@@ -178,11 +150,7 @@ private:
     engine::RefPtr<OATablePopup> tablePopup;
 
     // Side panel, built on its first opening.
-    engine::RefPtr<engine::Node> panelOverlay;
-    engine::RefPtr<engine::LayerColor> panelDim;
-    engine::RefPtr<engine::LayerColor> panel;
-    engine::RefPtr<engine::ImageButton> btnPanelCatcher;
-    engine::RefPtr<engine::ImageButton> btnDismissPanel;
+    engine::RefPtr<ModalSheet> panelSheet;
     engine::RefPtr<engine::ImageButton> btnChangeTable;
     engine::RefPtr<engine::ImageButton> btnMergeTable;
     engine::RefPtr<engine::ImageButton> btnBusyTables;

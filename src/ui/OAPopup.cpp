@@ -1,5 +1,7 @@
 #include "ui/OAPopup.h"
 
+#include "data/LanguageManager.h"
+
 #include "engine/Director.h"
 #include "utils/SoundUtils.h"
 
@@ -131,6 +133,10 @@ void OAPopup::present(Mode mode, const std::string& title, const std::string& me
     popup->optionsBackground->setVisible(popup->optionsMode);
     popup->cancelButton->setVisible(popup->optionsMode);
     popup->okButton->setVisible(popup->optionsMode);
+}
+
+void OAPopup::showNotice(const std::string& messageKey) {
+    show(localized("notification_title"), localized(messageKey));
 }
 
 void OAPopup::show(const std::string& title, const std::string& message) {

@@ -30,6 +30,8 @@ public:
     // A confirmation: OK fires okCallback, Cancel dismissCallback; a tap elsewhere leaves it
     // open (and fires dismissCallback when one is set).
     static void showWithOptions(const std::string& title, const std::string& message);
+    // A notice with the title "notification_title" and the localized `messageKey`.
+    static void showNotice(const std::string& messageKey);
     // Makes the popup invisible; it stays attached to its scene.
     static void hide();
 

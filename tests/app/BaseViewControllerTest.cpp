@@ -24,7 +24,8 @@ public:
         auto screen = createWith<LoggingViewController>();
         screen->m_name = std::move(name);
         screen->m_readsDatabase = readsDatabase;
-        screen->button = screen->makeButton("images/icos/ico_ok.png");
+        LoggingViewController* self = screen.get();
+        screen->button = screen->makeButton("images/icos/ico_ok.png", [self] { ++self->taps; });
         screen->addChild(screen->button);
         if (out) {
             *out = screen.get();
@@ -41,8 +42,11 @@ protected:
 
     void initData() override { g_steps.push_back(m_name + ".initData"); }
     void initInterface() override { g_steps.push_back(m_name + ".initInterface"); }
-    bool hasLoadData() const override { return m_readsDatabase; }
-    void loadData() override { g_steps.push_back(m_name + ".loadData"); }
+    void loadData() override {
+        if (m_readsDatabase) {
+            g_steps.push_back(m_name + ".loadData");
+        }
+    }
     void loadInterface() override {
         g_steps.push_back(m_name + ".loadInterface");
         schedule([](float) {}, "refresh", 5);
@@ -50,11 +54,6 @@ protected:
     void releaseAll() override {
         BaseViewController::releaseAll();
         g_steps.push_back(m_name + ".releaseAll");
-    }
-    void tapButton(Ref* sender) override {
-        if (sender == button.get()) {
-            ++taps;
-        }
     }
 
 private:

@@ -36,21 +36,11 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        HomeViewController::setTablesSceneFactory([] {
-            auto scene = Scene::create();
-            scene->setName("tables");
-            return scene;
-        });
-        BaseViewController::setSignInSceneFactory([] { return HomeViewController::createScene(); });
+        navigator->real.insert("sign-in");
         DataManager* data = DataManager::getInstance();
         data->userName = "Anna Schäfer";
         data->userDisplayName = data->userName;
         data->userPasswordHash = HomeViewController::md5Hex("1111");
-    }
-    void TearDown() override {
-        HomeViewController::setTablesSceneFactory(nullptr);
-        BaseViewController::setSignInSceneFactory(nullptr);
-        ScreenTestFixture::TearDown();
     }
 
     // Opens the cash count and waits for the templates.

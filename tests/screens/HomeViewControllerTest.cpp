@@ -25,19 +25,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        HomeViewController::setTablesSceneFactory([] {
-            auto scene = Scene::create();
-            scene->setName("tables");
-            return scene;
-        });
         run(HomeViewController::createScene());
         screen = runningScreen<HomeViewController>();
         ASSERT_NE(screen, nullptr);
-    }
-    void TearDown() override {
-        HomeViewController::setTablesSceneFactory(nullptr);
-        HomeViewController::setSettingSceneFactory(nullptr);
-        ScreenTestFixture::TearDown();
     }
 
     void press(const std::string& key) { tap(kKeys.at(key).x, kKeys.at(key).y); }
@@ -166,32 +156,29 @@ TEST_F(HomeScreenTest, UncountedCashLeadsToTheCashCountEvenAfterACountedWaiter) 
     ASSERT_NE(screen, nullptr);
     signIn("2222");
     ASSERT_TRUE(waitIdle());
-    EXPECT_NE(runningScreen<GetBackMoneyViewController>(), nullptr);
+    EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "cash-count");
     EXPECT_EQ(DataManager::getInstance()->openingCash, 0);
 
     // And one whose opening cash is 0.
     run(HomeViewController::createScene());
     signIn("1111");
     ASSERT_TRUE(waitIdle());
-    EXPECT_NE(runningScreen<GetBackMoneyViewController>(), nullptr);
+    EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "cash-count");
     EXPECT_EQ(DataManager::getInstance()->userName, "Anna Schäfer");
 }
 
 TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCodeOnlyWhenThereIsASettingsScreen) {
     typeCode("12");
+    navigator->real.insert("settings");
     tap(kSettingButton.x, kSettingButton.y);
     advance(0.2f);
     EXPECT_EQ(runningScreen<HomeViewController>(), screen);
     EXPECT_FALSE(OAPopup::getInstance()->isShowing());
 
-    std::string received;
-    HomeViewController::setSettingSceneFactory([&received](const std::string& typed) {
-        received = typed;
-        return Scene::create();
-    });
+    navigator->real.erase("settings");
     tap(kSettingButton.x, kSettingButton.y);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(received, "12");
+    EXPECT_EQ(navigator->lastTypedPassword, "12");
     EXPECT_EQ(Director::getInstance().getSceneCount(), 2u);
 
     Director::getInstance().popScene();

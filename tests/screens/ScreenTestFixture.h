@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "screens/TestNavigator.h"
 #include "support/TestDatabase.h"
 #include "ui/OAPopup.h"
 
@@ -69,6 +70,9 @@ protected:
         settings.set("password", server->password);
         settings.set("connect_timeout", "3");
         AppDelegate::installDatabaseHooks();
+        auto installed = std::make_unique<TestNavigator>();
+        navigator = installed.get();
+        Navigator::install(std::move(installed));
     }
 
     void TearDown() override {
@@ -76,6 +80,8 @@ protected:
             return;
         }
         engine::Director::getInstance().resetForTests();
+        Navigator::install(nullptr);
+        navigator = nullptr;
         if (OAPopup::getInstance()->isShowing()) {
             OAPopup::hide();
         }
@@ -154,6 +160,8 @@ protected:
     }
 
     std::unique_ptr<testsupport::TestDatabase> database;
+    // Where the screens go; installed for each test.
+    TestNavigator* navigator = nullptr;
     std::filesystem::path profile;
     int touchId = 100;
 

@@ -73,27 +73,13 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        TablesViewController::setOrderSceneFactory([this](TableObject* table) {
-            openedTable = table;
-            openedAccessMode = table->accessMode;
-            auto scene = Scene::create();
-            scene->setName("order");
-            return scene;
-        });
         // Each test starts from a tablet that has loaded no tables yet.
         TablesManager* catalogue = TablesManager::getInstance();
         catalogue->rooms.clear();
         catalogue->busyTables.clear();
         catalogue->allTables.clear();
-        BaseViewController::setSignInSceneFactory([] {
-            auto scene = Scene::create();
-            scene->setName("sign-in");
-            return scene;
-        });
     }
     void TearDown() override {
-        TablesViewController::setOrderSceneFactory(nullptr);
-        BaseViewController::setSignInSceneFactory(nullptr);
         Director::getInstance().setVisibleSize(Size(kWidth, kHeight));
         ScreenTestFixture::TearDown();
     }
@@ -143,8 +129,6 @@ protected:
     }
 
     TablesViewController* screen = nullptr;
-    RefPtr<TableObject> openedTable;
-    int openedAccessMode = -1;
 };
 
 } // namespace
@@ -216,8 +200,8 @@ TEST_P(TablesRoomTest, RoomsAreOrderedByTheirSmallestTableName) {
     // Without the strip the grid starts right below the top bar.
     const float gridTop = c.strip ? kGridTop : 98;
     tapAt(tableTile(0, gridTop));
-    ASSERT_TRUE(openedTable);
-    EXPECT_EQ(openedTable->tableName, c.shown.front());
+    ASSERT_TRUE(navigator->lastTable);
+    EXPECT_EQ(navigator->lastTable->tableName, c.shown.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,7 +243,7 @@ TEST_P(TablesOptionTest, AnotherWaitersTableOffersWhatThePermissionsAllow) {
 
     tapAt(tableTile(index12));
     EXPECT_EQ(screen->getSelectedTable()->tableName, "12");
-    EXPECT_FALSE(openedTable);
+    EXPECT_FALSE(navigator->lastTable);
     std::vector<std::string> offered;
     for (GeneralManagerObject* option : screen->getTableOptions()) {
         offered.push_back(option->key);
@@ -274,9 +258,9 @@ TEST_P(TablesOptionTest, AnotherWaitersTableOffersWhatThePermissionsAllow) {
     EXPECT_EQ(screen->getTablePopup()->getTitles().size(), c.offered.size());
     advance(0.2f);
     tapAt(popupRow(0, static_cast<int>(c.offered.size())));
-    ASSERT_TRUE(openedTable);
-    EXPECT_EQ(openedTable->tableName, "12");
-    EXPECT_EQ(openedAccessMode, c.chosenAccessMode);
+    ASSERT_TRUE(navigator->lastTable);
+    EXPECT_EQ(navigator->lastTable->tableName, "12");
+    EXPECT_EQ(navigator->lastAccessMode, c.chosenAccessMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, TablesOptionTest,
@@ -298,9 +282,9 @@ TEST_F(TablesScreenTest, TheWaitersOwnAndFreeTablesOpenAtOnce) {
     signInAs("Minh Nguyễn", "N", "N");
     ASSERT_NE(open(), nullptr);
     tapAt(tableTile(2)); // table 3, Minh's own
-    ASSERT_TRUE(openedTable);
-    EXPECT_EQ(openedTable->tableName, "3");
-    EXPECT_EQ(openedAccessMode, TABLE_ACCESS_NORMAL);
+    ASSERT_TRUE(navigator->lastTable);
+    EXPECT_EQ(navigator->lastTable->tableName, "3");
+    EXPECT_EQ(navigator->lastAccessMode, TABLE_ACCESS_NORMAL);
     EXPECT_FALSE(OAPopup::getInstance()->isShowing());
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(running("order"));

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/ScreenArguments.h"
+#include "core/Ref.h"
+
+#include <memory>
+#include <string>
+
+class TableObject;
+
+// The one way from a screen to another: a typed call per destination ("open the order of this
+// table"), so that no screen needs to know how another is built. The start-up installs the
+// navigator that builds the real screens; tests install one that records where a screen went.
+//
+// Each call returns true when the destination was built and its change queued on the scene
+// stack; a destination that does not exist in this build, or whose set-up failed, changes
+// nothing and returns false.
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+
+    // The installed navigator; one that goes nowhere until the start-up installs another.
+    static Navigator& get();
+    // Installs `navigator` (nullptr: the one that goes nowhere) and returns the previous one.
+    static std::unique_ptr<Navigator> install(std::unique_ptr<Navigator> navigator);
+
+    // --- The bottom of the stack: these replace the running screen ---
+    // A new sign-in screen (signing out, the sign-in guard, leaving the cash count).
+    virtual bool showSignIn() { return false; }
+    // The cash count, after a sign-in whose opening cash is not counted yet.
+    virtual bool showCashCount(ENUM_GET_BACK_MONEY_TYPE type) { return false; }
+    // The table overview, after a sign-in or a recorded opening cash.
+    virtual bool showTableOverview() { return false; }
+
+    // --- Pushed over the running screen ---
+    virtual bool openOrder(TableObject* table) { return false; }
+    virtual bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) { return false; }
+    virtual bool openReceipts() { return false; }
+    // The settings, given what was typed on the sign-in keypad (the service code check).
+    virtual bool openSettings(const std::string& typedPassword) { return false; }
+
+    // --- Going back ---
+    // Closes the running screen.
+    virtual bool back();
+    // Back to the bottom of the stack (the table overview) after the work on a table ended.
+    virtual bool backToTables();
+};

@@ -1,0 +1,61 @@
+#include "screens/ScreenNavigator.h"
+
+#include "engine/Director.h"
+#include "screens/GetBackMoneyViewController.h"
+#include "screens/HomeViewController.h"
+#include "screens/TablesViewController.h"
+
+#include <SDL.h>
+
+using namespace engine;
+
+namespace {
+
+enum class Change { Replace, Push };
+
+bool go(RefPtr<Scene> scene, Change change, const char* what) {
+    if (!scene) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "The %s screen could not be built; the waiter stays here.",
+                     what);
+        return false;
+    }
+    Director& director = Director::getInstance();
+    if (!director.getRunningScene()) {
+        director.runWithScene(scene);
+    } else if (change == Change::Replace) {
+        director.replaceScene(scene);
+    } else {
+        director.pushScene(scene);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ScreenNavigator::showSignIn() {
+    return go(HomeViewController::createScene(), Change::Replace, "sign-in");
+}
+
+bool ScreenNavigator::showCashCount(ENUM_GET_BACK_MONEY_TYPE type) {
+    return go(GetBackMoneyViewController::createScene(type), Change::Replace, "cash count");
+}
+
+bool ScreenNavigator::showTableOverview() {
+    return go(TablesViewController::createScene(), Change::Replace, "table overview");
+}
+
+bool ScreenNavigator::openOrder(TableObject* table) {
+    return false;
+}
+
+bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type) {
+    return false;
+}
+
+bool ScreenNavigator::openReceipts() {
+    return false;
+}
+
+bool ScreenNavigator::openSettings(const std::string& typedPassword) {
+    return false;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/Navigator.h"
+
+// The navigator of the application: builds the real screens and changes the scene stack.
+// A destination this build does not have yet goes nowhere.
+class ScreenNavigator : public Navigator {
+public:
+    bool showSignIn() override;
+    bool showCashCount(ENUM_GET_BACK_MONEY_TYPE type) override;
+    bool showTableOverview() override;
+    bool openOrder(TableObject* table) override;
+    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) override;
+    bool openReceipts() override;
+    bool openSettings(const std::string& typedPassword) override;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "objects/TableObject.h"
+#include "screens/ScreenNavigator.h"
+
+#include <set>
+#include <string>
+
+namespace screentest {
+
+// The navigator of screen tests: every destination becomes an empty scene named after it, so a
+// test sees where a screen went and with what, except the destinations listed in `real`, which
+// are built as the application builds them.
+class TestNavigator : public ScreenNavigator {
+public:
+    std::set<std::string> real;
+    std::string lastDestination;
+    engine::RefPtr<TableObject> lastTable;
+    int lastAccessMode = -1;
+    int lastChooserType = -1;
+    std::string lastTypedPassword;
+
+    bool showSignIn() override {
+        return real.count("sign-in") ? ScreenNavigator::showSignIn() : place("sign-in", Change::Replace);
+    }
+    bool showCashCount(ENUM_GET_BACK_MONEY_TYPE type) override {
+        return real.count("cash-count") ? ScreenNavigator::showCashCount(type)
+                                        : place("cash-count", Change::Replace);
+    }
+    bool showTableOverview() override {
+        return real.count("tables") ? ScreenNavigator::showTableOverview() : place("tables", Change::Replace);
+    }
+    bool openOrder(TableObject* table) override {
+        lastTable = table;
+        lastAccessMode = table ? table->accessMode : -1;
+        return real.count("order") ? ScreenNavigator::openOrder(table) : place("order", Change::Push);
+    }
+    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) override {
+        lastChooserType = type;
+        return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type)
+                                           : place("table-chooser", Change::Push);
+    }
+    bool openReceipts() override {
+        return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
+    }
+    bool openSettings(const std::string& typedPassword) override {
+        lastTypedPassword = typedPassword;
+        return real.count("settings") ? ScreenNavigator::openSettings(typedPassword)
+                                      : place("settings", Change::Push);
+    }
+
+    // The name of the running scene's placeholder, or "" for a real screen.
+    static std::string runningPlaceholder() {
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        return scene ? scene->getName() : std::string();
+    }
+
+private:
+    enum class Change { Replace, Push };
+
+    bool place(const std::string& name, Change change) {
+        lastDestination = name;
+        auto scene = engine::Scene::create();
+        scene->setName(name);
+        engine::Director& director = engine::Director::getInstance();
+        if (change == Change::Replace) {
+            director.replaceScene(scene);
+        } else {
+            director.pushScene(scene);
+        }
+        return true;
+    }
+};
+
+} // namespace screentest
