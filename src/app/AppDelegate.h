@@ -29,6 +29,13 @@ public:
     // Reads the options; false with `error` set when they are wrong.
     static bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
     static std::string usage();
+    // HOST, HOST:PORT, [IPv6] or [IPv6]:PORT (a bare IPv6 address has no port); false with
+    // `error` set for an empty host, a bracket left open or a port that is not 1 to 65535.
+    static bool parseServerAddress(const std::string& text, std::string& host, std::string& port,
+                                   std::string& error);
+    // The first path option that names the wrong kind of thing (an --assets folder without the
+    // language files, a --config folder, a missing --script, a --profile file); empty when fine.
+    static std::string checkPaths(const Options& options);
 
     // Runs the application with `firstScene` as the first screen; returns the exit code.
     static int run(const Options& options, const SceneFactory& firstScene);

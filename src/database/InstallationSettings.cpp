@@ -1,6 +1,7 @@
 #include "database/InstallationSettings.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -15,6 +16,18 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// The keys a settings file may set; "server" is set from the command line only.
+bool isKnownKey(const std::string& key) {
+    static const char* const known[] = {
+        "port", "database", "username", "password", "connect_timeout", "read_write_timeout", "service_code"};
+    for (const char* k : known) {
+        if (key == k) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 InstallationSettings& InstallationSettings::instance() {
@@ -23,6 +36,13 @@ InstallationSettings& InstallationSettings::instance() {
 }
 
 bool InstallationSettings::loadFile(const std::string& path, Presence presence, std::string* error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        if (error) {
+            *error = "the settings file " + path + " is a folder, not a file";
+        }
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         if (presence == Presence::Optional) {
@@ -49,6 +69,12 @@ bool InstallationSettings::loadFile(const std::string& path, Presence presence, 
                 *error = path + ":" + std::to_string(number) + ": expected a line of the form key = value";
             }
             good = false;
+            continue;
+        }
+        if (!isKnownKey(key)) {
+            // A misspelt key would silently keep the default: say so, and keep going.
+            m_warnings.push_back(path + ":" + std::to_string(number) + ": unknown setting \"" + key +
+                                 "\", ignored");
             continue;
         }
         m_values[key] = trim(text.substr(equals + 1));
@@ -79,6 +105,13 @@ bool InstallationSettings::has(const std::string& key) const {
 
 void InstallationSettings::clear() {
     m_values.clear();
+    m_warnings.clear();
+}
+
+std::vector<std::string> InstallationSettings::takeWarnings() {
+    std::vector<std::string> taken;
+    taken.swap(m_warnings);
+    return taken;
 }
 
 int InstallationSettings::connectTimeoutSeconds() const {
