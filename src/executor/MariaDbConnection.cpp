@@ -104,6 +104,14 @@ std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParame
     if (loopbackOnly() && !isLoopbackHost(parameters.host)) {
         std::fprintf(stderr, "network check: refused a connection to %s: this run may reach loopback only\n",
                      parameters.host.c_str());
+        // The test run collects every refusal and fails when there was one.
+        if (const char* log = std::getenv("DUNMO_NETWORK_LOG"); log && *log) {
+            if (FILE* out = std::fopen(log, "a")) {
+                std::fprintf(out, "refused a connection to %s:%s\n", parameters.host.c_str(),
+                             parameters.port.c_str());
+                std::fclose(out);
+            }
+        }
         failure =
             OperationOutcome::failure(ExecutorCode::InvalidConnectParameters,
                                       "the address " + parameters.host +

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 
 using executor::MariaDbConnection;
 
@@ -41,6 +44,12 @@ TEST(MariaDbConnectionTest, ALanAddressIsRefusedWhenTheRunIsLoopbackOnly) {
     const char* before = std::getenv("DUNMO_LOOPBACK_ONLY");
     std::string saved = before ? before : "";
     setenv("DUNMO_LOOPBACK_ONLY", "1", 1);
+    // This refusal is the point of the test, not a run that tried to leave the machine; it is
+    // written to a log of its own.
+    const char* runLog = std::getenv("DUNMO_NETWORK_LOG");
+    std::string savedLog = runLog ? runLog : "";
+    std::string ownLog = testing::TempDir() + "dunmo-network-" + std::to_string(::getpid()) + ".log";
+    setenv("DUNMO_NETWORK_LOG", ownLog.c_str(), 1);
     executor::ConnectParameters parameters;
     parameters.host = "192.168.1.100";
     parameters.port = "3306";
@@ -55,6 +64,16 @@ TEST(MariaDbConnectionTest, ALanAddressIsRefusedWhenTheRunIsLoopbackOnly) {
     } else {
         unsetenv("DUNMO_LOOPBACK_ONLY");
     }
+    if (runLog) {
+        setenv("DUNMO_NETWORK_LOG", savedLog.c_str(), 1);
+    } else {
+        unsetenv("DUNMO_NETWORK_LOG");
+    }
+    std::ifstream logged(ownLog);
+    std::string line;
+    EXPECT_TRUE(std::getline(logged, line));
+    EXPECT_NE(line.find("192.168.1.100:3306"), std::string::npos) << line;
+    std::remove(ownLog.c_str());
     EXPECT_EQ(connection, nullptr);
     EXPECT_EQ(failure.code, executor::toInt(executor::ExecutorCode::InvalidConnectParameters));
     EXPECT_NE(failure.message.find("loopback only"), std::string::npos) << failure.message;
