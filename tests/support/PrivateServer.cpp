@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace testsupport {
@@ -34,6 +35,9 @@ std::unique_ptr<PrivateServer> PrivateServer::start(const TestServer& shared, co
         return nullptr;
     }
     setenv("DUNMO_DB_PASSWORD", shared.password.c_str(), 1);
+    // Each test process looks for ports in a stretch of its own, so that the port a test's server
+    // gives up while it is stopped is not the first one another test's server tries.
+    setenv("DUNMO_DB_FIRST_PORT", std::to_string(23000 + (::getpid() % 300) * 20).c_str(), 1);
     if (!server.run("start")) {
         if (error) {
             *error = "starting a private server in " + server.m_dataDir + " failed";
