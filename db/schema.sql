@@ -193,6 +193,10 @@ CREATE TABLE IF NOT EXISTS `orders_temp` (
   `tablet` VARCHAR(10) NULL,
   `sokhachhang` VARCHAR(10) NULL,
   `nguoigiaohang` VARCHAR(100) NULL,
+  -- Who prepares the line (kitchen, bar, ...) and its course, copied from the item or chosen
+  -- for a dish that is not on the menu.
+  `bophanphucvu` VARCHAR(50) NULL,
+  `loai_mon_an` VARCHAR(50) NULL,
   PRIMARY KEY (`id`),
   KEY `orders_temp_banso_print` (`banso`, `daprintchua`),
   KEY `orders_temp_banso_time` (`banso`, `thoigian`),
@@ -387,7 +391,10 @@ CREATE TABLE IF NOT EXISTS `items_montuychon` (
 CREATE TABLE IF NOT EXISTS `ghichumonan` LIKE `items_montuychon`;
 
 -- Paid receipts. Receipts of 2012 and before live here; later years in orders_YYYY below.
--- `id` is "<tablet>-<DDMMYYYY>-<number>", the last four characters the day's running number.
+-- `id` is "<tablet>-<DDMMYYYY>-<number>", the number at least four digits. `giatien` is the
+-- amount charged; `tienkhachdua` the money handed over (vouchers and checks included), then the
+-- tip, the change, the vouchers and checks taken, the hospitality flag and the VAT contained at
+-- 7 % and at the other rates. `inlai` = 'Y' asks the restaurant's printer for a reprint.
 CREATE TABLE IF NOT EXISTS `orders` (
   `id` VARCHAR(40) NOT NULL,
   `ngaymua` DATE NOT NULL,
@@ -405,6 +412,16 @@ CREATE TABLE IF NOT EXISTS `orders` (
   `dathanhtoantienvoinhanvienchua` CHAR(1) NOT NULL DEFAULT 'N',
   `ladonhangcodoicachthanhtoantien` CHAR(1) NOT NULL DEFAULT 'N',
   `lichsudoicachthanhtoantien` TEXT NULL,
+  `tienthoilai` DECIMAL(12,2) NOT NULL DEFAULT 0.00,
+  `tiengutschein` DECIMAL(12,2) NOT NULL DEFAULT 0.00,
+  `tiencheck` DECIMAL(12,2) NOT NULL DEFAULT 0.00,
+  `bewirtung` CHAR(1) NOT NULL DEFAULT 'N',
+  `thue7` DECIMAL(12,2) NOT NULL DEFAULT 0.00,
+  `thue19` DECIMAL(12,2) NOT NULL DEFAULT 0.00,
+  `sokhachhang` VARCHAR(10) NULL,
+  `taichohaymangve` VARCHAR(20) NULL,
+  `nguoigiaohang` VARCHAR(100) NULL,
+  `inlai` CHAR(1) NOT NULL DEFAULT 'N',
   PRIMARY KEY (`id`),
   KEY `orders_date_waiter` (`ngaymua`, `nhanvien`),
   KEY `orders_link` (`linktodetails`)
@@ -423,8 +440,17 @@ CREATE TABLE IF NOT EXISTS `orders_detail` (
   `thue` DECIMAL(5,2) NOT NULL DEFAULT 19.00,
   `danhdaubixoa` CHAR(1) NOT NULL DEFAULT 'N',
   `thoigian` DATETIME NOT NULL,
+  `thanhtien` DECIMAL(12,2) NOT NULL DEFAULT 0.00,
   PRIMARY KEY (`row_id`),
   KEY `orders_detail_link_time` (`linktodetails`, `thoigian`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The last receipt number given out per day, across all tablets. A payment locks the day's row
+-- while it writes its receipt, so two tablets never draw the same number.
+CREATE TABLE IF NOT EXISTS `receipt_numbers` (
+  `ngay` DATE NOT NULL,
+  `last_number` INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (`ngay`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- One receipt table and one receipt-lines table per year from 2013 on. Add the two lines of a

@@ -1,11 +1,11 @@
 #include "app/AppDelegate.h"
 
 #include "app/BaseViewController.h"
-#include "app/SecondTabletCommand.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "database/ServerAddress.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -21,6 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+
+#include <termios.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -36,6 +40,10 @@ std::string AppDelegate::usage() {
            "  --server HOST[:PORT]\n"
            "                      connect to this database server for this run only (an IPv6\n"
            "                      address in brackets: [::1]:3307); PORT overrides the settings\n"
+           "  --set-service-code  read the settings service code from standard input, store its\n"
+           "                      digest in the user's settings file and exit (an empty line\n"
+           "                      removes the code)\n"
+           "  --system            with --set-service-code: the machine's settings file instead\n"
            "  --help              show this text\n";
 }
 
@@ -63,55 +71,6 @@ static bool parseSize(const std::string& text, int& w, int& h, std::string& erro
     }
     w = int(a);
     h = int(b);
-    return true;
-}
-
-bool AppDelegate::parseServerAddress(const std::string& text, std::string& host, std::string& port,
-                                     std::string& error) {
-    host.clear();
-    port.clear();
-    std::string rest;
-    if (text.empty()) {
-        error = "--server needs an address: HOST, HOST:PORT or [IPv6]:PORT";
-        return false;
-    }
-    if (text[0] == '[') {
-        std::size_t close = text.find(']');
-        if (close == std::string::npos || close == 1) {
-            error = "--server " + text +
-                    ": an IPv6 address in brackets needs its closing bracket, as in [::1]:3307";
-            return false;
-        }
-        host = text.substr(1, close - 1);
-        rest = text.substr(close + 1);
-        if (!rest.empty() && rest[0] != ':') {
-            error = "--server " + text + ": only :PORT may follow the brackets";
-            return false;
-        }
-    } else if (std::count(text.begin(), text.end(), ':') > 1) {
-        // A bare IPv6 address has no port.
-        host = text;
-    } else {
-        std::size_t colon = text.find(':');
-        host = text.substr(0, colon);
-        rest = colon == std::string::npos ? "" : text.substr(colon);
-    }
-    if (host.empty() || host.find_first_of(" \t/") != std::string::npos) {
-        error = "--server " + text + ": no host name or address";
-        host.clear();
-        return false;
-    }
-    if (!rest.empty()) {
-        std::string digits = rest.substr(1);
-        bool number = !digits.empty() && digits.size() <= 5 &&
-                      digits.find_first_not_of("0123456789") == std::string::npos;
-        if (!number || std::stol(digits) < 1 || std::stol(digits) > 65535) {
-            error = "--server " + text + ": the port must be a number from 1 to 65535";
-            host.clear();
-            return false;
-        }
-        port = digits;
-    }
     return true;
 }
 
@@ -162,11 +121,16 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
             if (!value(options.server)) {
                 return false;
             }
-            std::string host;
-            std::string port;
-            if (!parseServerAddress(options.server, host, port, error)) {
+            if (!ServerAddress::isValid(options.server)) {
+                error =
+                    "--server wants a host name or an IPv4 or IPv6 address with an optional port, not \"" +
+                    options.server + "\"";
                 return false;
             }
+        } else if (a == "--set-service-code") {
+            options.setServiceCode = true;
+        } else if (a == "--system") {
+            options.systemFile = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -293,7 +257,8 @@ void AppDelegate::installDatabaseHooks() {
     static bool probeAdded = false;
     if (!probeAdded) {
         probeAdded = true;
-        Director::getInstance().addBusyProbe([] { return DatabaseUtils::isQuerying; });
+        Director::getInstance().addBusyProbe(
+            [] { return DatabaseUtils::isQuerying || DatabaseUtils::isConnectInFlight(); });
     }
 }
 
@@ -309,6 +274,37 @@ bool AppDelegate::applicationDidFinishLaunching(const SceneFactory& firstScene) 
     }
     director.runWithScene(scene);
     return true;
+}
+
+int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::ostream& out) {
+    // Typed at a terminal, the code is not echoed.
+    const bool terminal = &in == &std::cin && ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fprintf(stderr, "Service code (eight digits, empty to remove): ");
+    }
+    std::string code;
+    std::getline(in, code);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    while (!code.empty() && (code.back() == '\r' || code.back() == ' ' || code.back() == '\t')) {
+        code.pop_back();
+    }
+    const std::string path =
+        options.systemFile ? InstallationSettings::systemFilePath() : InstallationSettings::userFilePath();
+    std::string error;
+    if (!InstallationSettings::writeServiceCodeDigest(path, code, &error)) {
+        std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
+        return 1;
+    }
+    out << (code.empty() ? "The service code is removed from " : "The service code is set in ") << path
+        << "\n";
+    return 0;
 }
 
 int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
@@ -348,18 +344,16 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
         return 2;
     }
     if (!options.server.empty()) {
-        std::string host;
-        std::string port;
-        parseServerAddress(options.server, host, port, error);
-        settings.set("server", host);
-        if (!port.empty()) {
-            settings.set("port", port);
-        }
+        // HOST[:PORT] as checked above; the bridge splits off the port when it connects.
+        settings.set("server", options.server);
+    }
+    if (!settings.get("service_code").empty()) {
+        // Older settings kept the code itself; it is not read any more.
+        std::fprintf(stderr,
+                     "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
+                     "set it again with --set-service-code\n");
     }
     installDatabaseHooks();
-    if (!options.script.empty()) {
-        SecondTabletCommand::registerIfRequested();
-    }
 
     EngineOptions engineOptions;
     engineOptions.mode = options.headless ? DisplayMode::Headless : DisplayMode::Window;

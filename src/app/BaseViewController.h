@@ -65,6 +65,11 @@ public:
 protected:
     // One row of a screen's request table.
     struct Request {
+        Request() = default;
+        Request(int kind, std::function<std::vector<std::string>()> params,
+                std::function<void(const engine::Rows&)> onRows, std::function<void()> onEmpty = {})
+            : kind(kind), params(std::move(params)), onRows(std::move(onRows)), onEmpty(std::move(onEmpty)) {}
+
         // DatabaseUtils::QUERY_TYPE: 0 reads rows, 1 changes rows, 4 to 24 named operations.
         int kind = DatabaseUtils::QUERY_TYPE_SELECT;
         // The statement and its columns, or the operation's values. An empty list sends nothing

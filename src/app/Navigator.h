@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-class TableObject;
+#include "objects/DishObject.h"
+#include "objects/TableObject.h"
 
 // The one way from a screen to another: a typed call per destination ("open the order of this
 // table"), so that no screen needs to know how another is built. The start-up installs the
@@ -34,10 +35,23 @@ public:
 
     // --- Pushed over the running screen ---
     virtual bool openOrder(TableObject* table) { return false; }
-    virtual bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) { return false; }
+    // The table chooser for `type`, with the tables chosen in a first step (or the order
+    // screen's table) and the order lines to move.
+    virtual bool openTableChooser(ENUM_SELECT_TABLE_TYPE type,
+                                  const engine::RefVector<TableObject>& sources = {},
+                                  const engine::RefVector<DishObject>& dishes = {}) {
+        return false;
+    }
     virtual bool openReceipts() { return false; }
     // The settings, given what was typed on the sign-in keypad (the service code check).
     virtual bool openSettings(const std::string& typedPassword) { return false; }
+    // From the settings: the tablet's server addresses.
+    virtual bool openServerConnection() { return false; }
+    // From the settings: the menu groups and items, the course titles, the tablet options and
+    // table permissions.
+    virtual bool openMenuManager() { return false; }
+    virtual bool openCourseTitlesManager() { return false; }
+    virtual bool openPermissions() { return false; }
 
     // --- Going back ---
     // Closes the running screen.

@@ -1,5 +1,9 @@
 #include "data/TablesManager.h"
 
+#include "objects/RowConversions.h"
+
+#include <unordered_map>
+
 namespace {
 
 bool mayUse(const TableObject& table, const std::string& userName) {
@@ -29,6 +33,88 @@ void removeTables(engine::RefVector<TableObject>& answer, const engine::RefVecto
 TablesManager* TablesManager::getInstance() {
     static TablesManager* instance = new TablesManager();
     return instance;
+}
+
+const std::vector<std::string>& TablesManager::tableListColumns() {
+    static const std::vector<std::string> columns = {
+        "id",        "name",        "taichohaymangve", "vitritronghayngoainha", "trangthai",
+        "thoigian",  "giam",        "sokhachhang",     "nguoigiaohang",         "vitri",
+        "soghengoi", "daprintchua", "username"};
+    return columns;
+}
+
+std::vector<std::string> TablesManager::tableListRequest() {
+    std::vector<std::string> params{kTableListStatement};
+    const auto& columnNames = tableListColumns();
+    params.insert(params.end(), columnNames.begin(), columnNames.end());
+    return params;
+}
+
+void TablesManager::applyRoomRows(const engine::Rows& rows) {
+    rooms.clear();
+    for (const engine::Row& row : rows) {
+        if (!RowConversions::has(row, "vitri")) {
+            continue; // tables without a room are never shown
+        }
+        auto room = RoomObject::create();
+        room->roomName = RowConversions::text(row, "vitri");
+        room->roomTitle = room->roomName;
+        rooms.pushBack(room);
+    }
+}
+
+void TablesManager::applyTableRows(const engine::Rows& rows) {
+    std::unordered_map<std::string, TableObject*> previousById;
+    const engine::RefVector<TableObject> previous = allTables;
+    for (TableObject* table : previous) {
+        previousById.emplace(table->tableId, table);
+    }
+    for (RoomObject* room : rooms) {
+        room->busyTables.clear();
+        room->allTables.clear();
+    }
+    busyTables.clear();
+    allTables.clear();
+
+    for (const engine::Row& row : rows) {
+        engine::RefPtr<TableObject> table = RowConversions::tableFromRow(row);
+        RoomObject* room = nullptr;
+        if (rooms.size() == 1) {
+            room = rooms.front();
+        } else {
+            for (RoomObject* candidate : rooms) {
+                if (candidate->roomTitle == table->roomName) {
+                    room = candidate;
+                    break;
+                }
+            }
+        }
+        if (!room) {
+            continue;
+        }
+        if (!table->isEmpty) {
+            room->busyTables.pushBack(table);
+            busyTables.pushBack(table);
+        }
+        room->allTables.pushBack(table);
+        allTables.pushBack(table);
+
+        auto old = previousById.find(table->tableId);
+        if (old != previousById.end() && old->second->currentReceipt != table->currentReceipt) {
+            ReceiptObject* from = old->second->currentReceipt;
+            table->currentReceipt->lines = from->lines;
+            table->currentReceipt->amount = from->amount;
+        }
+    }
+}
+
+TableObject* TablesManager::tableNamed(const std::string& name) const {
+    for (TableObject* table : allTables) {
+        if (table->tableName == name) {
+            return table;
+        }
+    }
+    return nullptr;
 }
 
 engine::RefVector<TableObject> TablesManager::getChangeTableObjects_From(const std::string& userName) const {

@@ -42,9 +42,19 @@ std::optional<std::int64_t> parseCents(const std::string& text) {
     return value;
 }
 
+std::optional<std::int64_t> parseSignedCents(const std::string& text) {
+    if (!text.empty() && text[0] == '-') {
+        auto value = parseCents(text.substr(1));
+        return value ? std::optional(-*value) : std::nullopt;
+    }
+    return parseCents(text);
+}
+
 std::string centsText(std::int64_t cents) {
-    std::string fraction = std::to_string(cents % 100);
-    return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+    std::int64_t magnitude = cents < 0 ? -cents : cents;
+    std::string fraction = std::to_string(magnitude % 100);
+    return std::string(cents < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." +
+           (fraction.size() < 2 ? "0" : "") + fraction;
 }
 
 std::optional<std::int64_t> parseId(const std::string& text) {
@@ -129,6 +139,21 @@ bool lockTable(MariaDbConnection& connection, const std::string& tableName, Oper
                "SELECT `id`, `name`, `trangthai`, `username`, `thoigian`, `giam`, `dotdat`, `tablet`, "
                "`from_tablet`, `is_selling_on_tablet` FROM `table` WHERE `name` = ? FOR UPDATE",
                {tableName}, failure, &tableRow);
+}
+
+std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::int64_t discountHundredths) {
+    __int128 exact = static_cast<__int128>(quantity) * unitCents * (10000 - discountHundredths);
+    __int128 rounded = (exact >= 0 ? exact + 5000 : exact - 5000) / 10000;
+    return static_cast<std::int64_t>(rounded);
+}
+
+bool freeTableRow(MariaDbConnection& connection, const std::string& tableId, OperationOutcome& failure) {
+    return run(
+        connection,
+        "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
+        "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
+        "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
+        {tableId}, failure);
 }
 
 } // namespace executor

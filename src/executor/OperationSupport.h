@@ -24,6 +24,9 @@ constexpr std::int64_t MaxPieces = 1000000;
 std::optional<std::int64_t> parseCount(const std::string& text);
 // A non-negative amount of euros with at most two decimals ("%.2f"), in cents.
 std::optional<std::int64_t> parseCents(const std::string& text);
+// The same with an optional leading "-": a spice or extra may take money off ("-2.00" for a
+// child's portion).
+std::optional<std::int64_t> parseSignedCents(const std::string& text);
 // A row id (`orders_temp`.`id` and the like): decimal digits, 1 or more, fits in 31 bits.
 std::optional<std::int64_t> parseId(const std::string& text);
 // The ids params[first..]; nullopt when any is not an id or the list is empty. Duplicates are
@@ -31,7 +34,16 @@ std::optional<std::int64_t> parseId(const std::string& text);
 std::optional<std::vector<std::int64_t>> readIds(const std::vector<std::string>& params, std::size_t first);
 // A percentage 0 to 100 with at most two decimals, in hundredths of a percent (12.5 -> 1250).
 std::optional<std::int64_t> parsePercentHundredths(const std::string& text);
-// Cents as euros with two decimals ("12.50").
+
+// Frees the table row with this id: nobody holds it, no opening time, discount, guests, batch
+// or tablet. Every operation that leaves a table without open lines frees it this way.
+bool freeTableRow(MariaDbConnection& connection, const std::string& tableId, OperationOutcome& failure);
+
+// What a line pays, in cents: quantity x unit price (with its extras) less the sale-off in
+// hundredths of a percent, rounded half a cent away from zero (18.90 less 15 % is 16.07; 100 %
+// off is exactly 0), without overflowing on any stored values.
+std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::int64_t discountHundredths);
+// Cents as euros with two decimals ("12.50", "-0.50").
 std::string centsText(std::int64_t cents);
 
 // Runs one bound statement; on failure fills `failure` with code 1104. `rows` receives the

@@ -22,6 +22,9 @@ class HomeViewController : public RequestViewController<HomeQueryType>, public K
 public:
     static constexpr std::size_t kMaxPasswordLength = 9;
     static constexpr const char* kVersion = "1.0.0";
+    // How long a sign-in waits for the server before the screen says that it is working.
+    static constexpr float kBusySignDelay = 0.2f;
+    static constexpr const char* kBusyKey = "HomeViewController.busy";
 
     static engine::RefPtr<engine::Scene> createScene();
 
@@ -48,6 +51,7 @@ public:
     const std::string& getTypedPassword() const { return typedPassword; }
     engine::Label* getPasswordLabel() const { return lblInputPassword.get(); }
     KeyboardView* getKeyboard() const { return keyboard.get(); }
+    engine::Label* getBusyLabel() const { return lblBusy.get(); }
 
 protected:
     HomeViewController() = default;
@@ -61,11 +65,14 @@ private:
     void handleUserLookup(const engine::Rows& rows);
     void handleConfiguration(const engine::Rows& rows);
     engine::RefPtr<engine::Label> makeCaption(engine::ImageButton* button);
+    void watchSignIn();
 
     std::string typedPassword;
 
     engine::RefPtr<engine::Label> lblInputPassword;
     engine::RefPtr<engine::Label> lblVersion;
+    engine::RefPtr<engine::Label> lblBusy;
+    float busyWaited = 0;
     engine::RefPtr<KeyboardView> keyboard;
     engine::RefPtr<engine::ImageButton> btnExit;
     engine::RefPtr<engine::ImageButton> btnSetting;

@@ -3,6 +3,9 @@
 #include "engine/Director.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/SelectTableViewController.h"
+#include "screens/ServerConnectionViewController.h"
+#include "screens/SettingViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -48,8 +51,15 @@ bool ScreenNavigator::openOrder(TableObject* table) {
     return false;
 }
 
-bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type) {
-    return false;
+bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVector<TableObject>& sources,
+                                       const RefVector<DishObject>& dishes) {
+    RefPtr<Scene> scene = SelectTableViewController::createScene(type);
+    if (scene) {
+        auto* chooser = static_cast<SelectTableViewController*>(scene->getChildByTag(1));
+        chooser->setFromTableObjects(sources);
+        chooser->setFromDishObjects(dishes);
+    }
+    return go(scene, Change::Push, "table chooser");
 }
 
 bool ScreenNavigator::openReceipts() {
@@ -57,5 +67,9 @@ bool ScreenNavigator::openReceipts() {
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
-    return false;
+    return go(SettingViewController::createScene(typedPassword), Change::Push, "settings");
+}
+
+bool ScreenNavigator::openServerConnection() {
+    return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
 }

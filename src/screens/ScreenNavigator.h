@@ -10,7 +10,9 @@ public:
     bool showCashCount(ENUM_GET_BACK_MONEY_TYPE type) override;
     bool showTableOverview() override;
     bool openOrder(TableObject* table) override;
-    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) override;
+    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
+                          const engine::RefVector<DishObject>& dishes) override;
     bool openReceipts() override;
     bool openSettings(const std::string& typedPassword) override;
+    bool openServerConnection() override;
 };

@@ -26,10 +26,6 @@ constexpr float kRoomTileHeight = 102;
 constexpr float kRoomTileGap = 2;
 constexpr int kRoomsPerRow = 4;
 constexpr std::size_t kMinRoomRows = 2;
-constexpr float kTableTileSide = 122;
-constexpr float kTableMinGap = 27;
-constexpr float kTableRowHeight = 136;
-constexpr float kTableTopRowHeight = 150;
 constexpr float kPanelWidth = 158;
 constexpr float kPanelStripeWidth = 3;
 constexpr uint8_t kPanelOpacity = 242;
@@ -51,34 +47,10 @@ constexpr PanelEntry kPanelEntries[] = {
     {"images/icos/ico_panel_exit.png", 1004, "btn_exit"},
 };
 
-// Row p of a bottom-up list shows data row (rows - 1 - p), so data row 0 is at the top.
-std::size_t dataRowOf(std::size_t position, std::size_t rows) {
-    return rows - 1 - position;
-}
-
 } // namespace
-
-const std::vector<std::string>& TablesViewController::tableListColumns() {
-    static const std::vector<std::string> columns = {
-        "id",        "name",        "taichohaymangve", "vitritronghayngoainha", "trangthai",
-        "thoigian",  "giam",        "sokhachhang",     "nguoigiaohang",         "vitri",
-        "soghengoi", "daprintchua", "username"};
-    return columns;
-}
 
 RefPtr<Scene> TablesViewController::createScene() {
     return wrapInScene(createWith<TablesViewController>());
-}
-
-int TablesViewController::columnCount(float visibleWidth, float tileSide, float minGap) {
-    if (tileSide <= 0) {
-        return 1;
-    }
-    int count = static_cast<int>(std::floor(visibleWidth / tileSide));
-    if (visibleWidth - static_cast<float>(count) * tileSide < minGap * static_cast<float>(count + 1)) {
-        --count;
-    }
-    return std::max(count, 1);
 }
 
 bool TablesViewController::init() {
@@ -89,9 +61,6 @@ bool TablesViewController::init() {
     const float width = visible.width;
     const float height = visible.height;
 
-    tileSize = Size(dy(kTableTileSide), dy(kTableTileSide));
-    columns = columnCount(width, tileSize.width, dy(kTableMinGap));
-    tileGap = (width - static_cast<float>(columns) * tileSize.width) / static_cast<float>(columns + 1);
     roomTileGap = dx(kRoomTileGap);
     roomTileSize = Size((width - 3 * roomTileGap) / kRoomsPerRow, dy(kRoomTileHeight));
 
@@ -115,14 +84,20 @@ bool TablesViewController::init() {
 
     roomList = ListView::create(this, Size(width, dy(kRoomStripHeight)));
     roomList->setDelegate(this);
+    roomList->setFillOrder(ListView::FillOrder::TopDown);
+    ListView::Grid roomGrid;
+    roomGrid.columns = kRoomsPerRow;
+    roomGrid.cellSize = roomTileSize;
+    roomGrid.spacing = Vec2(roomTileGap, roomTileGap);
+    roomList->setGrid(roomGrid);
     roomList->setPosition(0, height - dy(theme::TopBarHeight) - dy(kRoomStripHeight));
     roomList->setVisible(false);
     addChild(roomList, kZContent);
 
-    tableList = ListView::create(this, Size(width, height - dy(theme::TopBarHeight)));
-    tableList->setDelegate(this);
-    tableList->setPosition(0, 0);
-    addChild(tableList, kZContent);
+    tableGrid = TableTileGrid::create(Size(width, height - dy(theme::TopBarHeight)), designScale.y);
+    tableGrid->setTapCallback([this](TableItemView* tile) { tapTableItemView(tile); });
+    tableGrid->setPosition(0, 0);
+    addChild(tableGrid, kZContent);
     return true;
 }
 
@@ -131,20 +106,14 @@ void TablesViewController::initInterface() {
         {QueryType::RoomList,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [] {
-              return std::vector<std::string>{kRoomListStatement, "vitri"};
+              return std::vector<std::string>{TablesManager::kRoomListStatement, "vitri"};
           },
           [this](const Rows& rows) {
               applyRoomRows(rows);
               executeQueryType(QueryType::TableList);
           }}},
         {QueryType::TableList,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              std::vector<std::string> params{kTableListStatement};
-              const auto& columnNames = tableListColumns();
-              params.insert(params.end(), columnNames.begin(), columnNames.end());
-              return params;
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TablesManager::tableListRequest(); },
           [this](const Rows& rows) { applyTableRows(rows); }}},
     });
     tablePopup = OATablePopup::create();
@@ -177,66 +146,14 @@ void TablesViewController::updateTablesTimer(float /*interval*/) {
 
 void TablesViewController::applyRoomRows(const Rows& rows) {
     TablesManager* catalogue = TablesManager::getInstance();
-    catalogue->rooms.clear();
-    for (const Row& row : rows) {
-        if (!RowConversions::has(row, "vitri")) {
-            continue; // tables without a room are never shown
-        }
-        auto room = RoomObject::create();
-        room->roomName = RowConversions::text(row, "vitri");
-        room->roomTitle = room->roomName;
-        catalogue->rooms.pushBack(room);
-    }
+    catalogue->applyRoomRows(rows);
     rooms = catalogue->rooms;
     updateRoomStripLayers();
     roomList->reloadData(ListView::ReloadOffset::Reset);
 }
 
 void TablesViewController::applyTableRows(const Rows& rows) {
-    TablesManager* catalogue = TablesManager::getInstance();
-    // Orders already loaded for a table stay with it as long as the table keeps its id.
-    std::unordered_map<std::string, TableObject*> previousById;
-    const RefVector<TableObject> previous = catalogue->allTables;
-    for (TableObject* table : previous) {
-        previousById.emplace(table->tableId, table);
-    }
-    for (RoomObject* room : rooms) {
-        room->busyTables.clear();
-        room->allTables.clear();
-    }
-    catalogue->busyTables.clear();
-    catalogue->allTables.clear();
-
-    for (const Row& row : rows) {
-        RefPtr<TableObject> table = RowConversions::tableFromRow(row);
-        RoomObject* room = nullptr;
-        if (rooms.size() == 1) {
-            room = rooms.front();
-        } else {
-            for (RoomObject* candidate : rooms) {
-                if (candidate->roomTitle == table->roomName) {
-                    room = candidate;
-                    break;
-                }
-            }
-        }
-        if (!room) {
-            continue;
-        }
-        if (!table->isEmpty) {
-            room->busyTables.pushBack(table);
-            catalogue->busyTables.pushBack(table);
-        }
-        room->allTables.pushBack(table);
-        catalogue->allTables.pushBack(table);
-
-        auto old = previousById.find(table->tableId);
-        if (old != previousById.end() && old->second->currentReceipt != table->currentReceipt) {
-            ReceiptObject* from = old->second->currentReceipt;
-            table->currentReceipt->lines = from->lines;
-            table->currentReceipt->amount = from->amount;
-        }
-    }
+    TablesManager::getInstance()->applyTableRows(rows);
     loadInterface();
 }
 
@@ -275,14 +192,10 @@ void TablesViewController::loadInterface() {
         break;
     }
 
-    // A grid whose rows all fitted (the empty grid of the first entry among them) cannot have
-    // been scrolled: it stays at its top. Keeping its offset would put the bottom of a longer
-    // list in view, since the list's offset counts from the content's bottom.
-    const bool gridFitted = tableList->contentHeight() <= tableList->getViewSize().height;
     updateRoomStripLayers();
     roomList->reloadData(ListView::ReloadOffset::Keep);
-    tableList->reloadData(scrollToTop || gridFitted ? ListView::ReloadOffset::Reset
-                                                    : ListView::ReloadOffset::Keep);
+    tableGrid->setTables(shownTables,
+                         scrollToTop ? ListView::ReloadOffset::Reset : ListView::ReloadOffset::Keep);
     scrollToTop = false;
 }
 
@@ -291,113 +204,58 @@ void TablesViewController::updateRoomStripLayers() {
     const bool strip = hasRoomStrip();
     roomList->setVisible(strip);
     const float below = visible.height - dy(theme::TopBarHeight) - (strip ? dy(kRoomStripHeight) : 0);
-    if (std::fabs(tableList->getViewSize().height - below) > 0.01f) {
-        tableList->setViewSize(Size(visible.width, below));
-    }
+    tableGrid->setViewSize(Size(visible.width, below));
 }
 
 // --- Lists ---
 
-std::size_t TablesViewController::numberOfRows(ListView* list) {
-    if (list == roomList.get()) {
-        const std::size_t filled = (rooms.size() + kRoomsPerRow - 1) / kRoomsPerRow;
-        return std::max(filled, kMinRoomRows);
-    }
-    const std::size_t perRow = static_cast<std::size_t>(columns);
-    return (shownTables.size() + perRow - 1) / perRow;
+std::size_t TablesViewController::numberOfRows(ListView*) {
+    // At least two rows of the strip are always there; slots past the rooms are empty tiles.
+    return std::max(rooms.size(), kMinRoomRows * kRoomsPerRow);
 }
 
-Size TablesViewController::sizeForRow(ListView* list, std::size_t position) {
-    const std::size_t rows = numberOfRows(list);
-    const bool topRow = position + 1 == rows;
-    const float width = list->getViewSize().width;
-    if (list == roomList.get()) {
-        // Each row but the top one leaves the gap above its tiles.
-        return Size(width, dy(kRoomTileHeight) + (topRow ? 0 : roomTileGap));
-    }
-    return Size(width, dy(topRow ? kTableTopRowHeight : kTableRowHeight));
+Size TablesViewController::sizeForRow(ListView*, std::size_t) {
+    return roomTileSize;
 }
 
-RefPtr<ListViewCell> TablesViewController::cellForRow(ListView* list, std::size_t position) {
-    const std::size_t row = dataRowOf(position, numberOfRows(list));
-    if (list == roomList.get()) {
-        RefPtr<RoomRowViewCell> cell = static_cast<RoomRowViewCell*>(list->dequeueCell());
-        if (!cell) {
-            cell = RoomRowViewCell::create(kRoomsPerRow, roomTileSize, roomTileGap);
-        }
-        for (int i = 0; i < kRoomsPerRow; ++i) {
-            RoomItemView* tile = cell->getRoomItemView(i);
-            const std::size_t index = row * kRoomsPerRow + static_cast<std::size_t>(i);
-            if (index >= rooms.size()) {
-                tile->setOff();
-                tile->setValid(false);
-                continue;
-            }
-            RoomObject* room = rooms[index];
-            tile->setRoomObject(room);
-            tile->setValid(true);
-            const bool on = filter != TablesFilter::SelectedRoom || room == selectedRoom.get();
-            if (on) {
-                tile->setOn();
-            } else {
-                tile->setOff();
-            }
-            if (filter == TablesFilter::SelectedRoom && room == selectedRoom.get()) {
-                selectedRoomTile = tile;
-            }
-        }
+RefPtr<ListViewCell> TablesViewController::cellForRow(ListView* list, std::size_t index) {
+    RefPtr<RoomRowViewCell> cell = static_cast<RoomRowViewCell*>(list->dequeueCell());
+    if (!cell) {
+        cell = RoomRowViewCell::create(1, roomTileSize, 0);
+    }
+    RoomItemView* tile = cell->getRoomItemView(0);
+    if (index >= rooms.size()) {
+        tile->setOff();
+        tile->setValid(false);
         return cell;
     }
-
-    RefPtr<TableRowViewCell> cell = static_cast<TableRowViewCell*>(list->dequeueCell());
-    if (!cell) {
-        cell =
-            TableRowViewCell::create(columns, tileSize, Vec2(tileGap, dy(kTableRowHeight - kTableTileSide)));
+    RoomObject* room = rooms[index];
+    tile->setRoomObject(room);
+    tile->setValid(true);
+    const bool on = filter != TablesFilter::SelectedRoom || room == selectedRoom.get();
+    if (on) {
+        tile->setOn();
+    } else {
+        tile->setOff();
     }
-    for (int i = 0; i < columns; ++i) {
-        TableItemView* tile = cell->getTableItemView(i);
-        const std::size_t index = row * static_cast<std::size_t>(columns) + static_cast<std::size_t>(i);
-        if (index >= shownTables.size()) {
-            tile->clearTableObject();
-            tile->setVisible(false);
-            continue;
-        }
-        tile->setVisible(true);
-        tile->setTableObject(shownTables[index]);
-        tile->reloadData();
+    if (filter == TablesFilter::SelectedRoom && room == selectedRoom.get()) {
+        selectedRoomTile = tile;
     }
     return cell;
 }
 
-void TablesViewController::onCellTouched(ListView* list, ListViewCell* cell, Vec2 pointInCell) {
-    if (list == roomList.get()) {
-        if (rooms.empty()) {
-            executeQueryType(QueryType::RoomList);
-            return;
-        }
-        if (RoomItemView* tile = static_cast<RoomRowViewCell*>(cell)->tileAtPoint(pointInCell)) {
-            tap::run([this, tile] { tapRoomItemView(tile); });
-        }
+void TablesViewController::onCellTouched(ListView*, ListViewCell* cell, Vec2 pointInCell) {
+    if (rooms.empty()) {
+        executeQueryType(QueryType::RoomList);
         return;
     }
-    if (TableItemView* tile = static_cast<TableRowViewCell*>(cell)->tileAtPoint(pointInCell)) {
-        tap::run([this, tile] { tapTableItemView(tile); });
+    if (RoomItemView* tile = static_cast<RoomRowViewCell*>(cell)->tileAtPoint(pointInCell)) {
+        tap::run([this, tile] { tapRoomItemView(tile); });
     }
 }
 
 TableItemView* TablesViewController::tileForTable(const TableObject* table) const {
-    const long index = shownTables.indexOf(table);
-    if (index < 0) {
-        return nullptr;
-    }
-    const std::size_t rows = tableList->numberOfRows();
-    const std::size_t row = static_cast<std::size_t>(index) / static_cast<std::size_t>(columns);
-    auto* cell = static_cast<TableRowViewCell*>(tableList->cellAtRow(rows - 1 - row));
-    if (!cell) {
-        return nullptr;
-    }
-    return cell->getTableItemView(
-        static_cast<int>(static_cast<std::size_t>(index) % static_cast<std::size_t>(columns)));
+    return tableGrid->tileForTable(table);
 }
 
 // --- Taps ---

@@ -13,7 +13,7 @@
 #include "ui/RoomItemView.h"
 #include "ui/RoomRowViewCell.h"
 #include "ui/TableItemView.h"
-#include "ui/TableRowViewCell.h"
+#include "ui/TableTileGrid.h"
 
 #include <string>
 #include <vector>
@@ -40,23 +40,7 @@ public:
     static constexpr float kRefreshInterval = 5.0f;
     static constexpr const char* kRefreshKey = "TablesViewController.refresh";
 
-    // Rooms ordered by their smallest table name, shorter names first.
-    static constexpr const char* kRoomListStatement =
-        "select vitri from (SELECT vitri, MIN(name) as name from `table` group by vitri) T order by "
-        "length(name), name asc";
-    // Every table with a room, with `daprintchua` = "N" exactly for tables with lines not yet sent
-    // to the kitchen; ordered by name length, then name.
-    static constexpr const char* kTableListStatement =
-        "select t.*, t3.daprintchua from `table` t left join (select distinct t2.name, d.daprintchua from "
-        "`table` t2 left join orders_temp d on t2.name = d.banso where d.daprintchua = 'N') t3 on t.name = "
-        "t3.name WHERE t.vitri is not null order by length(t.name), t.name asc";
-    static const std::vector<std::string>& tableListColumns();
-
     static engine::RefPtr<engine::Scene> createScene();
-
-    // How many square tiles of side `tileSide` a row of `visibleWidth` holds: as many as fit, less
-    // one when the rest would leave less than `minGap` for each of the count + 1 gaps. At least 1.
-    static int columnCount(float visibleWidth, float tileSide, float minGap);
 
     // The answers, taken apart from the request that asked for them (benchmarks feed them
     // directly). Room rows replace the catalogue's rooms and redraw the strip; table rows rebuild
@@ -83,7 +67,7 @@ public:
     void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
     void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
 
-    // The two lists: room strip and table grid. Row r of either shows data row r from the top.
+    // The room strip: a grid of four rooms a row, one cell a room, read from the top.
     std::size_t numberOfRows(engine::ListView* list) override;
     engine::Size sizeForRow(engine::ListView* list, std::size_t position) override;
     engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t position) override;
@@ -96,11 +80,11 @@ public:
     TableObject* getSelectedTable() const { return selectedTable.get(); }
     const engine::RefVector<GeneralManagerObject>& getTableOptions() const { return tableOptions; }
     TablesFilter getFilter() const { return filter; }
-    int getColumnCount() const { return columns; }
-    engine::Size getTileSize() const { return tileSize; }
-    float getTileGap() const { return tileGap; }
+    int getColumnCount() const { return tableGrid->getColumnCount(); }
+    engine::Size getTileSize() const { return tableGrid->getTileSize(); }
+    float getTileGap() const { return tableGrid->getTileGap(); }
     engine::ListView* getRoomList() const { return roomList.get(); }
-    engine::ListView* getTableList() const { return tableList.get(); }
+    engine::ListView* getTableList() const { return tableGrid->getListView(); }
     OATablePopup* getTablePopup() const { return tablePopup.get(); }
     engine::Label* getUserLabel() const { return lblUserName.get(); }
     bool isPanelOpen() const { return panelSheet && panelSheet->isShown(); }
@@ -136,17 +120,14 @@ private:
     engine::RefPtr<TableObject> selectedTable;
     engine::RefVector<GeneralManagerObject> tableOptions;
 
-    // Grid geometry, fixed for the visible size.
-    int columns = 1;
-    engine::Size tileSize;
-    float tileGap = 0;
+    // Room strip geometry, fixed for the visible size.
     engine::Size roomTileSize;
     float roomTileGap = 0;
 
     engine::RefPtr<engine::ImageButton> btnMenu;
     engine::RefPtr<engine::Label> lblUserName;
     engine::RefPtr<engine::ListView> roomList;
-    engine::RefPtr<engine::ListView> tableList;
+    engine::RefPtr<TableTileGrid> tableGrid;
     engine::RefPtr<OATablePopup> tablePopup;
 
     // Side panel, built on its first opening.

@@ -128,11 +128,28 @@ void OAPopup::present(Mode mode, const std::string& title, const std::string& me
     popup->okCallback = nullptr;
     popup->setVisible(true);
     popup->setTitle(title);
+    popup->placeMessage();
     popup->setMessage(message);
     popup->noticeBackground->setVisible(!popup->optionsMode);
     popup->optionsBackground->setVisible(popup->optionsMode);
     popup->cancelButton->setVisible(popup->optionsMode);
     popup->okButton->setVisible(popup->optionsMode);
+}
+
+void OAPopup::placeMessage() {
+    const Size box = background->getContentSize();
+    if (optionsMode) {
+        // Above the OK and Cancel buttons.
+        messageLabel->setDimensions(544, 180);
+        messageLabel->setPosition(box.width / 2, box.height - 222);
+    } else {
+        // A notice has no buttons: its message takes the whole box under the title, centred
+        // there, instead of leaving the lower third empty.
+        const float top = box.height - 115;
+        const float bottom = 30;
+        messageLabel->setDimensions(544, top - bottom);
+        messageLabel->setPosition(box.width / 2, (top + bottom) / 2);
+    }
 }
 
 void OAPopup::showNotice(const std::string& messageKey) {

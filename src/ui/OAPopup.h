@@ -68,6 +68,8 @@ private:
     // Sizes the dim, the dismiss button and the box for the visible size (the window may change
     // size between two showings).
     void layoutForVisibleSize();
+    // Places the message for the mode: above the buttons, or centred in a notice's box.
+    void placeMessage();
     static void fire(std::function<void()>& callback);
 
     bool optionsMode = false;

@@ -86,7 +86,3 @@ void RoomItemView::setOff2() {
     on = false;
     background->setColor(kColorOn);
 }
-
-void RoomItemView::releaseAll() {
-    delegate = nullptr;
-}

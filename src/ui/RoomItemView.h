@@ -8,17 +8,10 @@
 
 #include <string>
 
-// The owner of room tiles. Tiles never call it: the owning screen hit-tests the touch point
-// against the tiles' bounds itself.
-class RoomItemViewDelegate {
-public:
-    virtual ~RoomItemViewDelegate() = default;
-};
-
-// One room tile of the table overview's room strip (a room of the restaurant), also used by the
-// free dish screen for a service department. A grey or coloured rectangle with the name centred;
-// a slot past the end of the list is an invalid tile that shows no text and stays grey. The tile
-// is anchored at its centre.
+// One room tile of the table overview's room strip (a room of the restaurant). The same tile can
+// show a kitchen service department instead, in a blue-on-green look of its own. A grey or coloured rectangle
+// with the name centred; a slot past the end of the list is an invalid tile that shows no text and stays
+// grey. The tile is anchored at its centre.
 //
 // The tile keeps the room or department it shows alive.
 class RoomItemView : public LifecycleNode {
@@ -42,16 +35,13 @@ public:
     void setValid(bool valid);
     void setOn();
     void setOff();
-    // The free dish screen's look: blue when valid and on, otherwise green.
+    // The service department look: blue when valid and on, otherwise green.
     void setValid2(bool valid);
     void setOn2();
     void setOff2();
 
     bool isOn() const { return on; }
     bool isValid() const { return valid; }
-
-    void setDelegate(RoomItemViewDelegate* value) { delegate = value; }
-    RoomItemViewDelegate* getDelegate() const { return delegate; }
 
     // Read by tests.
     engine::Label* getLabel() const { return label.get(); }
@@ -61,14 +51,12 @@ protected:
     RoomItemView() = default;
     friend class engine::Node;
     bool init(engine::Size size);
-    void releaseAll() override;
 
 private:
     void showText(const std::string& text);
 
     engine::RefPtr<RoomObject> room;
     engine::RefPtr<ServiceDeptObject> department;
-    RoomItemViewDelegate* delegate = nullptr;
     bool on = false;
     bool valid = false;
     float fontSize = 33;

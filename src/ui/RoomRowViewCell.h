@@ -3,12 +3,6 @@
 #include "engine/ListViewCell.h"
 #include "ui/RoomItemView.h"
 
-// The owner of room rows; rows never call it (the owning screen hit-tests the tiles).
-class RoomRowViewCellDelegate {
-public:
-    virtual ~RoomRowViewCellDelegate() = default;
-};
-
 // One list row of room tiles: `count` tiles built once and reused, tagged 0 to count - 1 from
 // the left. Tile i is centred at ((tile width + spacing) * i + tile width / 2, tile height / 2).
 class RoomRowViewCell : public engine::ListViewCell {
@@ -21,10 +15,6 @@ public:
     // The valid tile that contains `pointInCell`, or null.
     RoomItemView* tileAtPoint(engine::Vec2 pointInCell) const;
 
-    void setDelegate(RoomRowViewCellDelegate* value) { delegate = value; }
-    RoomRowViewCellDelegate* getDelegate() const { return delegate; }
-    void releaseAll() { delegate = nullptr; }
-
 protected:
     RoomRowViewCell() = default;
     friend class engine::Node;
@@ -32,5 +22,4 @@ protected:
 
 private:
     int count = 0;
-    RoomRowViewCellDelegate* delegate = nullptr;
 };

@@ -47,9 +47,8 @@ bool TableItemView::init(engine::Size size) {
     mask->addChild(alertLayer.get(), 1);
 
     outsideIcon = engine::Sprite::create(kOutsideIcon);
-    outsideIcon->setScale(f);
-    outsideIcon->setPosition(size.width - 31 * f, 31 * f);
     outsideIcon->setOpacity(127);
+    placeOutsideIcon(false);
     outsideIcon->setVisible(false);
     mask->addChild(outsideIcon.get(), 2);
 
@@ -81,6 +80,21 @@ bool TableItemView::init(engine::Size size) {
     return true;
 }
 
+void TableItemView::placeOutsideIcon(bool busy) {
+    // On a free table the icon sits in the lower right corner. A busy table shows its waiter and
+    // the opening time there, so the icon moves, smaller, into the upper right corner where it
+    // covers neither of them.
+    const float f = scale;
+    const engine::Size size = getContentSize();
+    if (busy) {
+        outsideIcon->setScale(0.5f * f);
+        outsideIcon->setPosition(size.width - 15 * f, size.height - 15 * f);
+    } else {
+        outsideIcon->setScale(f);
+        outsideIcon->setPosition(size.width - 31 * f, 31 * f);
+    }
+}
+
 void TableItemView::setTableObject(TableObject* value) {
     if (value) {
         table = value;
@@ -104,6 +118,7 @@ void TableItemView::reloadData() {
     outsideIcon->setVisible(table->isOutside);
 
     const bool busy = !table->isEmpty;
+    placeOutsideIcon(busy);
     if (table->isOutside) {
         setColor(busy ? kColorBusyOutside : kColorEmptyOutside);
     } else {
@@ -174,8 +189,4 @@ void TableItemView::setColor(engine::Color3B color) {
 
 engine::Color3B TableItemView::getBackgroundColor() const {
     return background->getColor();
-}
-
-void TableItemView::releaseAll() {
-    delegate = nullptr;
 }

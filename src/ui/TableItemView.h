@@ -9,13 +9,6 @@
 
 #include <string>
 
-// The owner of table tiles. Tiles never call it: the owning screen hit-tests the touch point
-// against the tiles' bounds itself.
-class TableItemViewDelegate {
-public:
-    virtual ~TableItemViewDelegate() = default;
-};
-
 // One table tile: a rounded square in the table's state colour with the table name, and for a
 // busy table the waiter who holds it and the time it was opened. Outside tables carry a door
 // icon; a table with lines not yet sent to the kitchen blinks orange every half second for as
@@ -64,9 +57,6 @@ public:
     // the table has unsent lines.
     void updateHasDishTempTimer(float interval);
 
-    void setDelegate(TableItemViewDelegate* value) { delegate = value; }
-    TableItemViewDelegate* getDelegate() const { return delegate; }
-
     // Read by tests.
     bool isAlertShown() const { return alertLayer->isVisible(); }
     bool isOutsideIconShown() const { return outsideIcon->isVisible(); }
@@ -82,13 +72,11 @@ protected:
     TableItemView() = default;
     friend class engine::Node;
     bool init(engine::Size size);
-    void releaseAll() override;
 
 private:
     void ensureBlinkTimer();
 
     engine::RefPtr<TableObject> table;
-    TableItemViewDelegate* delegate = nullptr;
     bool on = false;
     bool blinkPhaseOn = false;
     float scale = 1; // tile height / 122
@@ -99,6 +87,7 @@ private:
     engine::RefPtr<engine::LayerColor> background;
     engine::RefPtr<engine::LayerColor> alertLayer;
     engine::RefPtr<engine::Sprite> outsideIcon;
+    void placeOutsideIcon(bool busy);
     engine::RefPtr<engine::Label> nameLabel;
     engine::RefPtr<engine::Label> centerLabel;
     engine::RefPtr<engine::Label> ownerLabel;

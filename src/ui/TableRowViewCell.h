@@ -3,12 +3,6 @@
 #include "engine/ListViewCell.h"
 #include "ui/TableItemView.h"
 
-// The owner of table rows; rows never call it (the owning screen hit-tests the tiles).
-class TableRowViewCellDelegate {
-public:
-    virtual ~TableRowViewCellDelegate() = default;
-};
-
 // One list row of table tiles: `count` tiles built once and reused for every row the cell
 // shows, tagged 0 to count - 1 from the left. Tile i is centred at
 // ((tile width + spacing x) * i + tile width / 2 + spacing x, tile height / 2 + spacing y), so the
@@ -23,10 +17,6 @@ public:
     // The visible tile that holds a table and contains `pointInCell`, or null.
     TableItemView* tileAtPoint(engine::Vec2 pointInCell) const;
 
-    void setDelegate(TableRowViewCellDelegate* value) { delegate = value; }
-    TableRowViewCellDelegate* getDelegate() const { return delegate; }
-    void releaseAll() { delegate = nullptr; }
-
 protected:
     TableRowViewCell() = default;
     friend class engine::Node;
@@ -34,5 +24,4 @@ protected:
 
 private:
     int count = 0;
-    TableRowViewCellDelegate* delegate = nullptr;
 };

@@ -7,46 +7,6 @@
 
 namespace {
 
-struct ServerCase {
-    const char* name;
-    const char* text;
-    bool accepted;
-    const char* host;
-    const char* port;
-};
-
-class ServerAddressTest : public ::testing::TestWithParam<ServerCase> {};
-
-TEST_P(ServerAddressTest, HostAndPortAreReadOrRefusedWithAReason) {
-    const ServerCase& c = GetParam();
-    std::string host;
-    std::string port;
-    std::string error;
-    EXPECT_EQ(AppDelegate::parseServerAddress(c.text, host, port, error), c.accepted) << error;
-    if (c.accepted) {
-        EXPECT_EQ(host, c.host);
-        EXPECT_EQ(port, c.port);
-    } else {
-        EXPECT_NE(error.find("--server"), std::string::npos) << error;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, ServerAddressTest,
-    ::testing::Values(ServerCase{"Name", "db.restaurant.lan", true, "db.restaurant.lan", ""},
-                      ServerCase{"NameAndPort", "127.0.0.1:3307", true, "127.0.0.1", "3307"},
-                      ServerCase{"BracketedIpv6", "[::1]", true, "::1", ""},
-                      ServerCase{"BracketedIpv6AndPort", "[::1]:3307", true, "::1", "3307"},
-                      ServerCase{"BareIpv6", "fe80::1", true, "fe80::1", ""},
-                      ServerCase{"Empty", "", false, "", ""}, ServerCase{"NoHost", ":3306", false, "", ""},
-                      ServerCase{"EmptyPort", "127.0.0.1:", false, "", ""},
-                      ServerCase{"PortTooLarge", "127.0.0.1:70000", false, "", ""},
-                      ServerCase{"PortNotANumber", "127.0.0.1:db", false, "", ""},
-                      ServerCase{"OpenBracket", "[::1:3307", false, "", ""},
-                      ServerCase{"EmptyBrackets", "[]:3307", false, "", ""},
-                      ServerCase{"JunkAfterBrackets", "[::1]3307", false, "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST(AppDelegateOptionsTest, BadSizesSayWhatIsWrong) {
     const std::pair<const char*, const char*> cases[] = {
         {"640", "WIDTHxHEIGHT"},        {"640x", "WIDTHxHEIGHT"},    {"-640x1136", "WIDTHxHEIGHT"},

@@ -17,6 +17,12 @@ TEST(OperationSupportTest, MoneyAndPercentagesAreReadExactlyOrRefused) {
     EXPECT_FALSE(parsePercentHundredths("100.01"));
     EXPECT_EQ(centsText(1205), "12.05");
     EXPECT_EQ(centsText(0), "0.00");
+    EXPECT_EQ(parseSignedCents("-2.00"), -200);
+    EXPECT_EQ(parseSignedCents("0.50"), 50);
+    EXPECT_FALSE(parseSignedCents("--2.00"));
+    EXPECT_FALSE(parseSignedCents("-"));
+    EXPECT_EQ(centsText(-50), "-0.50");
+    EXPECT_EQ(centsText(-1205), "-12.05");
 }
 
 TEST(OperationSupportTest, IdListsAreWholePositiveNumbersNamedOnce) {

@@ -1,6 +1,8 @@
 #include "screens/HomeViewController.h"
-#include "screens/GetBackMoneyViewController.h"
+#include "engine/AutomationDriver.h"
 #include "screens/ScreenTestFixture.h"
+#include "screens/SettingViewController.h"
+#include "ui/OAPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,8 @@ TEST_F(HomeScreenTest, WrongCodeSignsNobodyInAndNeverSendsTheCode) {
     data->canDeleteOrderLines = true;
 
     signIn("1234");
+    // A quick answer shows no busy sign.
+    EXPECT_FALSE(screen->getBusyLabel()->isVisible());
 
     EXPECT_TRUE(popupShows("notification_wrong_password"));
     EXPECT_EQ(runningScreen<HomeViewController>(), screen);
@@ -167,22 +171,37 @@ TEST_F(HomeScreenTest, UncountedCashLeadsToTheCashCountEvenAfterACountedWaiter) 
     EXPECT_EQ(DataManager::getInstance()->userName, "Anna Schäfer");
 }
 
-TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCodeOnlyWhenThereIsASettingsScreen) {
+TEST_F(HomeScreenTest, ASlowServerShowsABusySignWithinAFewTenthsAndTheKeypadStaysResponsive) {
+    // Another session holds the users table, so the lookup waits on the server.
+    ASSERT_TRUE(database->exec("LOCK TABLES `users` WRITE"));
+    typeCode("2222");
+    press("enter");
+    EXPECT_FALSE(screen->getBusyLabel()->isVisible());
+    advance(0.3f);
+    EXPECT_TRUE(screen->getBusyLabel()->isVisible());
+    EXPECT_NE(AutomationDriver::findVisibleLabel("Signing in …"), nullptr);
+    press("delete");
+    EXPECT_EQ(screen->getTypedPassword(), "222");
+
+    ASSERT_TRUE(database->exec("UNLOCK TABLES"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(onTables());
+}
+
+TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCode) {
     typeCode("12");
     navigator->real.insert("settings");
     tap(kSettingButton.x, kSettingButton.y);
-    advance(0.2f);
-    EXPECT_EQ(runningScreen<HomeViewController>(), screen);
-    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
-
-    navigator->real.erase("settings");
-    tap(kSettingButton.x, kSettingButton.y);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(navigator->lastTypedPassword, "12");
+    EXPECT_NE(runningScreen<SettingViewController>(), nullptr);
     EXPECT_EQ(Director::getInstance().getSceneCount(), 2u);
 
+    // Back on the sign-in screen the typed code starts empty again.
     Director::getInstance().popScene();
     ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(runningScreen<HomeViewController>(), screen);
+    EXPECT_EQ(screen->getTypedPassword(), "");
     tap(kSupportButton.x, kSupportButton.y);
     EXPECT_TRUE(popupShows("notification_under_construction"));
 }

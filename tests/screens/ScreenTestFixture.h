@@ -141,6 +141,28 @@ protected:
         frame();
     }
 
+    // Signs the demo user in as the sign-in screen leaves them, with the two options for other
+    // waiters' tables as given.
+    void signInAs(const std::string& userName, const char* orderOption = nullptr,
+                  const char* paymentOption = nullptr) {
+        engine::Rows users = database->query("select * from users where username = '" +
+                                             DatabaseUtils::escapeString(userName) + "'");
+        ASSERT_EQ(users.size(), 1u) << userName;
+        engine::Row row = users.front();
+        if (orderOption) {
+            row["DuocQuyenDatMonDum"] = orderOption;
+        }
+        if (paymentOption) {
+            row["DuocQuyenLayBanVaThanhToan"] = paymentOption;
+        }
+        DataManager* data = DataManager::getInstance();
+        data->userId = row["id"];
+        data->userName = row["username"];
+        data->userDisplayName = row["username"];
+        data->userPasswordHash = row["password"];
+        data->applyUserPermissions(row);
+    }
+
     static engine::Label* visibleLabel(const std::string& text) {
         return engine::AutomationDriver::findVisibleLabel(text);
     }

@@ -57,6 +57,12 @@ std::vector<std::string> titlesOf(const RefVector<RoomObject>& rooms) {
     return titles;
 }
 
+// The room strip's tile in slot `i` (0 top left, four to a row), or null when out of sight.
+RoomItemView* roomTileAt(TablesViewController* screen, std::size_t i) {
+    auto* cell = static_cast<RoomRowViewCell*>(screen->getRoomList()->cellAtRow(i));
+    return cell ? cell->getRoomItemView(0) : nullptr;
+}
+
 TableObject* tableNamed(const RefVector<TableObject>& tables, const std::string& name) {
     for (TableObject* table : tables) {
         if (table->tableName == name) {
@@ -82,28 +88,6 @@ protected:
     void TearDown() override {
         Director::getInstance().setVisibleSize(Size(kWidth, kHeight));
         ScreenTestFixture::TearDown();
-    }
-
-    // Signs the demo user in as the sign-in screen leaves them, with the two options for other
-    // waiters' tables as given.
-    void signInAs(const std::string& userName, const char* orderOption = nullptr,
-                  const char* paymentOption = nullptr) {
-        Rows users = database->query("select * from users where username = '" +
-                                     DatabaseUtils::escapeString(userName) + "'");
-        ASSERT_EQ(users.size(), 1u) << userName;
-        Row row = users.front();
-        if (orderOption) {
-            row["DuocQuyenDatMonDum"] = orderOption;
-        }
-        if (paymentOption) {
-            row["DuocQuyenLayBanVaThanhToan"] = paymentOption;
-        }
-        DataManager* data = DataManager::getInstance();
-        data->userId = row["id"];
-        data->userName = row["username"];
-        data->userDisplayName = row["username"];
-        data->userPasswordHash = row["password"];
-        data->applyUserPermissions(row);
     }
 
     TablesViewController* open() {
@@ -311,10 +295,10 @@ TEST_F(TablesScreenTest, BusyAndAllTablesOfEveryRoomFromThePanel) {
     EXPECT_FALSE(screen->isPanelOpen());
     EXPECT_EQ(screen->getFilter(), TablesFilter::BusyTablesOfAllRooms);
     EXPECT_EQ(namesOf(screen->getShownTables()), (std::vector<std::string>{"3", "5", "12", "26", "A1"}));
-    for (int i = 0; i < 3; ++i) {
-        auto* row = static_cast<RoomRowViewCell*>(screen->getRoomList()->cellAtRow(1));
-        ASSERT_NE(row, nullptr);
-        EXPECT_TRUE(row->getRoomItemView(i)->isOn()) << i;
+    for (std::size_t i = 0; i < 3; ++i) {
+        RoomItemView* tile = roomTileAt(screen, i);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(tile->isOn()) << i;
     }
 
     // A refresh keeps the mode.
@@ -331,12 +315,11 @@ TEST_F(TablesScreenTest, BusyAndAllTablesOfEveryRoomFromThePanel) {
     EXPECT_EQ(screen->getFilter(), TablesFilter::SelectedRoom);
     EXPECT_EQ(screen->getSelectedRoom()->roomTitle, "Wintergarten");
     EXPECT_EQ(screen->getShownTables().front()->tableName, "17");
-    auto* row = static_cast<RoomRowViewCell*>(screen->getRoomList()->cellAtRow(1));
-    ASSERT_NE(row, nullptr);
-    EXPECT_FALSE(row->getRoomItemView(0)->isOn());
-    EXPECT_TRUE(row->getRoomItemView(1)->isOn());
-    EXPECT_FALSE(row->getRoomItemView(2)->isOn());
-    EXPECT_FALSE(row->getRoomItemView(3)->isValid());
+    ASSERT_NE(roomTileAt(screen, 3), nullptr);
+    EXPECT_FALSE(roomTileAt(screen, 0)->isOn());
+    EXPECT_TRUE(roomTileAt(screen, 1)->isOn());
+    EXPECT_FALSE(roomTileAt(screen, 2)->isOn());
+    EXPECT_FALSE(roomTileAt(screen, 3)->isValid());
 }
 
 TEST_F(TablesScreenTest, ARefreshShowsASecondTabletsChangeAndKeepsWhatTheWaiterHad) {
@@ -449,7 +432,7 @@ TEST_F(TablesScreenTest, A720By1280ScreenHasFourColumns) {
     };
     for (const Case& c : {Case{640, 122, 27, 4}, Case{1200, 206.2f, 45.6f, 4}, Case{1280, 122, 27, 9},
                           Case{100, 122, 27, 1}}) {
-        EXPECT_EQ(TablesViewController::columnCount(c.width, c.side, c.gap), c.columns) << c.width;
+        EXPECT_EQ(TableTileGrid::columnCount(c.width, c.side, c.gap), c.columns) << c.width;
     }
 }
 

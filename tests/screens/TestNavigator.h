@@ -20,6 +20,7 @@ public:
     engine::RefPtr<TableObject> lastTable;
     int lastAccessMode = -1;
     int lastChooserType = -1;
+    engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
 
     bool showSignIn() override {
@@ -37,9 +38,11 @@ public:
         lastAccessMode = table ? table->accessMode : -1;
         return real.count("order") ? ScreenNavigator::openOrder(table) : place("order", Change::Push);
     }
-    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type) override {
+    bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
+                          const engine::RefVector<DishObject>& dishes) override {
         lastChooserType = type;
-        return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type)
+        lastChooserSources = sources;
+        return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type, sources, dishes)
                                            : place("table-chooser", Change::Push);
     }
     bool openReceipts() override {
@@ -51,6 +54,17 @@ public:
                                       : place("settings", Change::Push);
     }
 
+    bool openServerConnection() override {
+        return real.count("server-connection") ? ScreenNavigator::openServerConnection()
+                                               : place("server-connection", Change::Push);
+    }
+    // Destinations this build does not have: recorded, and they go nowhere as in the application.
+    bool openMenuManager() override { return record("menu-manager", ScreenNavigator::openMenuManager()); }
+    bool openCourseTitlesManager() override {
+        return record("course-titles", ScreenNavigator::openCourseTitlesManager());
+    }
+    bool openPermissions() override { return record("permissions", ScreenNavigator::openPermissions()); }
+
     // The name of the running scene's placeholder, or "" for a real screen.
     static std::string runningPlaceholder() {
         engine::Scene* scene = engine::Director::getInstance().getRunningScene();
@@ -59,6 +73,11 @@ public:
 
 private:
     enum class Change { Replace, Push };
+
+    bool record(const std::string& name, bool went) {
+        lastDestination = name;
+        return went;
+    }
 
     bool place(const std::string& name, Change change) {
         lastDestination = name;

@@ -124,6 +124,45 @@ TEST_F(OAPopupTest, AConfirmationStaysOpenOnTheDimmedAreaAndEachButtonFiresItsOw
     EXPECT_EQ(dismissed, 1);
 }
 
+TEST_F(OAPopupTest, ShowingClearsBothCallbacksLeftByAPopupThatWasNeverAnswered) {
+    int stale = 0;
+    // A confirmation that is still open when the next popup replaces it: its callbacks never
+    // fired, and the next popup must not fire them either.
+    OAPopup::showWithOptions("Delete", "Delete the line?");
+    OAPopup::getInstance()->okCallback = [&] { ++stale; };
+    OAPopup::getInstance()->dismissCallback = [&] { ++stale; };
+    OAPopup::showWithOptions("Pay", "Pay the table?");
+    tapWorld(centreOf(OAPopup::getInstance()->getOkButton()));
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+
+    OAPopup::showWithOptions("Delete", "Delete the guest?");
+    OAPopup::getInstance()->dismissCallback = [&] { ++stale; };
+    OAPopup::show("Notice", "The table is busy");
+    tapDesign(320, 568);
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    EXPECT_EQ(stale, 0);
+}
+
+TEST_F(OAPopupTest, ANoticeCentresItsMessageInTheBoxAndAConfirmationKeepsItAboveTheButtons) {
+    OAPopup* popup = OAPopup::getInstance();
+    OAPopup::show("Notice", "Wrong password. Please try again.");
+    frame();
+    const Rect title = popup->getTitleLabel()->getWorldBoundingBox();
+    const Rect box = popup->getMessageLabel()->getParent()->getWorldBoundingBox();
+    const Rect message = popup->getMessageLabel()->getWorldBoundingBox();
+    // The message's area runs from under the title to near the bottom of the box, and the text
+    // sits in its middle: no empty lower third.
+    EXPECT_LT(message.maxY(), title.minY());
+    EXPECT_LT(message.minY() - box.minY(), box.size.height * 0.1f);
+    EXPECT_NEAR(message.midY(), (title.minY() + box.minY()) / 2, box.size.height * 0.05f);
+
+    OAPopup::showWithOptions("Delete", "Delete the line?");
+    frame();
+    const Rect above = popup->getMessageLabel()->getWorldBoundingBox();
+    EXPECT_GT(above.minY(), popup->getOkButton()->getWorldBoundingBox().maxY() - 1);
+    EXPECT_LT(above.maxY(), title.minY());
+}
+
 TEST_F(OAPopupTest, ACallbackMayShowTheNextPopup) {
     int second = 0;
     OAPopup::showWithOptions("Pay", "Pay the table?");

@@ -52,7 +52,6 @@ void PrintTo(const TileCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-
 class TableTileStateTest : public TableTilesTest, public ::testing::WithParamInterface<TileCase> {};
 
 } // namespace
@@ -81,6 +80,30 @@ INSTANTIATE_TEST_SUITE_P(States, TableTileStateTest,
                                            TileCase{"outside_empty", true, false, {77, 124, 142}},
                                            TileCase{"outside_busy_at_18_07", true, true, {42, 172, 221}}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TableTilesTest, TheDoorIconOfABusyOutsideTableCoversNeitherTheWaiterNorTheTime) {
+    for (float height : {122.f, 206.f}) {
+        auto tile = TableItemView::create({height, height});
+        auto busy = makeTable("26", true, true);
+        tile->setTableObject(busy);
+        Director::getInstance().getRunningScene()->addChild(tile);
+        tile->reloadData();
+        advance(0);
+        ASSERT_TRUE(tile->isOutsideIconShown());
+        const Rect icon = tile->getOutsideIcon()->getWorldBoundingBox();
+        EXPECT_FALSE(icon.intersects(tile->getOwnerLabel()->getWorldBoundingBox())) << height;
+        EXPECT_FALSE(icon.intersects(tile->getTimeLabel()->getWorldBoundingBox())) << height;
+        const Rect whole = tile->getWorldBoundingBox();
+        EXPECT_TRUE(whole.containsPoint(icon.origin) && whole.containsPoint({icon.maxX(), icon.maxY()}))
+            << height;
+
+        // Free again, the icon goes back to its corner at full size.
+        busy->isEmpty = true;
+        tile->reloadData();
+        EXPECT_FLOAT_EQ(tile->getOutsideIcon()->getScaleX(), height / 122);
+        tile->removeFromParent();
+    }
+}
 
 TEST_F(TableTilesTest, ATileReusedForAnotherTableDropsTheOldLook) {
     auto busyOutside = makeTable("Terrasse-Ecke-Lang-Name", true, true);

@@ -1,0 +1,276 @@
+#include "screens/SelectTableViewController.h"
+
+#include "app/Navigator.h"
+#include "data/DataManager.h"
+#include "data/LanguageManager.h"
+#include "data/TablesManager.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "ui/OAPopup.h"
+#include "ui/Theme.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kButtonY = 66;
+constexpr float kButtonX = 80;
+constexpr int kZContent = 0;
+constexpr int kZBars = 1;
+
+struct Look {
+    const char* leftIcon;
+    const char* leftCaption;
+    const char* acceptIcon;
+    const char* acceptCaption;
+    const char* title;
+};
+
+Look lookOf(ENUM_SELECT_TABLE_TYPE type) {
+    switch (type) {
+    case ENUM_SELECT_TABLE_TYPE_CHANGE_FROM:
+        return {"images/icos/ico_exit.png", "btn_exit", "images/icos/ico_change_table.png",
+                "btn_change_table", "header_change_table"};
+    case ENUM_SELECT_TABLE_TYPE_MERGE_FROM:
+        return {"images/icos/ico_exit.png", "btn_exit", "images/icos/ico_merge_table.png", "btn_merge_table",
+                "header_merge_table"};
+    default:
+        return {"images/icos/ico_back.png", "btn_back", "images/icos/ico_check_finish.png", "btn_ok",
+                "header_table_change_to"};
+    }
+}
+
+} // namespace
+
+RefPtr<Scene> SelectTableViewController::createScene(ENUM_SELECT_TABLE_TYPE type) {
+    return wrapInScene(createWith<SelectTableViewController>(type));
+}
+
+bool SelectTableViewController::init(ENUM_SELECT_TABLE_TYPE chosenType) {
+    if (chosenType < ENUM_SELECT_TABLE_TYPE_CHANGE_FROM || chosenType > ENUM_SELECT_TABLE_TYPE_MERGE_TO ||
+        !BaseViewController::init()) {
+        return false;
+    }
+    type = chosenType;
+    const Size visible = Director::getInstance().getVisibleSize();
+    const float width = visible.width;
+    const float height = visible.height;
+    const Look look = lookOf(type);
+
+    addChild(LayerColor::create(Color4B(theme::White, 255), width, height), kZContent);
+
+    auto topBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::TopBarHeight));
+    topBar->setPosition(0, height - dy(theme::TopBarHeight));
+    addChild(topBar, kZBars);
+    lblTitle = Label::createWithTTF(localized(look.title), theme::FontBoldCond, dy(46),
+                                    Size(width - dx(40), dy(theme::TopBarHeight)), TextHAlignment::Center,
+                                    TextVAlignment::Center);
+    lblTitle->setOverflow(LabelOverflow::Shrink);
+    lblTitle->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
+    topBar->addChild(lblTitle);
+
+    auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
+    addChild(bottomBar, kZBars);
+    auto caption = [this](const char* key, ImageButton* button) {
+        auto label = Label::createWithTTF(localized(key), theme::FontCond, dy(21));
+        label->setAnchorPoint({0.5f, 1});
+        const float halfHeight = button->getContentSize().height * button->getScaleY() / 2;
+        label->setPosition(button->getPositionX(), button->getPositionY() - halfHeight);
+        return label;
+    };
+    btnExit = makeButton(look.leftIcon, [this] { tapExit(); });
+    btnExit->setScale(designScale.y);
+    btnExit->setPosition(dx(kButtonX), dy(kButtonY));
+    bottomBar->addChild(btnExit);
+    lblExit = caption(look.leftCaption, btnExit.get());
+    bottomBar->addChild(lblExit);
+
+    btnAccept = makeButton(look.acceptIcon, [this] { tapAccept(); });
+    btnAccept->setScale(designScale.y);
+    btnAccept->setPosition(width - dx(kButtonX), dy(kButtonY));
+    bottomBar->addChild(btnAccept);
+    lblAccept = caption(look.acceptCaption, btnAccept.get());
+    bottomBar->addChild(lblAccept);
+
+    const float gridHeight = height - dy(theme::TopBarHeight) - dy(theme::BottomBarHeight);
+    grid = TableTileGrid::create(Size(width, gridHeight), designScale.y);
+    if (!grid) {
+        return false;
+    }
+    grid->setPosition(0, dy(theme::BottomBarHeight));
+    grid->setTapCallback([this](TableItemView* tile) { tapTableItemView(tile); });
+    addChild(grid, kZContent);
+    updateBottomBar(false);
+    return true;
+}
+
+void SelectTableViewController::initInterface() {
+    declareRequests({
+        {QueryType::TableList,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TablesManager::tableListRequest(); },
+          [this](const Rows& rows) { applyTableRows(rows); }}},
+        {QueryType::ChangeTable,
+         {DatabaseUtils::QUERY_TYPE_MOVE_TABLE, [this] { return changeTableParams(); },
+          [this](const Rows&) { handleMoveDone(QueryType::ChangeTable); }}},
+        {QueryType::MergeTables,
+         {DatabaseUtils::QUERY_TYPE_MERGE_TABLES, [this] { return mergeTablesParams(); },
+          [this](const Rows&) { handleMoveDone(QueryType::MergeTables); }}},
+    });
+}
+
+void SelectTableViewController::loadData() {
+    // The candidates come from the tables as they are now, not as the overview last saw them:
+    // another tablet may have taken or freed a table since.
+    executeQueryType(QueryType::TableList);
+}
+
+void SelectTableViewController::setFromTableObjects(const RefVector<TableObject>& tables) {
+    sourceTables = tables;
+}
+
+void SelectTableViewController::setFromDishObjects(const RefVector<DishObject>& lines) {
+    dishes = lines;
+}
+
+void SelectTableViewController::applyTableRows(const Rows& rows) {
+    TablesManager* catalogue = TablesManager::getInstance();
+    catalogue->applyTableRows(rows);
+    // The sources are the same tables in the fresh lists; a source that is gone is dropped.
+    RefVector<TableObject> fresh;
+    for (TableObject* source : sourceTables) {
+        if (TableObject* now = catalogue->tableNamed(source->tableName)) {
+            fresh.pushBack(now);
+        }
+    }
+    sourceTables = fresh;
+
+    const std::string& user = DataManager::getInstance()->userName;
+    switch (type) {
+    case ENUM_SELECT_TABLE_TYPE_CHANGE_FROM:
+        candidates = catalogue->getChangeTableObjects_From(user);
+        break;
+    case ENUM_SELECT_TABLE_TYPE_CHANGE_TO:
+        candidates = catalogue->getChangeTableObjects_To(user, sourceTables);
+        break;
+    case ENUM_SELECT_TABLE_TYPE_MOVE_DISHES:
+    case ENUM_SELECT_TABLE_TYPE_MOVE_GUEST:
+        candidates = catalogue->getChangeTableObjects_ToForDish(user, sourceTables);
+        break;
+    case ENUM_SELECT_TABLE_TYPE_MERGE_FROM:
+        candidates = catalogue->getMergeTableObjects_From(user);
+        break;
+    case ENUM_SELECT_TABLE_TYPE_MERGE_TO:
+        candidates = catalogue->getMergeTableObjects_To(user, sourceTables);
+        break;
+    }
+    // A selection survives the refresh only for tables that are still offered.
+    RefVector<TableObject> kept;
+    for (TableObject* chosen : selectedTables) {
+        for (TableObject* candidate : candidates) {
+            if (candidate->tableName == chosen->tableName) {
+                kept.pushBack(candidate);
+            }
+        }
+    }
+    selectedTables = kept;
+    grid->clearSelection();
+    grid->setTables(candidates, ListView::ReloadOffset::Reset);
+    for (TableObject* chosen : selectedTables) {
+        grid->setSelected(chosen, true);
+    }
+    updateBottomBar(false);
+}
+
+void SelectTableViewController::tapTableItemView(TableItemView* tile) {
+    TableObject* table = tile ? tile->getTableObject() : nullptr;
+    if (!table) {
+        return;
+    }
+    if (grid->isSelected(table)) {
+        grid->setSelected(table, false);
+        selectedTables.eraseObject(table);
+    } else {
+        if (!choosesSeveral()) {
+            grid->clearSelection();
+            selectedTables.clear();
+        }
+        grid->setSelected(table, true);
+        selectedTables.pushBack(table);
+    }
+    updateBottomBar(true);
+}
+
+void SelectTableViewController::updateBottomBar(bool animated) {
+    const std::size_t needed = choosesSeveral() ? 2 : 1;
+    const bool offer = selectedTables.size() >= needed;
+    const bool changed = offer != acceptOffered || !animated;
+    acceptOffered = offer;
+    if (!changed) {
+        return;
+    }
+    const uint8_t opacity = offer ? 255 : 0;
+    for (Node* node : {static_cast<Node*>(btnAccept.get()), static_cast<Node*>(lblAccept.get())}) {
+        node->stopAllActions();
+        if (animated) {
+            node->runAction(FadeTo::create(theme::SlideSeconds, opacity));
+        } else {
+            node->setOpacity(opacity);
+        }
+    }
+}
+
+void SelectTableViewController::tapAccept() {
+    if (!acceptOffered) {
+        return;
+    }
+    switch (type) {
+    case ENUM_SELECT_TABLE_TYPE_CHANGE_FROM:
+        Navigator::get().openTableChooser(ENUM_SELECT_TABLE_TYPE_CHANGE_TO, selectedTables);
+        break;
+    case ENUM_SELECT_TABLE_TYPE_MERGE_FROM:
+        Navigator::get().openTableChooser(ENUM_SELECT_TABLE_TYPE_MERGE_TO, selectedTables);
+        break;
+    case ENUM_SELECT_TABLE_TYPE_CHANGE_TO:
+        executeQueryType(QueryType::ChangeTable);
+        break;
+    case ENUM_SELECT_TABLE_TYPE_MERGE_TO:
+        executeQueryType(QueryType::MergeTables);
+        break;
+    case ENUM_SELECT_TABLE_TYPE_MOVE_DISHES:
+    case ENUM_SELECT_TABLE_TYPE_MOVE_GUEST:
+        // Moving lines and guests is chosen from the order screen, with the guest positions.
+        break;
+    }
+}
+
+void SelectTableViewController::tapExit() {
+    Navigator::get().back();
+}
+
+std::vector<std::string> SelectTableViewController::changeTableParams() const {
+    if (sourceTables.size() != 1 || selectedTables.size() != 1) {
+        return {};
+    }
+    return {DataManager::getInstance()->userName, sourceTables.front()->tableName,
+            selectedTables.front()->tableName};
+}
+
+std::vector<std::string> SelectTableViewController::mergeTablesParams() const {
+    if (sourceTables.size() < 2 || selectedTables.size() != 1) {
+        return {};
+    }
+    std::vector<std::string> params{DataManager::getInstance()->userName, selectedTables.front()->tableName};
+    for (TableObject* source : sourceTables) {
+        params.push_back(source->tableName);
+    }
+    return params;
+}
+
+void SelectTableViewController::handleMoveDone(SelectTableQueryType done) {
+    if (done == QueryType::MergeTables ||
+        (done == QueryType::ChangeTable && type == ENUM_SELECT_TABLE_TYPE_CHANGE_TO)) {
+        Navigator::get().backToTables();
+    } else {
+        Navigator::get().back();
+    }
+}

@@ -1,0 +1,162 @@
+#include "screens/SelectTableViewController.h"
+
+#include "app/Navigator.h"
+#include "data/TablesManager.h"
+#include "screens/ScreenTestFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> namesOf(const RefVector<TableObject>& tables) {
+    std::vector<std::string> names;
+    for (TableObject* table : tables) {
+        names.push_back(table->tableName);
+    }
+    return names;
+}
+
+class SelectTableScreenTest : public screentest::ScreenTestFixture {
+protected:
+    void SetUp() override {
+        ScreenTestFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        TablesManager* catalogue = TablesManager::getInstance();
+        catalogue->rooms.clear();
+        catalogue->busyTables.clear();
+        catalogue->allTables.clear();
+        // The rooms as the overview loaded them; the tables the chooser reads itself.
+        catalogue->applyRoomRows(database->query(TablesManager::kRoomListStatement));
+        signInAs("Minh Nguyễn");
+        navigator->real.insert("table-chooser");
+    }
+
+    SelectTableViewController* open(ENUM_SELECT_TABLE_TYPE type) {
+        EXPECT_TRUE(Navigator::get().openTableChooser(type));
+        EXPECT_TRUE(waitIdle());
+        return runningScreen<SelectTableViewController>();
+    }
+    void tapTable(SelectTableViewController* screen, const std::string& name) {
+        TableObject* table = nullptr;
+        for (TableObject* candidate : screen->getCandidates()) {
+            if (candidate->tableName == name) {
+                table = candidate;
+            }
+        }
+        ASSERT_NE(table, nullptr) << name << " is not offered";
+        TableItemView* tile = screen->getGrid()->tileForTable(table);
+        ASSERT_NE(tile, nullptr) << name;
+        Rect box = tile->getWorldBoundingBox();
+        Vec2 world{box.midX(), box.midY()};
+        int id = ++touchId;
+        TouchDispatcher::instance().touchBegan(id, world);
+        frame();
+        TouchDispatcher::instance().touchEnded(id, world);
+        frame();
+    }
+    std::string tableState(const std::string& name) {
+        Rows rows = database->query("SELECT CONCAT(trangthai, '/', IFNULL(username, '')) AS s FROM `table` "
+                                    "WHERE name = '" +
+                                    name + "'");
+        return rows.empty() ? "" : rows.front().at("s");
+    }
+    std::string linesOf(const std::string& name) {
+        Rows rows = database->query("SELECT COUNT(*) AS n FROM orders_temp WHERE banso = '" + name +
+                                    "' AND danhdaubixoa <> 'Y'");
+        return rows.front().at("n");
+    }
+};
+
+TEST_F(SelectTableScreenTest, ChangingATableMovesItsOrderToTheFreeTableAndReturnsToTheTables) {
+    SelectTableViewController* screen = open(ENUM_SELECT_TABLE_TYPE_CHANGE_FROM);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getTitleLabel()->getString(), text("header_change_table"));
+    // Only the waiter's own busy tables can be given up.
+    EXPECT_EQ(namesOf(screen->getCandidates()), (std::vector<std::string>{"3", "5"}));
+    EXPECT_FALSE(screen->isAcceptOffered());
+
+    // One table at a time: tapping another moves the selection, tapping it again clears it.
+    tapTable(screen, "3");
+    tapTable(screen, "5");
+    EXPECT_EQ(namesOf(screen->getSelectedTables()), (std::vector<std::string>{"5"}));
+    tapTable(screen, "5");
+    EXPECT_TRUE(screen->getSelectedTables().empty());
+    EXPECT_FALSE(screen->isAcceptOffered());
+    tapTable(screen, "3");
+    ASSERT_TRUE(screen->isAcceptOffered());
+    advance(0.2f);
+    EXPECT_EQ(screen->getAcceptButton()->getOpacity(), 255);
+    const std::string lines = linesOf("3");
+
+    screen->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    SelectTableViewController* target = runningScreen<SelectTableViewController>();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->getType(), ENUM_SELECT_TABLE_TYPE_CHANGE_TO);
+    EXPECT_EQ(namesOf(target->getSourceTables()), (std::vector<std::string>{"3"}));
+    // Only free tables are offered as the new table.
+    for (TableObject* table : target->getCandidates()) {
+        EXPECT_TRUE(table->isEmpty) << table->tableName;
+    }
+    tapTable(target, "7");
+    target->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(tableState("3").substr(0, 5), "empty");
+    EXPECT_EQ(tableState("7"), "occupied/Minh Nguyễn");
+    EXPECT_EQ(linesOf("7"), lines);
+    EXPECT_EQ(linesOf("3"), "0");
+    // Back at the bottom of the stack.
+    EXPECT_EQ(Director::getInstance().getSceneCount(), 1u);
+}
+
+TEST_F(SelectTableScreenTest, MergingNeedsTwoTablesAndPutsEveryLineOnTheTarget) {
+    SelectTableViewController* screen = open(ENUM_SELECT_TABLE_TYPE_MERGE_FROM);
+    ASSERT_NE(screen, nullptr);
+    tapTable(screen, "3");
+    EXPECT_FALSE(screen->isAcceptOffered());
+    screen->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(runningScreen<SelectTableViewController>(), screen);
+
+    tapTable(screen, "5");
+    ASSERT_TRUE(screen->isAcceptOffered());
+    const int total = std::stoi(linesOf("3")) + std::stoi(linesOf("5"));
+    screen->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    SelectTableViewController* target = runningScreen<SelectTableViewController>();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->getType(), ENUM_SELECT_TABLE_TYPE_MERGE_TO);
+    tapTable(target, "5");
+    target->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(std::stoi(linesOf("5")), total);
+    EXPECT_EQ(linesOf("3"), "0");
+    EXPECT_EQ(Director::getInstance().getSceneCount(), 1u);
+}
+
+TEST_F(SelectTableScreenTest, ATargetTakenByAnotherTabletMeanwhileChangesNothing) {
+    SelectTableViewController* screen = open(ENUM_SELECT_TABLE_TYPE_CHANGE_FROM);
+    ASSERT_NE(screen, nullptr);
+    tapTable(screen, "3");
+    screen->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    SelectTableViewController* target = runningScreen<SelectTableViewController>();
+    ASSERT_NE(target, nullptr);
+    tapTable(target, "7");
+    // Another waiter opens table 7 before the accept.
+    ASSERT_TRUE(database->exec("UPDATE `table` SET trangthai = 'occupied', username = 'Anna Schäfer', "
+                               "thoigian = NOW() WHERE name = '7'"));
+    const std::string lines = linesOf("3");
+    target->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(popupShows("notification_update_database_failed"));
+    EXPECT_EQ(runningScreen<SelectTableViewController>(), target);
+    EXPECT_EQ(linesOf("3"), lines);
+    EXPECT_EQ(tableState("7"), "occupied/Anna Schäfer");
+}
+
+} // namespace
