@@ -17,6 +17,16 @@ build_jobs() {
     echo "${DUNMO_JOBS:-$(nproc)}"
 }
 
+# Prints a loopback port nobody listens on, starting from $1: a closed address for a test. The
+# private servers choose their own ports (scripts/db-server start without a port).
+free_port() {
+    local port="${1:-33100}"
+    while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
+        port=$((port + 1))
+    done
+    echo "$port"
+}
+
 # The database password of the installation settings, for the private servers.
 settings_value() {
     local key="$1" file="${2:-$project_root/config/dunmo-order.conf}"

@@ -232,7 +232,7 @@ void AppDelegate::installDatabaseHooks() {
     DatabaseUtils::setTextLookup(
         [](const std::string& key) { return LanguageManager::getInstance()->getStringForKey(key); });
     DatabaseUtils::setFailurePresenter([](const std::string& title, const std::string& message) {
-        std::string shown = message + "\n" + LanguageManager::getStringForKey("text_tap_to_close");
+        std::string shown = message + " " + LanguageManager::getStringForKey("text_tap_to_close");
         bridgePopupMessage() = shown;
         OAPopup::show(title, shown);
     });
