@@ -7,6 +7,7 @@
 #include <string>
 
 #include "objects/DishObject.h"
+#include "objects/OrderSequenceObject.h"
 #include "objects/TableObject.h"
 
 // The one way from a screen to another: a typed call per destination ("open the order of this
@@ -51,7 +52,13 @@ public:
     // table permissions.
     virtual bool openMenuManager() { return false; }
     virtual bool openCourseTitlesManager() { return false; }
-    virtual bool openPermissions() { return false; }
+    virtual bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) { return false; }
+    // From the course titles: the form for a new title (no title) or for `title`.
+    virtual bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) {
+        return false;
+    }
+    // From the permissions: the five voucher or restaurant-check face values.
+    virtual bool openVoucherValues(ENUM_GUTSCHEIN_TYPE type) { return false; }
 
     // --- Going back ---
     // Closes the running screen.
