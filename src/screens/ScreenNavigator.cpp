@@ -1,11 +1,15 @@
 #include "screens/ScreenNavigator.h"
 
 #include "engine/Director.h"
+#include "screens/DetailReceiptViewController.h"
+#include "screens/FreeDishViewController.h"
 #include "screens/GeneralManagerViewController.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/GutscheinViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/OrderSequenceViewController.h"
+#include "screens/OrderViewController.h"
+#include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
 #include "screens/ServerConnectionViewController.h"
 #include "screens/SettingViewController.h"
@@ -51,7 +55,7 @@ bool ScreenNavigator::showTableOverview() {
 }
 
 bool ScreenNavigator::openOrder(TableObject* table) {
-    return false;
+    return go(OrderViewController::createScene(table), Change::Push, "order");
 }
 
 bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVector<TableObject>& sources,
@@ -65,8 +69,16 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
     return go(scene, Change::Push, "table chooser");
 }
 
+bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) {
+    return go(FreeDishViewController::createScene(table, lineCount, guest), Change::Push, "free dish");
+}
+
 bool ScreenNavigator::openReceipts() {
-    return false;
+    return go(ReceiptsViewController::createScene(), Change::Push, "receipts");
+}
+
+bool ScreenNavigator::openReceiptDetail(ReceiptObject* receipt) {
+    return go(DetailReceiptViewController::createScene(receipt), Change::Push, "receipt detail");
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
