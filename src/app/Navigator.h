@@ -8,6 +8,7 @@
 
 #include "objects/CustomerObject.h"
 #include "objects/DishObject.h"
+#include "objects/OrderSequenceObject.h"
 #include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
 
@@ -62,7 +63,13 @@ public:
     // table permissions.
     virtual bool openMenuManager() { return false; }
     virtual bool openCourseTitlesManager() { return false; }
-    virtual bool openPermissions() { return false; }
+    virtual bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) { return false; }
+    // From the course titles: the form for a new title (no title) or for `title`.
+    virtual bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) {
+        return false;
+    }
+    // From the permissions: the five voucher or restaurant-check face values.
+    virtual bool openVoucherValues(ENUM_GUTSCHEIN_TYPE type) { return false; }
 
     // --- Going back ---
     // Closes the running screen.

@@ -4,8 +4,11 @@
 #include "screens/DetailReceiptViewController.h"
 #include "screens/DisplayTypeViewController.h"
 #include "screens/FreeDishViewController.h"
+#include "screens/GeneralManagerViewController.h"
 #include "screens/GetBackMoneyViewController.h"
+#include "screens/GutscheinViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/OrderSequenceViewController.h"
 #include "screens/OrderViewController.h"
 #include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
@@ -89,4 +92,21 @@ bool ScreenNavigator::openSettings(const std::string& typedPassword) {
 
 bool ScreenNavigator::openServerConnection() {
     return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
+}
+
+bool ScreenNavigator::openCourseTitlesManager() {
+    return go(OrderSequenceViewController::createScene(ORDER_SEQUENCE_LIST, nullptr), Change::Push,
+              "course titles");
+}
+
+bool ScreenNavigator::openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) {
+    return go(OrderSequenceViewController::createScene(type, title), Change::Push, "course title form");
+}
+
+bool ScreenNavigator::openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) {
+    return go(GeneralManagerViewController::createScene(access), Change::Push, "options and permissions");
+}
+
+bool ScreenNavigator::openVoucherValues(ENUM_GUTSCHEIN_TYPE type) {
+    return go(GutscheinViewController::createScene(type), Change::Push, "voucher values");
 }

@@ -18,4 +18,8 @@ public:
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
     bool openServerConnection() override;
+    bool openCourseTitlesManager() override;
+    bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) override;
+    bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) override;
+    bool openVoucherValues(ENUM_GUTSCHEIN_TYPE type) override;
 };
