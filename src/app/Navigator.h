@@ -42,6 +42,9 @@ public:
                                   const engine::RefVector<DishObject>& dishes = {}) {
         return false;
     }
+    // The receipt preview and payment of the table's open bill: every open line of the table,
+    // or (MAKE_A_PAYMENT_GUEST) the lines of one guest position, which the open bill then holds.
+    virtual bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) { return false; }
     virtual bool openReceipts() { return false; }
     // The settings, given what was typed on the sign-in keypad (the service code check).
     virtual bool openSettings(const std::string& typedPassword) { return false; }

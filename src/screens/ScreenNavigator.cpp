@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/MakeAPaymentViewController.h"
 #include "screens/SelectTableViewController.h"
 #include "screens/TablesViewController.h"
 
@@ -58,6 +59,10 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
         chooser->setFromDishObjects(dishes);
     }
     return go(scene, Change::Push, "table chooser");
+}
+
+bool ScreenNavigator::openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) {
+    return go(MakeAPaymentViewController::createScene(table, type), Change::Push, "payment");
 }
 
 bool ScreenNavigator::openReceipts() {

@@ -20,6 +20,7 @@ public:
     engine::RefPtr<TableObject> lastTable;
     int lastAccessMode = -1;
     int lastChooserType = -1;
+    int lastPaymentType = -1;
     engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
 
@@ -44,6 +45,12 @@ public:
         lastChooserSources = sources;
         return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type, sources, dishes)
                                            : place("table-chooser", Change::Push);
+    }
+    bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) override {
+        lastTable = table;
+        lastPaymentType = type;
+        return real.count("payment") ? ScreenNavigator::openPayment(table, type)
+                                     : place("payment", Change::Push);
     }
     bool openReceipts() override {
         return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
