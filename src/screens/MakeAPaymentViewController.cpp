@@ -177,7 +177,7 @@ bool MakeAPaymentViewController::init(TableObject* forTable, ENUM_MAKE_A_PAYMENT
     lblReceiptCaption->setPosition(dx(31), dy(121));
     lblReceiptCaption->setString("Rechnung:");
     band->addChild(lblReceiptCaption, 1);
-    lblReceiptId = Label::createWithTTF("", theme::FontRegular, dy(32), Size(dx(470), 0),
+    lblReceiptId = Label::createWithTTF("", theme::FontRegular, dy(32), Size(dx(410), 0),
                                         TextHAlignment::Right, TextVAlignment::Center);
     lblReceiptId->setOverflow(LabelOverflow::Shrink);
     lblReceiptId->setWrap(LabelWrap::Off);
@@ -192,10 +192,15 @@ bool MakeAPaymentViewController::init(TableObject* forTable, ENUM_MAKE_A_PAYMENT
     lblTable = textLabel(theme::FontRegular, dy(32), {1, 0.5f}, theme::Black);
     lblTable->setPosition(dx(kRightEdge), dy(74));
     band->addChild(lblTable, 1);
-    lblDate = textLabel(theme::FontBoldCond, dy(32), {0, 0.5f}, theme::Black);
+    lblDate = Label::createWithTTF("", theme::FontBoldCond, dy(32), Size(dx(290), 0), TextHAlignment::Left,
+                                   TextVAlignment::Center);
+    lblDate->setOverflow(LabelOverflow::Shrink);
+    lblDate->setWrap(LabelWrap::Off);
+    lblDate->setAnchorPoint({0, 0.5f});
+    lblDate->setColor(theme::Black);
     lblDate->setPosition(dx(31), dy(28));
     band->addChild(lblDate, 1);
-    lblWaiter = Label::createWithTTF("", theme::FontRegular, dy(32), Size(dx(330), 0), TextHAlignment::Right,
+    lblWaiter = Label::createWithTTF("", theme::FontRegular, dy(32), Size(dx(290), 0), TextHAlignment::Right,
                                      TextVAlignment::Center);
     lblWaiter->setOverflow(LabelOverflow::Shrink);
     lblWaiter->setWrap(LabelWrap::Off);
@@ -292,6 +297,8 @@ void MakeAPaymentViewController::loadInterface() {
     checkToAddOrRemoveGutscheinAndRestaurantCheck();
     updateTopLayers();
     updateBottomLayers();
+    // A receipt reads from its first line.
+    list->reloadData(ListView::ReloadOffset::Reset);
 }
 
 // --- Requests ---
@@ -507,7 +514,8 @@ void MakeAPaymentViewController::layoutBottom(std::size_t summaryCount) {
     laidOut = true;
     laidOutSummaryCount = summaryCount;
     Size visible = Director::getInstance().getVisibleSize();
-    const float extra = kSummaryRowHeight * static_cast<float>(summaryCount);
+    // Summary rows keep a little room under the last one.
+    const float extra = kSummaryRowHeight * static_cast<float>(summaryCount) + (summaryCount ? 8.f : 0.f);
     const float panelHeight = dy(kPanelHeight + extra);
     panel->setContentSize(Size(visible.width, panelHeight));
     list->setPosition(0, panelHeight);
@@ -573,6 +581,8 @@ RefPtr<ListViewCell> MakeAPaymentViewController::cellForRow(ListView* listView, 
         const float h = dy(kRowHeight);
         cell = ReceiptRowViewCell::create(Size(width, h), {{1.5f * u, h}, {3.5f * u, h}, {u, h}, {u, h}},
                                           dx(kColumnGap), Size(designScale.x, designScale.y));
+        // Long dish names take a second line before they shrink.
+        cell->getColumnLabel(1)->setWrap(LabelWrap::On);
     }
     cell->setIndex(static_cast<int>(position));
     cell->setBgColor(ReceiptRowViewCell::kOddColor);
@@ -583,8 +593,10 @@ RefPtr<ListViewCell> MakeAPaymentViewController::cellForRow(ListView* listView, 
         cell->record = nullptr;
         return cell;
     }
+    // A receipt prints every line alike: the rows carry no order line, so nothing shows in the
+    // colour of lines not yet sent to the kitchen.
+    cell->record = nullptr;
     DishObject* row = displayRows[position];
-    cell->record = row;
     switch (row->lineKind) {
     case LINE_KIND_DISH: {
         char quantity[96];

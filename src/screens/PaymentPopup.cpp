@@ -80,6 +80,8 @@ bool PaymentPopup::init(TableObject* forTable) {
     auto blocker = OAButton::createTransparentButton(visible);
     blocker->setPosition(width / 2, height / 2);
     addChild(blocker, 0);
+    // The dialog covers the screen; no seam between its bands shows what lies beneath.
+    addChild(LayerColor::create(Color4B(theme::BarGrey, 255), width, height), 0);
 
     // Header bar with the title and the close button at its right end.
     auto header = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(kHeaderHeight));
@@ -209,12 +211,31 @@ RefPtr<OAButton> PaymentPopup::addBoardButton(Node* board, Rect frame, Color3B c
     button->setPosition(dx(frame.origin.x), dy(frame.origin.y));
     board->addChild(button, 1);
     if (!captionKey.empty()) {
-        float captionY = amount ? size.height * 0.68f : size.height / 2;
-        auto caption = Label::createWithTTF(localized(captionKey), theme::FontBold, dy(35),
-                                            Size(size.width - dx(16), dy(50)), TextHAlignment::Center,
+        // Captions may take two lines on the narrow amount buttons, breaking between words only:
+        // the font gets as small as the longest word needs.
+        const std::string text = localized(captionKey);
+        const Size box(size.width - dx(16), dy(amount ? 90 : 60));
+        float fontSize = dy(35);
+        if (amount) {
+            std::size_t start = 0;
+            while (start < text.size()) {
+                std::size_t end = text.find(' ', start);
+                std::string word =
+                    text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+                float wordWidth = Label::createWithTTF(word, theme::FontBold, fontSize)->getTextSize().width;
+                // A little room: the wrapped line keeps its own spacing.
+                const float room = box.width * 0.85f;
+                if (wordWidth > room) {
+                    fontSize *= room / wordWidth;
+                }
+                start = end == std::string::npos ? text.size() : end + 1;
+            }
+        }
+        float captionY = amount ? size.height * 0.7f : size.height / 2;
+        auto caption = Label::createWithTTF(text, theme::FontBold, fontSize, box, TextHAlignment::Center,
                                             TextVAlignment::Center);
         caption->setOverflow(LabelOverflow::Shrink);
-        caption->setWrap(LabelWrap::Off);
+        caption->setWrap(amount ? LabelWrap::On : LabelWrap::Off);
         caption->setPosition(size.width / 2, captionY);
         button->addChild(caption, 2);
     }
@@ -224,7 +245,7 @@ RefPtr<OAButton> PaymentPopup::addBoardButton(Node* board, Rect frame, Color3B c
         (*amount)->setOverflow(LabelOverflow::Shrink);
         (*amount)->setWrap(LabelWrap::Off);
         (*amount)->setColor(theme::AccentGreen);
-        (*amount)->setPosition(size.width / 2, size.height * 0.3f);
+        (*amount)->setPosition(size.width / 2, size.height * 0.25f);
         button->addChild(*amount, 2);
     }
     return button;

@@ -112,8 +112,7 @@ void TablesViewController::initInterface() {
               executeQueryType(QueryType::TableList);
           }}},
         {QueryType::TableList,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] { return TablesManager::tableListRequest(); },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TablesManager::tableListRequest(); },
           [this](const Rows& rows) { applyTableRows(rows); }}},
     });
     tablePopup = OATablePopup::create();
