@@ -47,11 +47,6 @@ constexpr PanelEntry kPanelEntries[] = {
     {"images/icos/ico_panel_exit.png", 1004, "btn_exit"},
 };
 
-// Row p of a bottom-up list shows data row (rows - 1 - p), so data row 0 is at the top.
-std::size_t dataRowOf(std::size_t position, std::size_t rows) {
-    return rows - 1 - position;
-}
-
 } // namespace
 
 RefPtr<Scene> TablesViewController::createScene() {
@@ -89,6 +84,12 @@ bool TablesViewController::init() {
 
     roomList = ListView::create(this, Size(width, dy(kRoomStripHeight)));
     roomList->setDelegate(this);
+    roomList->setFillOrder(ListView::FillOrder::TopDown);
+    ListView::Grid roomGrid;
+    roomGrid.columns = kRoomsPerRow;
+    roomGrid.cellSize = roomTileSize;
+    roomGrid.spacing = Vec2(roomTileGap, roomTileGap);
+    roomList->setGrid(roomGrid);
     roomList->setPosition(0, height - dy(theme::TopBarHeight) - dy(kRoomStripHeight));
     roomList->setVisible(false);
     addChild(roomList, kZContent);
@@ -209,42 +210,36 @@ void TablesViewController::updateRoomStripLayers() {
 // --- Lists ---
 
 std::size_t TablesViewController::numberOfRows(ListView*) {
-    const std::size_t filled = (rooms.size() + kRoomsPerRow - 1) / kRoomsPerRow;
-    return std::max(filled, kMinRoomRows);
+    // At least two rows of the strip are always there; slots past the rooms are empty tiles.
+    return std::max(rooms.size(), kMinRoomRows * kRoomsPerRow);
 }
 
-Size TablesViewController::sizeForRow(ListView* list, std::size_t position) {
-    const bool topRow = position + 1 == numberOfRows(list);
-    // Each row but the top one leaves the gap above its tiles.
-    return Size(list->getViewSize().width, dy(kRoomTileHeight) + (topRow ? 0 : roomTileGap));
+Size TablesViewController::sizeForRow(ListView*, std::size_t) {
+    return roomTileSize;
 }
 
-RefPtr<ListViewCell> TablesViewController::cellForRow(ListView* list, std::size_t position) {
-    const std::size_t row = dataRowOf(position, numberOfRows(list));
+RefPtr<ListViewCell> TablesViewController::cellForRow(ListView* list, std::size_t index) {
     RefPtr<RoomRowViewCell> cell = static_cast<RoomRowViewCell*>(list->dequeueCell());
     if (!cell) {
-        cell = RoomRowViewCell::create(kRoomsPerRow, roomTileSize, roomTileGap);
+        cell = RoomRowViewCell::create(1, roomTileSize, 0);
     }
-    for (int i = 0; i < kRoomsPerRow; ++i) {
-        RoomItemView* tile = cell->getRoomItemView(i);
-        const std::size_t index = row * kRoomsPerRow + static_cast<std::size_t>(i);
-        if (index >= rooms.size()) {
-            tile->setOff();
-            tile->setValid(false);
-            continue;
-        }
-        RoomObject* room = rooms[index];
-        tile->setRoomObject(room);
-        tile->setValid(true);
-        const bool on = filter != TablesFilter::SelectedRoom || room == selectedRoom.get();
-        if (on) {
-            tile->setOn();
-        } else {
-            tile->setOff();
-        }
-        if (filter == TablesFilter::SelectedRoom && room == selectedRoom.get()) {
-            selectedRoomTile = tile;
-        }
+    RoomItemView* tile = cell->getRoomItemView(0);
+    if (index >= rooms.size()) {
+        tile->setOff();
+        tile->setValid(false);
+        return cell;
+    }
+    RoomObject* room = rooms[index];
+    tile->setRoomObject(room);
+    tile->setValid(true);
+    const bool on = filter != TablesFilter::SelectedRoom || room == selectedRoom.get();
+    if (on) {
+        tile->setOn();
+    } else {
+        tile->setOff();
+    }
+    if (filter == TablesFilter::SelectedRoom && room == selectedRoom.get()) {
+        selectedRoomTile = tile;
     }
     return cell;
 }
