@@ -149,8 +149,7 @@ void BM_TablesRefresh(benchmark::State& state) {
         director.frame(0);
     }
     state.counters["shown"] = double(overview.screen->getShownTables().size());
-    state.counters["tiles_in_sight"] = double(overview.screen->getTableList()->visibleCellCount() *
-                                              std::size_t(overview.screen->getColumnCount()));
+    state.counters["tiles_in_sight"] = double(overview.screen->getTableList()->visibleCellCount());
     finish();
 }
 BENCHMARK(BM_TablesRefresh)->ArgName("all_rooms")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

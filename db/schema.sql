@@ -193,6 +193,10 @@ CREATE TABLE IF NOT EXISTS `orders_temp` (
   `tablet` VARCHAR(10) NULL,
   `sokhachhang` VARCHAR(10) NULL,
   `nguoigiaohang` VARCHAR(100) NULL,
+  -- Who prepares the line (kitchen, bar, ...) and its course, copied from the item or chosen
+  -- for a dish that is not on the menu.
+  `bophanphucvu` VARCHAR(50) NULL,
+  `loai_mon_an` VARCHAR(50) NULL,
   PRIMARY KEY (`id`),
   KEY `orders_temp_banso_print` (`banso`, `daprintchua`),
   KEY `orders_temp_banso_time` (`banso`, `thoigian`),

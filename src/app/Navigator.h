@@ -48,6 +48,13 @@ public:
     virtual bool openReceipts() { return false; }
     // The settings, given what was typed on the sign-in keypad (the service code check).
     virtual bool openSettings(const std::string& typedPassword) { return false; }
+    // From the settings: the tablet's server addresses.
+    virtual bool openServerConnection() { return false; }
+    // From the settings: the menu groups and items, the course titles, the tablet options and
+    // table permissions.
+    virtual bool openMenuManager() { return false; }
+    virtual bool openCourseTitlesManager() { return false; }
+    virtual bool openPermissions() { return false; }
 
     // --- Going back ---
     // Closes the running screen.

@@ -51,11 +51,16 @@ public:
     void enterBackground();
     void enterForeground();
 
+    // The one place where SDL events become touches, text input and keys: the event loop
+    // hands it every event it polls, and the automation driver the events it makes, so a
+    // script drives the same path as a waiter's finger. The mouse is finger 0; an SDL finger
+    // is touch (finger id % 100000) + 1 at its normalised position on the visible area.
+    void handleEvent(const SDL_Event& event);
+
 private:
     Application() = default;
     bool openWindow(const EngineOptions& options);
     bool pollEvents();
-    void handleEvent(const SDL_Event& event);
     Vec2 windowToWorld(float x, float y) const;
 
     DisplayMode m_mode = DisplayMode::Window;

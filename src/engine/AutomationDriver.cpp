@@ -1,11 +1,11 @@
 #include "engine/AutomationDriver.h"
 
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/TextInput.h"
 #include "engine/Touch.h"
 
 #include <SDL.h>
@@ -37,27 +37,15 @@ Vec2 AutomationDriver::designToWorld(float x, float y) {
     return {x * s.width / kDesignWidth, (kDesignHeight - y) * s.height / kDesignHeight};
 }
 
-static void collectLabels(Node* node, std::vector<Label*>& out) {
-    if (!node->isVisible()) {
-        return;
-    }
-    // Children in drawing order, so later entries are in front.
-    std::vector<Node*> children;
-    for (const auto& c : node->getChildren()) {
-        children.push_back(c.get());
-    }
-    std::stable_sort(children.begin(), children.end(),
-                     [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        collectLabels(children[i], out);
-    }
-    if (auto* label = dynamic_cast<Label*>(node)) {
-        out.push_back(label);
-    }
-    for (; i < children.size(); ++i) {
-        collectLabels(children[i], out);
-    }
+// Labels of the running scene in drawing order, so later entries are in front.
+static std::vector<Label*> labelsInDrawOrder(Scene* scene) {
+    std::vector<Label*> labels;
+    scene->walkDrawOrder([&](Node* node) {
+        if (auto* label = dynamic_cast<Label*>(node)) {
+            labels.push_back(label);
+        }
+    });
+    return labels;
 }
 
 // A label counts as visible when it is in the running tree, not hidden, not fully
@@ -88,8 +76,7 @@ Label* AutomationDriver::findVisibleLabel(const std::string& text) {
     if (!scene) {
         return nullptr;
     }
-    std::vector<Label*> labels;
-    collectLabels(scene, labels);
+    std::vector<Label*> labels = labelsInDrawOrder(scene);
     for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
         if ((*it)->getString() == text && labelIsShown(*it)) {
             return *it;
@@ -104,8 +91,7 @@ std::vector<std::string> AutomationDriver::visibleTexts() {
     if (!scene) {
         return texts;
     }
-    std::vector<Label*> labels;
-    collectLabels(scene, labels);
+    std::vector<Label*> labels = labelsInDrawOrder(scene);
     for (Label* l : labels) {
         if (labelIsShown(l)) {
             texts.push_back(l->getString());
@@ -144,6 +130,52 @@ void AutomationDriver::settle() {
         float real = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
         clock = std::max(clock + kFrame, real);
     }
+    step();
+}
+
+// Scripted input goes through the application's own translation of SDL events, the path a
+// real finger or keyboard takes.
+static constexpr SDL_TouchID kScriptTouchDevice = 1;
+
+static void sendFinger(Uint32 type, int id, Vec2 world) {
+    Size visible = Director::getInstance().getVisibleSize();
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.type = type;
+    event.tfinger.touchId = kScriptTouchDevice;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = visible.width > 0 ? world.x / visible.width : 0;
+    event.tfinger.y = visible.height > 0 ? 1 - world.y / visible.height : 0;
+    event.tfinger.pressure = type == SDL_FINGERUP ? 0 : 1;
+    Application::instance().handleEvent(event);
+}
+
+static void sendText(const std::string& utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.type = SDL_TEXTINPUT;
+    // One character at a time always fits the event's buffer.
+    std::size_t n = std::min(utf8.size(), sizeof(event.text.text) - 1);
+    std::copy_n(utf8.data(), n, event.text.text);
+    event.text.text[n] = 0;
+    Application::instance().handleEvent(event);
+}
+
+static void sendKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    Application::instance().handleEvent(event);
+}
+
+void AutomationDriver::tapAt(Vec2 world) {
+    int id = m_nextTouchId++;
+    sendFinger(SDL_FINGERDOWN, id, world);
+    step();
+    sendFinger(SDL_FINGERUP, id, world);
     step();
 }
 
@@ -187,20 +219,13 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
     std::string command = line.substr(0, line.find(' '));
     std::string argument = line.size() > command.size() ? trim(line.substr(command.size())) : "";
     std::istringstream in(argument);
-    TouchDispatcher& touches = TouchDispatcher::instance();
-
     if (command == "tap") {
         std::vector<float> v;
         if (!parseFloats(in, v, 2)) {
             why = "tap needs two numbers: tap X Y";
             return false;
         }
-        int id = m_nextTouchId++;
-        Vec2 p = designToWorld(v[0], v[1]);
-        touches.touchBegan(id, p);
-        step();
-        touches.touchEnded(id, p);
-        step();
+        tapAt(designToWorld(v[0], v[1]));
         return true;
     }
     if (command == "drag") {
@@ -213,13 +238,13 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
         Vec2 a = designToWorld(v[0], v[1]);
         Vec2 b = designToWorld(v[2], v[3]);
         int frames = std::max(2, int(v[4] / kFrame + 0.5f));
-        touches.touchBegan(id, a);
+        sendFinger(SDL_FINGERDOWN, id, a);
         step();
         for (int i = 1; i <= frames; ++i) {
-            touches.touchMoved(id, a + (b - a) * (float(i) / float(frames)));
+            sendFinger(SDL_FINGERMOTION, id, a + (b - a) * (float(i) / float(frames)));
             step();
         }
-        touches.touchEnded(id, b);
+        sendFinger(SDL_FINGERUP, id, b);
         step();
         return true;
     }
@@ -234,26 +259,21 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
             return false;
         }
         Rect box = label->getWorldBoundingBox();
-        Vec2 p{box.midX(), box.midY()};
-        int id = m_nextTouchId++;
-        touches.touchBegan(id, p);
-        step();
-        touches.touchEnded(id, p);
-        step();
+        tapAt({box.midX(), box.midY()});
         return true;
     }
     if (command == "type") {
         for (const std::string& ch : utf8Characters(argument)) {
-            TextInput::instance().insertText(ch);
+            sendText(ch);
         }
         step();
         return true;
     }
     if (command == "key") {
         if (argument == "enter") {
-            TextInput::instance().insertText("\n");
+            sendKey(SDLK_RETURN);
         } else if (argument == "backspace") {
-            TextInput::instance().deleteBackward();
+            sendKey(SDLK_BACKSPACE);
         } else {
             why = "key knows enter and backspace, not \"" + argument + "\"";
             return false;

@@ -18,7 +18,8 @@ class Label;
 //   type TEXT | key enter | key backspace
 //   wait SECONDS | settle
 //   shot NAME | expect-text TEXT | expect-no-text TEXT
-// Lines starting with '#' and empty lines are ignored.
+// and whatever the program registers with registerCommand. Lines starting with '#' and empty
+// lines are ignored. Input is made as SDL events and goes through Application::handleEvent.
 class AutomationDriver {
 public:
     enum class Clock { Simulated, Real };
@@ -45,6 +46,8 @@ public:
     void step();
 
 private:
+    // A finger down and up at the world point, one frame apart.
+    void tapAt(Vec2 world);
     void advance(float seconds);
     void settle();
 

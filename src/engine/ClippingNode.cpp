@@ -148,18 +148,9 @@ void ClippingNode::visit(Renderer& renderer, const Transform& parentToWorld, uin
     key.opacity = displayed;
     key.childOpacity = forChildren;
     if (newTarget || m_pictureStale || !key.sameAs(m_pictureKey)) {
-        sortChildren();
         renderer.pushTarget(m_target, bounds.origin);
-        // The children snapshot keeps the walk safe from a careless draw.
-        std::vector<RefPtr<Node>> children = getChildren();
-        std::size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-            children[i]->visit(renderer, world, forChildren);
-        }
-        draw(renderer, world, displayed);
-        for (; i < children.size(); ++i) {
-            children[i]->visit(renderer, world, forChildren);
-        }
+        forEachInDrawOrder([&](Node* child) { child->visit(renderer, world, forChildren); },
+                           [&] { draw(renderer, world, displayed); });
         renderer.clearOutsideConvexPolygon(worldPolygon, bounds);
         renderer.popTarget();
         m_pictureKey = std::move(key);

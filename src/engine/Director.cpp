@@ -7,8 +7,6 @@
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 namespace engine {
@@ -151,7 +149,7 @@ bool Director::drawIfDirty() {
     }
     m_dirty = false;
     render();
-    SDL_RenderPresent(m_renderer->sdl());
+    m_renderer->present();
     return true;
 }
 
@@ -174,20 +172,6 @@ bool Director::isBusy() const {
 
 bool Director::isWaitingOnProbes() const {
     return std::any_of(m_busyProbes.begin(), m_busyProbes.end(), [](const auto& probe) { return probe(); });
-}
-
-void Director::resetForTests() {
-    m_pending.clear();
-    TouchDispatcher::instance().cancelAll();
-    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
-        exit(*it);
-    }
-    m_stack.clear();
-    m_actionManager->clear();
-    m_scheduler->clear();
-    m_ending = false;
-    m_dirty = true;
-    m_totalTime = 0;
 }
 
 } // namespace engine

@@ -69,7 +69,8 @@ public:
     bool isWaitingOnProbes() const;
 
     // Drops every scene and pending change at once, without lifecycle calls; tests use it
-    // between cases.
+    // between cases. Defined in the test support (tests/support/engine), not in this library,
+    // so the application does not carry it.
     void resetForTests();
 
 private:

@@ -108,6 +108,12 @@ void ListView::setFillOrder(FillOrder order) {
 
 void ListView::loadRowGeometry() {
     std::size_t rows = m_dataSource ? m_dataSource->numberOfRows(this) : 0;
+    m_rowCount = rows;
+    if (m_grid) {
+        m_rowStart.assign(1, 0);
+        m_rowWidth.clear();
+        return;
+    }
     m_rowStart.assign(rows + 1, 0);
     m_rowWidth.assign(rows, 0);
     double sum = 0; // many rows of fractional heights must not drift
@@ -117,6 +123,51 @@ void ListView::loadRowGeometry() {
         m_rowStart[i + 1] = float(sum);
         m_rowWidth[i] = size.width;
     }
+}
+
+bool ListView::setGrid(std::optional<Grid> grid) {
+    if (grid && (grid->columns < 1 || !(grid->cellSize.height > 0) || grid->cellSize.width < 0 ||
+                 grid->spacing.y < 0)) {
+        std::fprintf(stderr,
+                     "ListView: a grid needs at least one column and cells of a positive height; "
+                     "got %d columns of %g x %g\n",
+                     grid->columns, double(grid->cellSize.width), double(grid->cellSize.height));
+        return false;
+    }
+    m_grid = grid;
+    if (m_loaded) {
+        reloadData(ReloadOffset::Keep);
+    }
+    return true;
+}
+
+ListView::GridPosition ListView::gridPositionOf(std::size_t index) const {
+    std::size_t columns = m_grid ? std::size_t(m_grid->columns) : 1;
+    return {index / columns, index % columns};
+}
+
+std::size_t ListView::gridRowCount() const {
+    if (!m_grid) {
+        return m_rowCount;
+    }
+    std::size_t columns = std::size_t(m_grid->columns);
+    return (m_rowCount + columns - 1) / columns;
+}
+
+float ListView::gridLeadingMargin() const {
+    return m_fillOrder == FillOrder::TopDown ? m_grid->margins.top : m_grid->margins.bottom;
+}
+
+float ListView::contentHeight() const {
+    if (!m_grid) {
+        return m_rowStart.back();
+    }
+    std::size_t rows = gridRowCount();
+    if (rows == 0) {
+        return 0;
+    }
+    return m_grid->margins.top + m_grid->margins.bottom + float(rows) * m_grid->cellSize.height +
+           float(rows - 1) * m_grid->spacing.y;
 }
 
 float ListView::minOffsetY() const {
@@ -158,19 +209,30 @@ void ListView::applyOffsetY(float y) {
     }
 }
 
-float ListView::rowBottom(std::size_t row) const {
-    if (m_fillOrder == FillOrder::BottomUp) {
-        return m_rowStart[row];
+Rect ListView::rectInContent(std::size_t row) const {
+    if (m_grid) {
+        GridPosition at = gridPositionOf(row);
+        Size cell = m_grid->cellSize;
+        float x = m_grid->margins.left + float(at.column) * (cell.width + m_grid->spacing.x);
+        float fromEdge = gridLeadingMargin() + float(at.row) * gridPitch();
+        float bottom =
+            m_fillOrder == FillOrder::BottomUp ? fromEdge : contentHeight() - fromEdge - cell.height;
+        return {x, bottom, cell.width, cell.height};
     }
-    return contentHeight() - m_rowStart[row + 1];
+    float height = m_rowStart[row + 1] - m_rowStart[row];
+    float bottom =
+        m_fillOrder == FillOrder::BottomUp ? m_rowStart[row] : contentHeight() - m_rowStart[row + 1];
+    float width = m_rowWidth[row] > 0 ? m_rowWidth[row] : getContentSize().width;
+    return {0, bottom, width, height};
 }
 
 Rect ListView::rectForRow(std::size_t row) const {
     if (row >= numberOfRows()) {
         return {};
     }
-    float width = m_rowWidth[row] > 0 ? m_rowWidth[row] : getContentSize().width;
-    return {0, offsetY() + rowBottom(row), width, m_rowStart[row + 1] - m_rowStart[row]};
+    Rect rect = rectInContent(row);
+    rect.origin.y += offsetY();
+    return rect;
 }
 
 std::pair<std::size_t, std::size_t> ListView::visibleRange() const {
@@ -182,8 +244,22 @@ std::pair<std::size_t, std::size_t> ListView::visibleRange() const {
     if (rows == 0 || hi <= lo) {
         return {0, 0};
     }
+    // From here on, distances from the content's edge where the fill starts.
     if (m_fillOrder == FillOrder::TopDown) {
         std::tie(lo, hi) = std::pair(height - hi, height - lo);
+    }
+    if (m_grid) {
+        // Grid rows whose cells reach into the band; a band that shows only the gap between
+        // two rows shows neither. Whole rows are in sight, since the list does not scroll sideways.
+        float lead = gridLeadingMargin();
+        float pitch = gridPitch();
+        float firstRow = std::floor((lo - lead - m_grid->cellSize.height) / pitch) + 1;
+        float endRow = std::ceil((hi - lead) / pitch);
+        auto gridRows = float(gridRowCount());
+        auto first = std::size_t(std::clamp(firstRow, 0.0f, gridRows));
+        auto end = std::size_t(std::clamp(endRow, float(first), gridRows));
+        std::size_t columns = std::size_t(m_grid->columns);
+        return {std::min(first * columns, rows), std::min(end * columns, rows)};
     }
     // First row whose band reaches past lo; rows that only touch an edge are not in sight.
     auto first = std::size_t(std::upper_bound(m_rowStart.begin(), m_rowStart.end(), lo) - m_rowStart.begin());
@@ -193,12 +269,30 @@ std::pair<std::size_t, std::size_t> ListView::visibleRange() const {
     return {std::min(first, rows), std::max(end, std::min(first, rows))};
 }
 
-std::optional<std::size_t> ListView::rowAtContentY(float y) const {
+std::optional<std::size_t> ListView::rowAtContentPoint(Vec2 point) const {
     float height = contentHeight();
-    if (numberOfRows() == 0 || y < 0 || y > height) {
+    if (numberOfRows() == 0 || point.y < 0 || point.y > height) {
         return std::nullopt;
     }
-    float distance = m_fillOrder == FillOrder::BottomUp ? y : height - y;
+    float distance = m_fillOrder == FillOrder::BottomUp ? point.y : height - point.y;
+    if (m_grid) {
+        Size cell = m_grid->cellSize;
+        float alongY = distance - gridLeadingMargin();
+        float alongX = point.x - m_grid->margins.left;
+        float pitchX = cell.width + m_grid->spacing.x;
+        if (alongY < 0 || alongX < 0 || pitchX <= 0) {
+            return std::nullopt;
+        }
+        auto row = std::size_t(alongY / gridPitch());
+        auto column = std::size_t(alongX / pitchX);
+        // Past the cell's own extent is the gap to the next row or column.
+        if (alongY - float(row) * gridPitch() > cell.height || alongX - float(column) * pitchX > cell.width ||
+            column >= std::size_t(m_grid->columns)) {
+            return std::nullopt;
+        }
+        std::size_t index = row * std::size_t(m_grid->columns) + column;
+        return index < numberOfRows() ? std::optional(index) : std::nullopt;
+    }
     auto index =
         std::size_t(std::upper_bound(m_rowStart.begin(), m_rowStart.end(), distance) - m_rowStart.begin());
     index = index == 0 ? 0 : index - 1;
@@ -211,7 +305,7 @@ std::optional<std::size_t> ListView::rowAtPoint(Vec2 worldPoint) const {
     if (local.x < 0 || local.y < 0 || local.x > view.width || local.y > view.height) {
         return std::nullopt;
     }
-    return rowAtContentY(local.y - offsetY());
+    return rowAtContentPoint({local.x, local.y - offsetY()});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -246,10 +340,10 @@ void ListView::recycle(ListViewCell* cell) {
 
 void ListView::placeCell(ListViewCell* cell, std::size_t row) {
     cell->m_row = row;
-    float width = m_rowWidth[row] > 0 ? m_rowWidth[row] : getContentSize().width;
+    Rect rect = rectInContent(row);
     cell->setAnchorPoint({0, 0});
-    cell->setContentSize({width, m_rowStart[row + 1] - m_rowStart[row]});
-    cell->setPosition(0, rowBottom(row));
+    cell->setContentSize(rect.size);
+    cell->setPosition(rect.origin);
     if (cell->getParent() != m_container.get()) {
         if (cell->getParent()) {
             cell->removeFromParent();

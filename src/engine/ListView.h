@@ -13,7 +13,9 @@ namespace engine {
 class ListView;
 
 // Supplies a list's rows. The list asks for the row count and every row's size when it
-// reloads, and for a cell only while that row is in sight.
+// reloads, and for a cell only while that row is in sight. In a grid (ListView::setGrid) each
+// of these rows is one cell of the grid: numberOfRows() is the number of cells, cellForRow()
+// fills cell `index`, and sizeForRow() is not asked, since every cell has the grid's size.
 class ListViewDataSource {
 public:
     virtual ~ListViewDataSource() = default;
@@ -60,6 +62,12 @@ public:
 // ReloadOffset::Keep the offset stays where it was, clamped to the new limits, so a list
 // refreshed while the waiter works on it does not jump.
 //
+// Grid. With setGrid() the list lays its cells out in rows of a fixed number of columns,
+// left to right, and the rows are stacked in the fill order: TopDown puts cells 0 to
+// columns - 1 in the top row, BottomUp in the bottom row. The list does the arithmetic from a
+// cell's index to its place; data sources and delegates only ever see indices. Gaps between
+// cells and the margins around them belong to no cell: a tap there taps nothing.
+//
 // Touches. A touch that starts inside the view (and inside every clipping ancestor) is
 // the list's. Once it moves more than dragThreshold() pixels it drags the content and is
 // never a tap; released, the content glides on and slows down, and springs back when it
@@ -70,6 +78,28 @@ public:
     enum class FillOrder { BottomUp, TopDown };
     enum class ReloadOffset { Keep, Reset };
     enum class Animated { No, Yes };
+
+    // Space around the grid's cells, inside the content.
+    struct Margins {
+        float left = 0;
+        float top = 0;
+        float right = 0;
+        float bottom = 0;
+    };
+    struct Grid {
+        int columns = 1;
+        Size cellSize;
+        // Between neighbouring columns (x) and neighbouring rows (y); none before the first
+        // or after the last.
+        Vec2 spacing;
+        Margins margins;
+    };
+    // Where a grid cell sits: its row counted in the fill order, its column from the left.
+    struct GridPosition {
+        std::size_t row = 0;
+        std::size_t column = 0;
+        constexpr bool operator==(const GridPosition&) const = default;
+    };
 
     static RefPtr<ListView> create(ListViewDataSource* dataSource, Size viewSize);
     ~ListView() override;
@@ -93,8 +123,19 @@ public:
     // enters the scene without ever having been loaded loads itself with Reset.
     void reloadData(ReloadOffset offset);
 
-    std::size_t numberOfRows() const { return m_rowStart.size() - 1; }
-    float contentHeight() const { return m_rowStart.back(); }
+    // Lays the cells out as a grid, or as one row each again with nullopt. Takes effect at
+    // once: a loaded list asks its data source again, keeping the offset (clamped). A grid
+    // needs at least one column and cells taller than nothing; others are refused with false.
+    bool setGrid(std::optional<Grid> grid);
+    const std::optional<Grid>& getGrid() const { return m_grid; }
+    // The grid place of cell `index` (also for indices beyond the loaded ones).
+    GridPosition gridPositionOf(std::size_t index) const;
+    // Rows of the grid as last loaded; the row count in list layout.
+    std::size_t gridRowCount() const;
+
+    // Rows as last loaded (cells, in a grid).
+    std::size_t numberOfRows() const { return m_rowCount; }
+    float contentHeight() const;
 
     Vec2 getContentOffset() const;
     // Clamped to the limits. Animated moves take animationDuration() on the frame clock.
@@ -113,9 +154,10 @@ public:
     // keeps it alive until the cell is returned from cellForRow (or the reload ends).
     ListViewCell* dequeueCell();
 
-    // The row whose band contains the world point, if the point is inside the view.
+    // The row whose band contains the world point, if the point is inside the view; in a
+    // grid, the cell whose rectangle contains it.
     std::optional<std::size_t> rowAtPoint(Vec2 worldPoint) const;
-    // The row's rectangle in the list's own coordinates at the current offset.
+    // The row's (a grid cell's) rectangle in the list's own coordinates at the current offset.
     Rect rectForRow(std::size_t row) const;
 
     bool isDragging() const { return m_dragging; }
@@ -150,12 +192,16 @@ private:
     float offsetY() const;
     // Moves the content without clamping (dragging and bouncing go past the ends).
     void applyOffsetY(float y);
-    // Bottom of `row` inside the content box.
-    float rowBottom(std::size_t row) const;
-    // Rows in sight, as [first, end).
+    // The row's (a grid cell's) rectangle inside the content box.
+    Rect rectInContent(std::size_t row) const;
+    // Rows (grid cells) in sight, as [first, end).
     std::pair<std::size_t, std::size_t> visibleRange() const;
-    // Row index whose band holds content-box height `y`, or none outside the content.
-    std::optional<std::size_t> rowAtContentY(float y) const;
+    // The row (grid cell) at a point of the content box, or none outside every one.
+    std::optional<std::size_t> rowAtContentPoint(Vec2 point) const;
+    // Distance between the tops of neighbouring grid rows.
+    float gridPitch() const { return m_grid->cellSize.height + m_grid->spacing.y; }
+    // Distance from the content's edge where the fill starts to grid row 0.
+    float gridLeadingMargin() const;
     void layoutVisibleCells();
     void recycle(ListViewCell* cell);
     void placeCell(ListViewCell* cell, std::size_t row);
@@ -178,10 +224,13 @@ private:
     ListViewDataSource* m_dataSource = nullptr;
     ListViewDelegate* m_delegate = nullptr;
     FillOrder m_fillOrder = FillOrder::BottomUp;
+    std::optional<Grid> m_grid;
 
     RefPtr<Node> m_container;
-    // m_rowStart[i] is the distance from the first row's outer edge (the bottom for
-    // BottomUp, the top for TopDown) to row i; the last entry is the content height.
+    std::size_t m_rowCount = 0;
+    // List layout: m_rowStart[i] is the distance from the first row's outer edge (the bottom
+    // for BottomUp, the top for TopDown) to row i; the last entry is the content height.
+    // Empty in a grid, whose geometry follows from the grid and the cell count.
     std::vector<float> m_rowStart{0};
     std::vector<float> m_rowWidth;
     // Cells in sight, ordered by row.

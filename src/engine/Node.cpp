@@ -265,17 +265,24 @@ Node* Node::hitTest(Vec2 worldPoint, Vec2* localOut) {
     if (clipsTouches() && !inside) {
         return nullptr;
     }
-    sortChildren();
-    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+    // Front to back is the drawing order reversed; the node itself ranks among its children
+    // as it is drawn among them.
+    std::vector<Node*> order;
+    order.reserve(m_children.size() + 1);
+    forEachInDrawOrder([&](Node* child) { order.push_back(child); }, [&] { order.push_back(this); });
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (*it == this) {
+            if (inside && m_contentSize.width > 0 && m_contentSize.height > 0) {
+                if (localOut) {
+                    *localOut = local;
+                }
+                return this;
+            }
+            continue;
+        }
         if (Node* hit = (*it)->hitTest(worldPoint, localOut)) {
             return hit;
         }
-    }
-    if (inside && m_contentSize.width > 0 && m_contentSize.height > 0) {
-        if (localOut) {
-            *localOut = local;
-        }
-        return this;
     }
     return nullptr;
 }
@@ -354,17 +361,8 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t par
     Transform world = parentToWorld.then(nodeToParentTransform());
     uint8_t displayed = uint8_t(unsigned(m_opacity) * parentOpacity / 255);
     uint8_t forChildren = m_cascadeOpacity ? displayed : 255;
-    sortChildren();
-    // Drawing never changes the tree; indices are re-checked so that a careless draw
-    // cannot run past the end.
-    std::size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) {
-        m_children[i]->visit(renderer, world, forChildren);
-    }
-    draw(renderer, world, displayed);
-    for (; i < m_children.size(); ++i) {
-        m_children[i]->visit(renderer, world, forChildren);
-    }
+    forEachInDrawOrder([&](Node* child) { child->visit(renderer, world, forChildren); },
+                       [&] { draw(renderer, world, displayed); });
 }
 
 } // namespace engine

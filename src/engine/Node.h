@@ -110,6 +110,19 @@ public:
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
+    // Drawing order: the one order in which drawing, clipping, touch ranking and the
+    // automation driver see the tree. At each level the shown children with a negative
+    // z-order come first, then the node itself, then the other shown children; equal
+    // z-orders keep the order the children were added in. A hidden child is left out with
+    // its whole subtree. The visitors must not add, remove or reorder this node's children.
+    //
+    // `child(Node*)` is called for each shown child and `self()` once, in that order.
+    template <typename ChildVisitor, typename SelfVisitor>
+    void forEachInDrawOrder(ChildVisitor&& child, SelfVisitor&& self);
+    // Every node of the subtree that is drawn, back to front (the order above, applied all
+    // the way down); nothing when this node is hidden.
+    template <typename Visitor> void walkDrawOrder(Visitor&& visit);
+
     // Drawing
     // Virtual so that a node that composes its children (a clipping node drawing them into a
     // target texture) can take over the whole walk; overrides keep the visibility rule.
@@ -165,5 +178,30 @@ private:
     std::vector<RefPtr<Node>> m_children;
     bool m_childrenNeedSort = false;
 };
+
+template <typename ChildVisitor, typename SelfVisitor>
+void Node::forEachInDrawOrder(ChildVisitor&& child, SelfVisitor&& self) {
+    sortChildren();
+    // Indices are checked on every step so that a careless visitor cannot run past the end.
+    std::size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) {
+        if (m_children[i]->m_visible) {
+            child(m_children[i].get());
+        }
+    }
+    self();
+    for (; i < m_children.size(); ++i) {
+        if (m_children[i]->m_visible) {
+            child(m_children[i].get());
+        }
+    }
+}
+
+template <typename Visitor> void Node::walkDrawOrder(Visitor&& visit) {
+    if (!m_visible) {
+        return;
+    }
+    forEachInDrawOrder([&](Node* child) { child->walkDrawOrder(visit); }, [&] { visit(this); });
+}
 
 } // namespace engine

@@ -34,6 +34,10 @@ void Renderer::clear(Color4B color) {
     SDL_RenderClear(m_sdl);
 }
 
+void Renderer::present() {
+    SDL_RenderPresent(m_sdl);
+}
+
 void Renderer::fillRect(const Rect& world, Color4B color) {
     if (color.a == 0 || world.size.width <= 0 || world.size.height <= 0) {
         return;

@@ -24,6 +24,8 @@ public:
     void setSize(int width, int height);
 
     void clear(Color4B color);
+    // Shows the frame drawn since the last clear (on the window; a no-op offscreen).
+    void present();
     void fillRect(const Rect& world, Color4B color);
     // `source` is in texture pixels with the origin at the texture's top-left; an empty
     // source means the whole texture.

@@ -4,6 +4,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace engine {
 
@@ -48,51 +49,26 @@ bool TouchDispatcher::pointReachesNode(const Node* node, Vec2 world) {
     return true;
 }
 
-// Draw order of the running scene, front-most last; listeners are ranked by their owner's
-// place in it.
-static void collectDrawOrder(Node* node, std::vector<const Node*>& order) {
-    if (!node->isVisible()) {
-        return;
-    }
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    // Children are kept sorted by z-order when they are drawn; sort a copy of the order
-    // here so an unsorted list (changed since the last frame) ranks the same way.
-    std::vector<Node*> sorted;
-    sorted.reserve(children.size());
-    for (const auto& c : children) {
-        sorted.push_back(c.get());
-    }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
-    for (; i < sorted.size() && sorted[i]->getLocalZOrder() < 0; ++i) {
-        collectDrawOrder(sorted[i], order);
-    }
-    order.push_back(node);
-    for (; i < sorted.size(); ++i) {
-        collectDrawOrder(sorted[i], order);
-    }
-}
-
 std::vector<TouchListener*> TouchDispatcher::listenersFrontToBack() {
     std::vector<TouchListener*> result;
     Scene* scene = Director::getInstance().getRunningScene();
     if (!scene) {
         return result;
     }
-    std::vector<const Node*> order;
-    collectDrawOrder(scene, order);
+    // Listeners rank by their owner's place in the drawing order, front-most first.
+    std::unordered_map<const Node*, std::size_t> drawIndex;
+    scene->walkDrawOrder([&](Node* node) { drawIndex.emplace(node, drawIndex.size()); });
     std::vector<std::pair<std::size_t, TouchListener*>> ranked;
     for (auto& l : m_listeners) {
         const Node* owner = l->owner();
         if (!owner || !l->isEnabled() || !owner->isVisibleInTree()) {
             continue;
         }
-        auto it = std::find(order.begin(), order.end(), owner);
-        if (it == order.end()) {
+        auto it = drawIndex.find(owner);
+        if (it == drawIndex.end()) {
             continue; // not in the running scene
         }
-        ranked.emplace_back(std::size_t(it - order.begin()), l.get());
+        ranked.emplace_back(it->second, l.get());
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

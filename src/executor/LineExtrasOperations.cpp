@@ -69,12 +69,6 @@ std::int64_t sum(const std::vector<Entry>& entries) {
 }
 
 // quantity x unit price x (1 - discount), rounded to the cent, halves away from zero.
-std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::int64_t discountHundredths) {
-    __int128 exact = static_cast<__int128>(quantity) * unitCents * (10000 - discountHundredths);
-    __int128 rounded = (exact >= 0 ? exact + 5000 : exact - 5000) / 10000;
-    return static_cast<std::int64_t>(rounded);
-}
-
 const std::array<const char*, 10> VoucherKeys{
     "GouponValue1",          "GouponValue2",          "GouponValue3",          "GouponValue4",
     "GouponValue5",          "RestaurantCheckValue1", "RestaurantCheckValue2", "RestaurantCheckValue3",

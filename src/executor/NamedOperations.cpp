@@ -3,6 +3,7 @@
 #include "executor/CashOperations.h"
 #include "executor/LineExtrasOperations.h"
 #include "executor/OperationSupport.h"
+#include "executor/OrderLineOperations.h"
 #include "executor/PaymentOperations.h"
 #include "executor/RequestKind.h"
 #include "executor/TableMoveOperations.h"
@@ -17,6 +18,15 @@ namespace {
 // Every named operation that this executor carries out, by kind. The functions live in one
 // file per subject (order lines, moving tables, payments, cash).
 constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
+    {RequestKind::AddOrderLine, &addOrderLine},
+    {RequestKind::SetLineQuantity, &setLineQuantity},
+    {RequestKind::DeleteUnsentLines, &deleteUnsentLines},
+    {RequestKind::CancelSentLines, &cancelSentLines},
+    {RequestKind::SetEatInOrTakeAway, &setEatInOrTakeAway},
+    {RequestKind::SetManualPrice, &setManualPrice},
+    {RequestKind::SetLineDiscount, &setLineDiscount},
+    {RequestKind::SetTableDiscount, &setTableDiscount},
+    {RequestKind::AddCourseTitle, &addCourseTitle},
     {RequestKind::MoveTable, &moveTable},
     {RequestKind::MergeTables, &mergeTables},
     {RequestKind::MoveLines, &moveLines},

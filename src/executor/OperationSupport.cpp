@@ -141,4 +141,19 @@ bool lockTable(MariaDbConnection& connection, const std::string& tableName, Oper
                {tableName}, failure, &tableRow);
 }
 
+std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::int64_t discountHundredths) {
+    __int128 exact = static_cast<__int128>(quantity) * unitCents * (10000 - discountHundredths);
+    __int128 rounded = (exact >= 0 ? exact + 5000 : exact - 5000) / 10000;
+    return static_cast<std::int64_t>(rounded);
+}
+
+bool freeTableRow(MariaDbConnection& connection, const std::string& tableId, OperationOutcome& failure) {
+    return run(
+        connection,
+        "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
+        "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
+        "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
+        {tableId}, failure);
+}
+
 } // namespace executor

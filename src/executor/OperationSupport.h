@@ -34,6 +34,15 @@ std::optional<std::int64_t> parseId(const std::string& text);
 std::optional<std::vector<std::int64_t>> readIds(const std::vector<std::string>& params, std::size_t first);
 // A percentage 0 to 100 with at most two decimals, in hundredths of a percent (12.5 -> 1250).
 std::optional<std::int64_t> parsePercentHundredths(const std::string& text);
+
+// Frees the table row with this id: nobody holds it, no opening time, discount, guests, batch
+// or tablet. Every operation that leaves a table without open lines frees it this way.
+bool freeTableRow(MariaDbConnection& connection, const std::string& tableId, OperationOutcome& failure);
+
+// What a line pays, in cents: quantity x unit price (with its extras) less the sale-off in
+// hundredths of a percent, rounded half a cent away from zero (18.90 less 15 % is 16.07; 100 %
+// off is exactly 0), without overflowing on any stored values.
+std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::int64_t discountHundredths);
 // Cents as euros with two decimals ("12.50", "-0.50").
 std::string centsText(std::int64_t cents);
 

@@ -4,7 +4,10 @@
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/MakeAPaymentViewController.h"
+#include "screens/OrderViewController.h"
 #include "screens/SelectTableViewController.h"
+#include "screens/ServerConnectionViewController.h"
+#include "screens/SettingViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -47,7 +50,7 @@ bool ScreenNavigator::showTableOverview() {
 }
 
 bool ScreenNavigator::openOrder(TableObject* table) {
-    return false;
+    return go(OrderViewController::createScene(table), Change::Push, "order");
 }
 
 bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVector<TableObject>& sources,
@@ -70,5 +73,9 @@ bool ScreenNavigator::openReceipts() {
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
-    return false;
+    return go(SettingViewController::createScene(typedPassword), Change::Push, "settings");
+}
+
+bool ScreenNavigator::openServerConnection() {
+    return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
 }

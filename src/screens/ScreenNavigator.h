@@ -15,4 +15,5 @@ public:
     bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) override;
     bool openReceipts() override;
     bool openSettings(const std::string& typedPassword) override;
+    bool openServerConnection() override;
 };

@@ -67,7 +67,7 @@ public:
     void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
     void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
 
-    // The room strip. Row r shows data row r from the top.
+    // The room strip: a grid of four rooms a row, one cell a room, read from the top.
     std::size_t numberOfRows(engine::ListView* list) override;
     engine::Size sizeForRow(engine::ListView* list, std::size_t position) override;
     engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t position) override;

@@ -15,23 +15,21 @@ void ConnectKeyboardView::setBottomMiddleKey(KeyItemView* key) {
     key->setString(".");
 }
 
-void ConnectKeyboardView::notifyKey(KeyItemView* key) {
-    connectDelegate->onTapKeyConnectKeyboardViewCallback(
-        this, key->keyCode == KEY_CODE_DOT ? "." : key->getString());
-}
-
-void ConnectKeyboardView::notifyText(const std::string& text) {
-    connectDelegate->onTapKeyConnectKeyboardViewCallback(this, text);
-}
-
-void ConnectKeyboardView::notifyDelete() {
-    connectDelegate->onTapDeleteConnectKeyboardViewCallback(this);
-}
-
-void ConnectKeyboardView::notifyClear() {
-    connectDelegate->onTapClearConnectKeyboardViewCallback(this);
-}
-
-void ConnectKeyboardView::notifyEnter() {
-    connectDelegate->onTapEnterConnectKeyboardViewCallback(this);
+void ConnectKeyboardView::deliver(const KeypadPress& what) {
+    switch (what.kind) {
+    case KeypadPress::Kind::Key:
+        connectDelegate->onTapKeyConnectKeyboardViewCallback(this, what.text);
+        break;
+    case KeypadPress::Kind::Delete:
+        connectDelegate->onTapDeleteConnectKeyboardViewCallback(this);
+        break;
+    case KeypadPress::Kind::Clear:
+        connectDelegate->onTapClearConnectKeyboardViewCallback(this);
+        break;
+    case KeypadPress::Kind::Enter:
+        connectDelegate->onTapEnterConnectKeyboardViewCallback(this);
+        break;
+    default:
+        break; // the address keypad has no quantity keys
+    }
 }

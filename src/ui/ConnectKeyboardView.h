@@ -31,11 +31,7 @@ protected:
 
     void setBottomMiddleKey(KeyItemView* key) override;
     bool hasDelegate() const override { return connectDelegate != nullptr; }
-    void notifyKey(KeyItemView* key) override;
-    void notifyText(const std::string& text) override;
-    void notifyDelete() override;
-    void notifyClear() override;
-    void notifyEnter() override;
+    void deliver(const KeypadPress& what) override;
 
 private:
     ConnectKeyboardViewDelegate* connectDelegate = nullptr;

@@ -9,11 +9,17 @@
 
 // Key codes that stand for something other than a digit (digits are their own value 0 to 9).
 enum ENUM_KEY_CODE : int {
-    KEY_CODE_EMPTY = -1,       // an empty position: not a key
-    KEY_CODE_DOUBLE_ZERO = 10, // "00" on the entry keypad
+    KEY_CODE_EMPTY = -1,         // an empty position: not a key
+    KEY_CODE_DOUBLE_ZERO = 10,   // "00" on the entry keypad
+    KEY_CODE_FIRST_CAPTION = 11, // the order keypad's restaurant captions: 11 to 33
+    KEY_CODE_LAST_CAPTION = 33,
     KEY_CODE_ENTER = 34,       // Enter on the sign-in keypad
     KEY_CODE_DELETE = 35,      // Delete on the sign-in keypad
-    KEY_CODE_DOT = 40,         // "." on the address keypad
+    KEY_CODE_CHANGE_PAGE = 36, // the order keypad's page switch
+    KEY_CODE_PLUS = 37,        // the order keypad's quantity keys
+    KEY_CODE_MINUS = 38,
+    KEY_CODE_MULTIPLY = 39,
+    KEY_CODE_DOT = 40, // "." on the address keypad
 };
 
 // One key of a keypad: a dark square with either a text or an icon, centred on it. The key is

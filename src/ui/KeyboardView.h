@@ -1,9 +1,6 @@
 #pragma once
 
-#include "engine/ListView.h"
-#include "engine/Scene.h"
-#include "ui/KeyRowViewCell.h"
-#include "ui/LifecycleNode.h"
+#include "ui/KeypadView.h"
 
 #include <string>
 
@@ -19,17 +16,14 @@ public:
     virtual void onTapEnterKeyboardViewCallback(KeyboardView* view) = 0;
 };
 
-// The sign-in keypad: digits 1 to 9 in three rows, then Delete, 0 and Enter, on a white background.
-// It holds no value: every key goes to the delegate. Anchored at its centre, like a sprite.
-class KeyboardView : public LifecycleNode,
-                     public engine::ListViewDataSource,
-                     public engine::ListViewDelegate {
+// The sign-in keypad: digits 1 to 9 in three rows, then Delete, 0 and Enter, on a white background
+// with no display of its own. Every key goes to the delegate.
+class KeyboardView : public KeypadView {
 public:
     static constexpr int kColumns = 3;
     static constexpr int kRows = 4;
 
     static engine::RefPtr<KeyboardView> create(engine::Size size);
-    ~KeyboardView() override;
 
     void setDelegate(KeyboardViewDelegate* delegate) { this->delegate = delegate; }
     KeyboardViewDelegate* getDelegate() const { return delegate; }
@@ -37,29 +31,16 @@ public:
     // Drops the delegate, for an owner that is done with the keypad; leaving the scene keeps it.
     void releaseAll() override;
 
-    // Where keys are: the gap between them and one key's size.
-    float getGap() const { return gap; }
-    engine::Size getKeySize() const { return keySize; }
-    engine::ListView* getListView() const { return listView.get(); }
-
-    std::size_t numberOfRows(engine::ListView* list) override;
-    engine::Size sizeForRow(engine::ListView* list, std::size_t row) override;
-    engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t row) override;
-    void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
-
 protected:
-    KeyboardView() : LifecycleNode(ReleaseOnExit::No) {}
+    KeyboardView() = default;
     friend class engine::Node;
     bool init(engine::Size size);
-    // Reloads the key grid on every entry.
-    void loadInterface() override;
+
+    void setKeyAtRowAndColumn(KeyItemView* key, int row, int column) override;
+    void keyPressed(KeyItemView* key) override;
+    bool hasDelegate() const override { return delegate != nullptr; }
+    void deliver(const KeypadPress& what) override;
 
 private:
-    void setKey(KeyItemView* key, int row, int column);
-
     KeyboardViewDelegate* delegate = nullptr;
-    float gap = 0;
-    engine::Size keySize;
-    engine::RefPtr<engine::LayerColor> background;
-    engine::RefPtr<engine::ListView> listView;
 };

@@ -42,6 +42,18 @@ bool TableTileGrid::init(Size viewSize, float factor) {
         (viewSize.width - static_cast<float>(columns) * tileSize.width) / static_cast<float>(columns + 1);
     list = ListView::create(this, viewSize);
     list->setDelegate(this);
+    list->setFillOrder(ListView::FillOrder::TopDown);
+    // Rows 136 high and the top row 150: the 14 between two rows of tiles, and 14 above the
+    // first and below the last.
+    const float rowGap = (kRowHeight - kTileSide) * yFactor;
+    ListView::Grid grid;
+    grid.columns = columns;
+    grid.cellSize = tileSize;
+    grid.spacing = Vec2(tileGap, rowGap);
+    grid.margins = {tileGap, rowGap, tileGap, rowGap};
+    if (!list->setGrid(grid)) {
+        return false;
+    }
     addChild(list);
     return true;
 }
@@ -89,40 +101,33 @@ void TableTileGrid::setViewSize(Size size) {
 }
 
 std::size_t TableTileGrid::numberOfRows(ListView*) {
-    const std::size_t perRow = static_cast<std::size_t>(columns);
-    return (tables.size() + perRow - 1) / perRow;
+    return tables.size();
 }
 
-Size TableTileGrid::sizeForRow(ListView* listView, std::size_t position) {
-    const bool topRow = position + 1 == numberOfRows(listView);
-    return Size(listView->getViewSize().width, (topRow ? kTopRowHeight : kRowHeight) * yFactor);
+Size TableTileGrid::sizeForRow(ListView*, std::size_t) {
+    return tileSize;
 }
 
-RefPtr<ListViewCell> TableTileGrid::cellForRow(ListView* listView, std::size_t position) {
-    // Rows are filled from the bottom: row p shows the tables of data row (rows - 1 - p), so the
-    // first tables are at the top.
-    const std::size_t row = numberOfRows(listView) - 1 - position;
+RefPtr<ListViewCell> TableTileGrid::cellForRow(ListView* listView, std::size_t index) {
     RefPtr<TableRowViewCell> cell = static_cast<TableRowViewCell*>(listView->dequeueCell());
     if (!cell) {
-        cell = TableRowViewCell::create(columns, tileSize, Vec2(tileGap, (kRowHeight - kTileSide) * yFactor));
+        cell = TableRowViewCell::create(1, tileSize, Vec2(0, 0));
     }
-    for (int i = 0; i < columns; ++i) {
-        TableItemView* tile = cell->getTableItemView(i);
-        const std::size_t index = row * static_cast<std::size_t>(columns) + static_cast<std::size_t>(i);
-        if (index >= tables.size()) {
-            tile->clearTableObject();
-            tile->setOff();
-            tile->setVisible(false);
-            continue;
-        }
-        tile->setVisible(true);
-        tile->setTableObject(tables[index]);
-        tile->reloadData();
-        if (isSelected(tables[index])) {
-            tile->setOn();
-        } else {
-            tile->setOff();
-        }
+    TableItemView* tile = cell->getTableItemView(0);
+    TableObject* table = index < tables.size() ? tables[index] : nullptr;
+    if (!table) {
+        tile->clearTableObject();
+        tile->setOff();
+        tile->setVisible(false);
+        return cell;
+    }
+    tile->setVisible(true);
+    tile->setTableObject(table);
+    tile->reloadData();
+    if (isSelected(table)) {
+        tile->setOn();
+    } else {
+        tile->setOff();
     }
     return cell;
 }
@@ -143,12 +148,6 @@ TableItemView* TableTileGrid::tileForTable(const TableObject* table) const {
     if (index < 0) {
         return nullptr;
     }
-    const std::size_t rows = list->numberOfRows();
-    const std::size_t row = static_cast<std::size_t>(index) / static_cast<std::size_t>(columns);
-    auto* cell = static_cast<TableRowViewCell*>(list->cellAtRow(rows - 1 - row));
-    if (!cell) {
-        return nullptr;
-    }
-    return cell->getTableItemView(
-        static_cast<int>(static_cast<std::size_t>(index) % static_cast<std::size_t>(columns)));
+    auto* cell = static_cast<TableRowViewCell*>(list->cellAtRow(static_cast<std::size_t>(index)));
+    return cell ? cell->getTableItemView(0) : nullptr;
 }

@@ -55,7 +55,7 @@ public:
     float getTileGap() const { return tileGap; }
     engine::ListView* getListView() const { return list.get(); }
 
-    // ListViewDataSource and ListViewDelegate of the inner list.
+    // ListViewDataSource and ListViewDelegate of the inner list, one cell a table.
     std::size_t numberOfRows(engine::ListView* listView) override;
     engine::Size sizeForRow(engine::ListView* listView, std::size_t position) override;
     engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* listView,

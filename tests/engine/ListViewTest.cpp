@@ -292,3 +292,192 @@ TEST_F(ListViewTest, RowsCutByTheEdgesDrawOnlyInsideTheView) {
 }
 
 } // namespace
+
+// --- Grid ---
+
+namespace {
+
+// `count` grid cells, each tagged with the index it was last filled for.
+class Cells : public ListViewDataSource, public ListViewDelegate {
+public:
+    std::size_t count = 0;
+    int cellsCreated = 0;
+    int sizesAsked = 0;
+    std::vector<std::pair<std::size_t, Vec2>> taps;
+
+    std::size_t numberOfRows(ListView*) override { return count; }
+    Size sizeForRow(ListView*, std::size_t) override {
+        ++sizesAsked;
+        return {kView.size.width, 10};
+    }
+    RefPtr<ListViewCell> cellForRow(ListView* list, std::size_t index) override {
+        RefPtr<ListViewCell> cell = list->dequeueCell();
+        if (!cell) {
+            cell = ListViewCell::create();
+            ++cellsCreated;
+        }
+        cell->setTag(int(index));
+        return cell;
+    }
+    void onCellTouched(ListView*, ListViewCell* cell, Vec2 point) override {
+        taps.emplace_back(cell->getRow(), point);
+    }
+};
+
+// Three columns of 28 x 20 cells, 4 apart sideways and 6 between rows, inside margins of
+// 2 left and right, 5 above and 3 below: 96 wide, and rows 26 apart.
+ListView::Grid smallGrid() {
+    return {3, {28, 20}, {4, 6}, {2, 5, 2, 3}};
+}
+
+class ListViewGridTest : public ListViewTest {
+protected:
+    void show(std::size_t count, ListView::FillOrder order) {
+        cells.count = count;
+        list->setDataSource(&cells);
+        list->setDelegate(&cells);
+        list->setFillOrder(order);
+        ASSERT_TRUE(list->setGrid(smallGrid()));
+        scene->addChild(list);
+    }
+    // Indices of the cells the list holds, in order.
+    std::vector<std::size_t> built() const {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < cells.count; ++i) {
+            if (ListViewCell* cell = list->cellAtRow(i)) {
+                EXPECT_EQ(cell->getTag(), int(i)) << "a reused cell is filled for its new index";
+                out.push_back(i);
+            }
+        }
+        return out;
+    }
+    Cells cells;
+};
+
+} // namespace
+
+TEST_F(ListViewGridTest, CellsSitByIndexInRowsOfColumnsInTheFillOrder) {
+    struct Case {
+        ListView::FillOrder order;
+        std::size_t index;
+        Rect inList; // at the top of the content, in the list's own coordinates
+    };
+    // Twenty cells make seven rows, 184 high; the view shows the top 100.
+    const Case cases[] = {
+        {ListView::FillOrder::TopDown, 0, {2, 75, 28, 20}},
+        {ListView::FillOrder::TopDown, 2, {66, 75, 28, 20}},
+        {ListView::FillOrder::TopDown, 4, {34, 49, 28, 20}},
+        {ListView::FillOrder::TopDown, 9, {2, -3, 28, 20}},
+        {ListView::FillOrder::TopDown, 19, {34, -81, 28, 20}},
+        {ListView::FillOrder::BottomUp, 0, {2, -81, 28, 20}},
+        {ListView::FillOrder::BottomUp, 10, {34, -3, 28, 20}},
+        {ListView::FillOrder::BottomUp, 18, {2, 75, 28, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "cell " << c.index
+                     << (c.order == ListView::FillOrder::TopDown ? " top-down" : " bottom-up"));
+        list->removeFromParent();
+        show(20, c.order);
+        EXPECT_FLOAT_EQ(list->contentHeight(), 184);
+        EXPECT_EQ(list->gridRowCount(), 7u);
+        EXPECT_EQ(list->rectForRow(c.index), c.inList);
+        ListViewCell* cell = list->cellAtRow(c.index);
+        bool inSight = c.inList.maxY() > 0 && c.inList.minY() < kView.size.height;
+        ASSERT_EQ(cell != nullptr, inSight);
+        if (cell) {
+            EXPECT_EQ(cell->getContentSize(), c.inList.size);
+            EXPECT_EQ(cell->getWorldBoundingBox().origin, c.inList.origin + kView.origin);
+        }
+    }
+    EXPECT_EQ(cells.sizesAsked, 0) << "a grid's cells all have the grid's size";
+    EXPECT_EQ(list->gridPositionOf(19), (ListView::GridPosition{6, 1}));
+    // Rows 0 to 3 are in sight top-down (row 3 in part), 1 to 6 would not fit.
+    list->removeFromParent();
+    show(20, ListView::FillOrder::TopDown);
+    EXPECT_EQ(built(), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST_F(ListViewGridTest, ScrollingBuildsOnlyTheRowsInSightAndReusesTheirCells) {
+    show(3000, ListView::FillOrder::TopDown);
+    float top = list->minContainerOffset().y;
+    for (float y = top; y < top + 2000; y += 7) {
+        list->setContentOffset({0, y}, ListView::Animated::No);
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i < cells.count; ++i) {
+            Rect r = list->rectForRow(i);
+            if (r.maxY() > 0 && r.minY() < kView.size.height) {
+                expected.push_back(i);
+            }
+        }
+        ASSERT_EQ(built(), expected) << "at offset " << y;
+    }
+    // At most five rows of three are ever in sight together.
+    EXPECT_LE(cells.cellsCreated, 18) << "scrolling reuses cells instead of creating new ones";
+}
+
+TEST_F(ListViewGridTest, ATapReportsTheCellUnderTheFingerButNotTheGapsOrAnEmptyPlace) {
+    show(20, ListView::FillOrder::TopDown);
+    struct Case {
+        Vec2 inList;
+        std::optional<std::size_t> index;
+        Vec2 inCell;
+    };
+    const Case cases[] = {
+        {{3, 94}, 0, {1, 19}},        {{93, 76}, 2, {27, 1}},       {{40, 50}, 4, {6, 1}},
+        {{1, 80}, std::nullopt, {}},  {{31, 80}, std::nullopt, {}}, {{96, 80}, std::nullopt, {}},
+        {{40, 72}, std::nullopt, {}}, {{40, 97}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.inList.x << ", " << c.inList.y);
+        cells.taps.clear();
+        Vec2 world = c.inList + kView.origin;
+        tap(3, world, world);
+        EXPECT_EQ(list->rowAtPoint(world), c.index);
+        if (!c.index) {
+            EXPECT_TRUE(cells.taps.empty());
+            continue;
+        }
+        ASSERT_EQ(cells.taps.size(), 1u);
+        EXPECT_EQ(cells.taps[0].first, *c.index);
+        EXPECT_FLOAT_EQ(cells.taps[0].second.x, c.inCell.x);
+        EXPECT_FLOAT_EQ(cells.taps[0].second.y, c.inCell.y);
+    }
+    // The last row holds cells 18 and 19; its third place is empty.
+    list->setContentOffset(list->maxContainerOffset(), ListView::Animated::No);
+    Vec2 last = list->rectForRow(19).origin + kView.origin + Vec2(32 + 5, 5);
+    cells.taps.clear();
+    tap(3, last, last);
+    EXPECT_EQ(list->rowAtPoint(last), std::nullopt);
+    EXPECT_TRUE(cells.taps.empty());
+}
+
+TEST_F(ListViewGridTest, ABadGridIsRefusedAndALayoutChangeTakesEffectAtOnce) {
+    show(20, ListView::FillOrder::TopDown);
+    ListView::Grid noColumns = smallGrid();
+    noColumns.columns = 0;
+    ListView::Grid flat = smallGrid();
+    flat.cellSize.height = 0;
+    for (const ListView::Grid& bad : {noColumns, flat}) {
+        EXPECT_FALSE(list->setGrid(bad));
+    }
+    EXPECT_EQ(list->getGrid()->columns, 3) << "a refused grid leaves the one in use";
+    ListView::Grid wide = smallGrid();
+    wide.columns = 2;
+    ASSERT_TRUE(list->setGrid(wide));
+    EXPECT_EQ(list->gridRowCount(), 10u);
+    EXPECT_FLOAT_EQ(list->contentHeight(), 262);
+    std::vector<std::size_t> shown = built();
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t i : shown) {
+        Rect r = list->rectForRow(i);
+        EXPECT_FLOAT_EQ(r.minX(), i % 2 == 0 ? 2 : 34);
+        EXPECT_EQ(list->cellAtRow(i)->getWorldBoundingBox().origin, r.origin + kView.origin);
+    }
+    list->reloadData(ListView::ReloadOffset::Reset);
+    EXPECT_EQ(list->rectForRow(3), Rect(34, 49, 28, 20));
+    // Back to one row per cell, each as the data source sizes it.
+    ASSERT_TRUE(list->setGrid(std::nullopt));
+    EXPECT_FLOAT_EQ(list->contentHeight(), 200);
+    EXPECT_EQ(list->rectForRow(0), Rect(0, 90, kView.size.width, 10));
+}

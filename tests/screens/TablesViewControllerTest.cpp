@@ -57,6 +57,12 @@ std::vector<std::string> titlesOf(const RefVector<RoomObject>& rooms) {
     return titles;
 }
 
+// The room strip's tile in slot `i` (0 top left, four to a row), or null when out of sight.
+RoomItemView* roomTileAt(TablesViewController* screen, std::size_t i) {
+    auto* cell = static_cast<RoomRowViewCell*>(screen->getRoomList()->cellAtRow(i));
+    return cell ? cell->getRoomItemView(0) : nullptr;
+}
+
 TableObject* tableNamed(const RefVector<TableObject>& tables, const std::string& name) {
     for (TableObject* table : tables) {
         if (table->tableName == name) {
@@ -289,10 +295,10 @@ TEST_F(TablesScreenTest, BusyAndAllTablesOfEveryRoomFromThePanel) {
     EXPECT_FALSE(screen->isPanelOpen());
     EXPECT_EQ(screen->getFilter(), TablesFilter::BusyTablesOfAllRooms);
     EXPECT_EQ(namesOf(screen->getShownTables()), (std::vector<std::string>{"3", "5", "12", "26", "A1"}));
-    for (int i = 0; i < 3; ++i) {
-        auto* row = static_cast<RoomRowViewCell*>(screen->getRoomList()->cellAtRow(1));
-        ASSERT_NE(row, nullptr);
-        EXPECT_TRUE(row->getRoomItemView(i)->isOn()) << i;
+    for (std::size_t i = 0; i < 3; ++i) {
+        RoomItemView* tile = roomTileAt(screen, i);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(tile->isOn()) << i;
     }
 
     // A refresh keeps the mode.
@@ -309,12 +315,11 @@ TEST_F(TablesScreenTest, BusyAndAllTablesOfEveryRoomFromThePanel) {
     EXPECT_EQ(screen->getFilter(), TablesFilter::SelectedRoom);
     EXPECT_EQ(screen->getSelectedRoom()->roomTitle, "Wintergarten");
     EXPECT_EQ(screen->getShownTables().front()->tableName, "17");
-    auto* row = static_cast<RoomRowViewCell*>(screen->getRoomList()->cellAtRow(1));
-    ASSERT_NE(row, nullptr);
-    EXPECT_FALSE(row->getRoomItemView(0)->isOn());
-    EXPECT_TRUE(row->getRoomItemView(1)->isOn());
-    EXPECT_FALSE(row->getRoomItemView(2)->isOn());
-    EXPECT_FALSE(row->getRoomItemView(3)->isValid());
+    ASSERT_NE(roomTileAt(screen, 3), nullptr);
+    EXPECT_FALSE(roomTileAt(screen, 0)->isOn());
+    EXPECT_TRUE(roomTileAt(screen, 1)->isOn());
+    EXPECT_FALSE(roomTileAt(screen, 2)->isOn());
+    EXPECT_FALSE(roomTileAt(screen, 3)->isValid());
 }
 
 TEST_F(TablesScreenTest, ARefreshShowsASecondTabletsChangeAndKeepsWhatTheWaiterHad) {

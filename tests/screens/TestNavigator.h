@@ -61,6 +61,17 @@ public:
                                       : place("settings", Change::Push);
     }
 
+    bool openServerConnection() override {
+        return real.count("server-connection") ? ScreenNavigator::openServerConnection()
+                                               : place("server-connection", Change::Push);
+    }
+    // Destinations this build does not have: recorded, and they go nowhere as in the application.
+    bool openMenuManager() override { return record("menu-manager", ScreenNavigator::openMenuManager()); }
+    bool openCourseTitlesManager() override {
+        return record("course-titles", ScreenNavigator::openCourseTitlesManager());
+    }
+    bool openPermissions() override { return record("permissions", ScreenNavigator::openPermissions()); }
+
     // The name of the running scene's placeholder, or "" for a real screen.
     static std::string runningPlaceholder() {
         engine::Scene* scene = engine::Director::getInstance().getRunningScene();
@@ -69,6 +80,11 @@ public:
 
 private:
     enum class Change { Replace, Push };
+
+    bool record(const std::string& name, bool went) {
+        lastDestination = name;
+        return went;
+    }
 
     bool place(const std::string& name, Change change) {
         lastDestination = name;

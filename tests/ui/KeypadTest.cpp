@@ -3,6 +3,7 @@
 #include "ui/InputKeyboardView.h"
 #include "ui/KeyItemView.h"
 #include "ui/KeyboardView.h"
+#include "ui/OrderKeyboardView.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@ using namespace engine;
 namespace {
 
 // Writes down every key and button a keypad reports, in order.
-struct Recorder : KeyboardViewDelegate, InputKeyboardViewDelegate, ConnectKeyboardViewDelegate {
+struct Recorder : KeyboardViewDelegate,
+                  InputKeyboardViewDelegate,
+                  ConnectKeyboardViewDelegate,
+                  OrderKeyboardViewDelegate {
     std::vector<std::string> events;
 
     void onTapKeyKeyboardViewCallback(KeyboardView*, const std::string& key) override {
@@ -36,6 +40,16 @@ struct Recorder : KeyboardViewDelegate, InputKeyboardViewDelegate, ConnectKeyboa
     void onTapDeleteConnectKeyboardViewCallback(ConnectKeyboardView*) override { events.push_back("delete"); }
     void onTapClearConnectKeyboardViewCallback(ConnectKeyboardView*) override { events.push_back("clear"); }
     void onTapEnterConnectKeyboardViewCallback(ConnectKeyboardView*) override { events.push_back("enter"); }
+
+    void onTapKeyOrderKeyboardViewCallback(OrderKeyboardView*, const std::string& key) override {
+        events.push_back(key);
+    }
+    void onTapDeleteOrderKeyboardViewCallback(OrderKeyboardView*) override { events.push_back("delete"); }
+    void onTapClearOrderKeyboardViewCallback(OrderKeyboardView*) override { events.push_back("clear"); }
+    void onTapMultiplyOrderKeyboardViewCallback(OrderKeyboardView*) override { events.push_back("multiply"); }
+    void onTapMinusOrderKeyboardViewCallback(OrderKeyboardView*) override { events.push_back("minus"); }
+    void onTapPlusOrderKeyboardViewCallback(OrderKeyboardView*) override { events.push_back("plus"); }
+    void onTapEnterOrderKeyboardViewCallback(OrderKeyboardView*) override { events.push_back("enter"); }
 };
 
 using Events = std::vector<std::string>;
@@ -109,6 +123,44 @@ TEST_F(KeypadTest, AddressKeypadHasADotInPlaceOfDoubleZero) {
         {534, 998, {"enter"}},
         {578, 621, {"clear"}},
     });
+}
+
+// The order keypad's five columns are centred at x 63, 192, 320, 449 and 577; its rows are the entry
+// keypad's. The restaurant has set five captions: four on the digit page, one on the text page.
+TEST_F(KeypadTest, OrderKeypadReportsBothPages) {
+    OrderKeyboardView* keypad = placeAtBottom(OrderKeyboardView::create(entrySize(), "200x2"));
+    keypad->setDelegate(&recorder);
+    keypad->setCaptions({"A", "B", "C", "", "Menü"});
+    frame();
+    expectTaps({
+        {63, 725, {"A"}},
+        {192, 725, {"1"}},
+        {449, 907, {"9"}},
+        {577, 725, {"multiply"}},
+        {577, 816, {"minus"}},
+        {577, 907, {"plus"}},
+        {63, 907, {"C"}},
+        {63, 998, {}}, // a caption the restaurant left empty
+        {192, 998, {"0"}},
+        {380, 998, {"00"}},
+        {100, 1089, {"delete"}},
+        {450, 1089, {"enter"}},
+        {578, 621, {"clear"}},
+    });
+    tapDesign(577, 998);
+    frame();
+    EXPECT_EQ(keypad->getPage(), OrderKeyboardView::kTextPage);
+    expectTaps({
+        {63, 725, {"Menü"}},
+        {192, 725, {}}, // no sixth caption
+        {380, 998, {}}, // "00" is on the digit page only
+        {577, 725, {}}, // caption 19 is not set either
+        {450, 1089, {"enter"}},
+    });
+    tapDesign(577, 998);
+    frame();
+    EXPECT_EQ(keypad->getPage(), OrderKeyboardView::kDigitPage);
+    expectTaps({{192, 725, {"1"}}});
 }
 
 TEST_F(KeypadTest, SignInKeypadReportsDigitsDeleteAndEnter) {
