@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "objects/CustomerObject.h"
 #include "objects/DishObject.h"
+#include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
 
 // The one way from a screen to another: a typed call per destination ("open the order of this
@@ -45,7 +47,12 @@ public:
     // The receipt preview and payment of the table's open bill: every open line of the table,
     // or (MAKE_A_PAYMENT_GUEST) the lines of one guest position, which the open bill then holds.
     virtual bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) { return false; }
+    // A dish that is not on the menu, for `table`'s guest position `guest`; `lineCount` is the
+    // number of lines the order screen shows.
+    virtual bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) { return false; }
     virtual bool openReceipts() { return false; }
+    // The lines of one of the day's receipts, from the receipts list.
+    virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }
     // The settings, given what was typed on the sign-in keypad (the service code check).
     virtual bool openSettings(const std::string& typedPassword) { return false; }
     // From the settings: the tablet's server addresses.

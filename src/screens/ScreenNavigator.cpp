@@ -1,10 +1,13 @@
 #include "screens/ScreenNavigator.h"
 
 #include "engine/Director.h"
+#include "screens/DetailReceiptViewController.h"
+#include "screens/FreeDishViewController.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/MakeAPaymentViewController.h"
 #include "screens/OrderViewController.h"
+#include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
 #include "screens/ServerConnectionViewController.h"
 #include "screens/SettingViewController.h"
@@ -68,8 +71,16 @@ bool ScreenNavigator::openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE t
     return go(MakeAPaymentViewController::createScene(table, type), Change::Push, "payment");
 }
 
+bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) {
+    return go(FreeDishViewController::createScene(table, lineCount, guest), Change::Push, "free dish");
+}
+
 bool ScreenNavigator::openReceipts() {
-    return false;
+    return go(ReceiptsViewController::createScene(), Change::Push, "receipts");
+}
+
+bool ScreenNavigator::openReceiptDetail(ReceiptObject* receipt) {
+    return go(DetailReceiptViewController::createScene(receipt), Change::Push, "receipt detail");
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {

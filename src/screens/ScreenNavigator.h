@@ -13,7 +13,9 @@ public:
     bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
                           const engine::RefVector<DishObject>& dishes) override;
     bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) override;
+    bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override;
     bool openReceipts() override;
+    bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
     bool openServerConnection() override;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
 #include "screens/ScreenNavigator.h"
 
@@ -18,6 +19,7 @@ public:
     std::set<std::string> real;
     std::string lastDestination;
     engine::RefPtr<TableObject> lastTable;
+    engine::RefPtr<ReceiptObject> lastReceipt;
     int lastAccessMode = -1;
     int lastChooserType = -1;
     int lastPaymentType = -1;
@@ -52,8 +54,18 @@ public:
         return real.count("payment") ? ScreenNavigator::openPayment(table, type)
                                      : place("payment", Change::Push);
     }
+    bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override {
+        lastTable = table;
+        return real.count("free-dish") ? ScreenNavigator::openFreeDish(table, lineCount, guest)
+                                       : place("free-dish", Change::Push);
+    }
     bool openReceipts() override {
         return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
+    }
+    bool openReceiptDetail(ReceiptObject* receipt) override {
+        lastReceipt = receipt;
+        return real.count("receipt-detail") ? ScreenNavigator::openReceiptDetail(receipt)
+                                            : place("receipt-detail", Change::Push);
     }
     bool openSettings(const std::string& typedPassword) override {
         lastTypedPassword = typedPassword;
