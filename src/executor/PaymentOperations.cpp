@@ -538,29 +538,6 @@ bool copiedLineColumns(MariaDbConnection& connection, std::vector<std::string>& 
 
 } // namespace
 
-namespace {
-
-// Pays as `pay` does, again from the start when the server ended the payment's transaction for
-// a deadlock (two tablets paying neighbouring tables at the same moment can lock each other's
-// rows while the lines are read): InnoDB has rolled everything back, so the next try sees the
-// table as it is now, pays it or finds it paid.
-OperationOutcome payRetryingAfterDeadlock(MariaDbConnection& connection, const Payment& payment,
-                                          const std::vector<std::int64_t>* listed) {
-    constexpr int Attempts = 4;
-    OperationOutcome outcome;
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
-        outcome = pay(connection, payment, listed);
-        const bool deadlock = outcome.failed && outcome.code == toInt(ExecutorCode::StatementFailed) &&
-                              outcome.message.find("failed (1213)") != std::string::npos;
-        if (!deadlock) {
-            break;
-        }
-    }
-    return outcome;
-}
-
-} // namespace
-
 // Kind 17: the seventeen payment values.
 OperationOutcome payTable(MariaDbConnection& connection, const std::vector<std::string>& params) {
     constexpr int kind = static_cast<int>(RequestKind::PayTable);
@@ -572,7 +549,7 @@ OperationOutcome payTable(MariaDbConnection& connection, const std::vector<std::
     if (auto problem = readPayment(params, payment)) {
         return invalid(kind, *problem);
     }
-    return payRetryingAfterDeadlock(connection, payment, nullptr);
+    return pay(connection, payment, nullptr);
 }
 
 // Kind 18: the seventeen payment values, then the ids of the lines to pay. Empty entries stand
@@ -594,7 +571,7 @@ OperationOutcome payLines(MariaDbConnection& connection, const std::vector<std::
     if (!ids) {
         return invalid(kind, "the lines to pay must be given by their ids, at least one");
     }
-    return payRetryingAfterDeadlock(connection, payment, &*ids);
+    return pay(connection, payment, &*ids);
 }
 
 // Kind 19: print type, receipt link. Marks the receipt for the restaurant's printer; a receipt
