@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 using namespace engine;
 
@@ -37,20 +36,13 @@ constexpr float kPanelHeight = 140;
 constexpr float kSummaryRowHeight = 30;
 constexpr float kRightEdge = 631;
 
-int localYear() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
-}
-
-// The table of this year's receipts, as the payment writes them.
-std::string receiptTableOfYear(int year) {
+// The table of a year's receipts, as the payment writes them.
+std::string receiptTableOfYear(long long year) {
     if (year <= 2012) {
         return "orders";
     }
     char name[32];
-    std::snprintf(name, sizeof name, "%s_%i", "orders", year);
+    std::snprintf(name, sizeof name, "%s_%lld", "orders", year);
     return name;
 }
 
@@ -128,18 +120,25 @@ bool MakeAPaymentViewController::init(TableObject* forTable, ENUM_MAKE_A_PAYMENT
               return std::vector<std::string>{"SELECT * FROM thongtincuahang", "tencuahang"};
           },
           [this](const Rows& rows) { handleShop(rows); }, [this] { handleShop({}); }}},
-        {QueryType::LoadReceiptNumber,
+        {QueryType::LoadReceiptTables,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [] {
-              // The day's highest number, whether the counter of the payments or a receipt
-              // already written holds it; read as a whole number, so 10000 follows 9999.
-              std::string receipts = receiptTableOfYear(localYear());
+              // The server's year and time, and which of the tables that hold the day's receipt
+              // numbers exist: the first receipt of a year creates that year's table.
               return std::vector<std::string>{
-                  "SELECT GREATEST(COALESCE(MAX(CAST(SUBSTRING_INDEX(`id`, '-', -1) AS UNSIGNED)), 0), "
-                  "COALESCE((SELECT MAX(`last_number`) FROM `receipt_numbers` WHERE `ngay` = CURDATE()), 0)) "
-                  "AS receipt_index, NOW() AS thoigian FROM `" +
-                      receipts + "` WHERE `ngaymua` = CURDATE()",
-                  "receipt_index", "thoigian"};
+                  "SELECT NOW() AS thoigian, YEAR(CURDATE()) AS server_year, (SELECT GROUP_CONCAT(TABLE_NAME "
+                  "SEPARATOR ',') FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+                  "TABLE_NAME IN ('orders', CONCAT('orders_', YEAR(CURDATE())), 'receipt_numbers')) AS "
+                  "receipt_tables",
+                  "thoigian", "server_year", "receipt_tables"};
+          },
+          [this](const Rows& rows) { handleReceiptTables(rows); }, [this] { handleReceiptTables({}); }}},
+        {QueryType::LoadReceiptNumber,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [this] {
+              return receiptNumberStatement.empty()
+                         ? std::vector<std::string>{}
+                         : std::vector<std::string>{receiptNumberStatement, "receipt_index", "thoigian"};
           },
           [this](const Rows& rows) { handleReceiptNumber(rows); }, [this] { handleReceiptNumber({}); }}},
         {QueryType::PayTable,
@@ -317,10 +316,46 @@ void MakeAPaymentViewController::handleShop(const Rows& rows) {
     }
     updateTopLayers();
     if (!paymentWaiting) {
-        executeQueryType(QueryType::LoadReceiptNumber);
+        executeQueryType(QueryType::LoadReceiptTables);
     } else {
         sendPaymentWhenFree();
     }
+}
+
+void MakeAPaymentViewController::handleReceiptTables(const Rows& rows) {
+    if (rows.empty()) {
+        handleReceiptNumber({});
+        return;
+    }
+    const Row& row = rows.front();
+    std::string time = field(row, "thoigian");
+    if (receipt() && !time.empty()) {
+        receipt()->receiptTime = CalendarTime::parse(time);
+    }
+    // The day's highest number, whether the payments' counter or a receipt already written (by
+    // any tablet or the restaurant's own system) holds it; read as a whole number, so 10000
+    // follows 9999.
+    const std::string receipts = receiptTableOfYear(std::atoll(field(row, "server_year").c_str()));
+    const std::string tables = "," + field(row, "receipt_tables") + ",";
+    std::vector<std::string> highest;
+    if (tables.find("," + receipts + ",") != std::string::npos) {
+        highest.push_back("(SELECT MAX(CAST(SUBSTRING_INDEX(`id`, '-', -1) AS UNSIGNED)) FROM `" + receipts +
+                          "` WHERE `ngaymua` = CURDATE())");
+    }
+    if (tables.find(",receipt_numbers,") != std::string::npos) {
+        highest.push_back("(SELECT MAX(`last_number`) FROM `receipt_numbers` WHERE `ngay` = CURDATE())");
+    }
+    if (highest.empty()) {
+        // No receipt of this year yet: the first one.
+        handleReceiptNumber({});
+        return;
+    }
+    std::string greatest = "0";
+    for (const std::string& number : highest) {
+        greatest = "GREATEST(" + greatest + ", COALESCE(" + number + ", 0))";
+    }
+    receiptNumberStatement = "SELECT " + greatest + " AS receipt_index, NOW() AS thoigian";
+    executeQueryType(QueryType::LoadReceiptNumber);
 }
 
 void MakeAPaymentViewController::handleReceiptNumber(const Rows& rows) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-enum class MakeAPaymentQueryType { None, LoadShop, LoadReceiptNumber, PayTable, PayGuest };
+enum class MakeAPaymentQueryType { None, LoadShop, LoadReceiptTables, LoadReceiptNumber, PayTable, PayGuest };
 
 // The receipt a waiter shows before taking money: shop, receipt number, table, time, waiter, every
 // line with its sub-lines, the discounts and the VAT contained, and under them the amount due. A
@@ -92,6 +92,7 @@ private:
 
     ReceiptObject* receipt() const { return table ? table->currentReceipt.get() : nullptr; }
     void handleShop(const engine::Rows& rows);
+    void handleReceiptTables(const engine::Rows& rows);
     void handleReceiptNumber(const engine::Rows& rows);
     void handlePayment(const engine::Rows& rows);
     void paymentRefused();
@@ -106,6 +107,8 @@ private:
     engine::RefPtr<DishObject> checkLine;
     engine::RefVector<DishObject> displayRows;
     engine::RefVector<DishObject> summaryRows;
+    // The statement that reads the day's highest receipt number from the tables that exist.
+    std::string receiptNumberStatement;
     // A payment was asked for (and the dialog is inert) until its answer.
     bool paymentInFlight = false;
     bool paymentWaiting = false;

@@ -115,6 +115,19 @@ TEST_F(MakeAPaymentScreenTest, TheReceiptNumberFollowsTheDaysHighestAndGoesPast9
         << screen->getReceiptIdLabel()->getString();
 }
 
+TEST_F(MakeAPaymentScreenTest, TheFirstReceiptOfANewYearIsNumberedOneWithoutAnError) {
+    // The year's receipt table does not exist before its first receipt, nor does today's counter.
+    const std::string year = database->scalar("SELECT YEAR(CURDATE())");
+    ASSERT_TRUE(database->exec("RENAME TABLE orders_" + year + " TO receipts_elsewhere"));
+    ASSERT_TRUE(database->exec("DELETE FROM receipt_numbers"));
+    RefPtr<TableObject> table = loadTable("5");
+    MakeAPaymentViewController* screen = open(table.get(), MAKE_A_PAYMENT_WHOLE_TABLE);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(table->currentReceipt->receiptNumber, "0001");
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    EXPECT_EQ(table->currentReceipt->receiptTime.year, std::stoi(year));
+}
+
 TEST_F(MakeAPaymentScreenTest, CashWithChangePaysTheWholeTableAtItsStoredDiscountAndReturnsToTheTables) {
     // A discount of 12.5 % as the restaurant's own system may store it: 38.00 less 12.5 % is 33.25.
     ASSERT_TRUE(database->exec("UPDATE `table` SET giam = 12.5 WHERE name = '5'"));
