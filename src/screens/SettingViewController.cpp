@@ -385,7 +385,8 @@ void SettingViewController::tapServerConnection() {
 }
 
 void SettingViewController::tapGeneralManager() {
-    openAdministration(Navigator::get().openPermissions());
+    openAdministration(Navigator::get().openPermissions(
+        hasServiceAccess ? ENUM_GENERAL_MANAGER_ACCESS_SERVICE_CODE : ENUM_GENERAL_MANAGER_ACCESS_USER));
 }
 
 void SettingViewController::tapIndexTablet() {
