@@ -29,10 +29,6 @@ constexpr float kHeaderHeight = 138;
 constexpr float kBoardHeight = 820;
 constexpr float kCloseSide = 79;
 constexpr float kMargin = 14;
-// The amount sheet: a title bar and the keypad of four rows under it.
-constexpr float kSheetHeight = 684;
-constexpr float kSheetTitleHeight = (kSheetHeight - 5 * 2) / 5;
-constexpr float kSheetKeypadHeight = 4 * (kSheetTitleHeight + 2) + 2;
 // The longest amount the sheet takes: 99,999,999.99.
 constexpr int64_t kMaxTypedCents = 9999999999;
 
@@ -252,28 +248,15 @@ RefPtr<OAButton> PaymentPopup::addBoardButton(Node* board, Rect frame, Color3B c
 }
 
 void PaymentPopup::buildInputInterface() {
-    Size visible = Director::getInstance().getVisibleSize();
-    inputSheet = ModalSheet::create(Size(visible.width, dy(kSheetHeight + 2)), ModalSheet::Edge::Bottom);
+    inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
+        inputKeyboard = InputKeyboardView::create(size, "");
+        if (inputKeyboard) {
+            inputKeyboard->setDelegate(this);
+        }
+        return RefPtr<KeypadView>(inputKeyboard);
+    });
     inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
     addChild(inputSheet, ModalSheet::kZOrder);
-    Node* sheet = inputSheet->getSheet();
-    sheet->addChild(LayerColor::create(Color4B(theme::White, 255), visible.width, dy(kSheetHeight + 2)), 0);
-
-    auto titleBar =
-        LayerColor::create(Color4B(theme::AccentGreen, 255), visible.width, dy(kSheetTitleHeight));
-    titleBar->setPosition(0, dy(kSheetHeight + 2 - kSheetTitleHeight));
-    sheet->addChild(titleBar, 1);
-    lblInputTitle = Label::createWithTTF("", theme::FontBold, dy(52), Size(visible.width - dx(20), 0),
-                                         TextHAlignment::Center, TextVAlignment::Center);
-    lblInputTitle->setOverflow(LabelOverflow::Shrink);
-    lblInputTitle->setWrap(LabelWrap::Off);
-    lblInputTitle->setPosition(visible.width / 2, dy(kSheetTitleHeight) / 2);
-    titleBar->addChild(lblInputTitle, 1);
-
-    inputKeyboard = InputKeyboardView::create(Size(visible.width, dy(kSheetKeypadHeight)), "");
-    inputKeyboard->setDelegate(this);
-    inputKeyboard->setPosition(visible.width / 2, dy(kSheetKeypadHeight) / 2);
-    sheet->addChild(inputKeyboard, 1);
 }
 
 void PaymentPopup::initData() {
@@ -474,14 +457,9 @@ std::string PaymentPopup::typedText() const {
 
 void PaymentPopup::showInputKeyboardInterface(const std::string& title, const std::string& text,
                                               const std::string& placeholder) {
-    lblInputTitle->setString(title);
     hasTyped = !text.empty();
     typedCents = hasTyped ? Money::toCents(Money::parse(text)) : 0;
-    inputKeyboard->setInputText(typedText());
-    inputKeyboard->setPlaceHolder(placeholder);
-    if (!inputSheet->isShown()) {
-        inputSheet->show();
-    }
+    inputSheet->show(title, typedText(), placeholder);
 }
 
 void PaymentPopup::hideInputKeyboardInterface(bool animated) {

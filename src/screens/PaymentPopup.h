@@ -6,6 +6,7 @@
 #include "objects/GutscheinObject.h"
 #include "objects/TableObject.h"
 #include "ui/InputKeyboardView.h"
+#include "ui/KeypadSheet.h"
 #include "ui/LifecycleNode.h"
 #include "ui/ModalSheet.h"
 #include "ui/OAButton.h"
@@ -116,7 +117,7 @@ public:
     engine::Label* getTipLine() const { return lblTipLine.get(); }
     engine::Label* getVoucherLine() const { return lblVoucherLine.get(); }
     engine::Label* getCheckLine() const { return lblCheckLine.get(); }
-    engine::Label* getInputTitle() const { return lblInputTitle.get(); }
+    engine::Label* getInputTitle() const { return inputSheet->getTitleLabel(); }
     InputKeyboardView* getInputKeyboard() const { return inputKeyboard.get(); }
     OATablePopup* getVoucherList() const { return voucherList.get(); }
     OATablePopup* getCheckList() const { return checkList.get(); }
@@ -176,7 +177,6 @@ private:
     engine::RefPtr<engine::Sprite> checkboxIcon;
     engine::RefPtr<OATablePopup> voucherList;
     engine::RefPtr<OATablePopup> checkList;
-    engine::RefPtr<ModalSheet> inputSheet;
-    engine::RefPtr<engine::Label> lblInputTitle;
+    engine::RefPtr<KeypadSheet> inputSheet;
     engine::RefPtr<InputKeyboardView> inputKeyboard;
 };
