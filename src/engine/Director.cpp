@@ -2,6 +2,7 @@
 
 #include "core/MainThreadQueue.h"
 #include "engine/Action.h"
+#include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -33,7 +34,7 @@ void Director::setVisibleSize(Size size) {
     if (m_renderer) {
         m_renderer->setSize(int(size.width), int(size.height));
     }
-    m_dirty = true;
+    markDirty();
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -130,7 +131,7 @@ void Director::applyPendingSceneChanges() {
             m_ending = true;
             break;
         }
-        m_dirty = true;
+        markDirty();
     }
 }
 
@@ -143,14 +144,89 @@ bool Director::frame(float dt) {
     return drawIfDirty();
 }
 
+// Beyond this many changed nodes in one frame the whole frame is drawn: the box would be
+// most of the screen anyway.
+static constexpr std::size_t kMaxDamagedNodes = 64;
+
+void Director::addDamage(Node* node) {
+    m_dirty = true;
+    if (m_fullRedraw || node->m_damageQueued) {
+        return;
+    }
+    if (m_damaged.size() >= kMaxDamagedNodes) {
+        m_fullRedraw = true;
+        dropDamage();
+        return;
+    }
+    node->m_damageQueued = true;
+    m_damaged.push_back(node);
+}
+
+void Director::forgetDamage(Node* node) {
+    node->m_damageQueued = false;
+    auto it = std::find(m_damaged.begin(), m_damaged.end(), node);
+    if (it != m_damaged.end()) {
+        m_damaged.erase(it);
+    }
+}
+
+void Director::dropDamage() {
+    for (Node* node : m_damaged) {
+        node->m_damageQueued = false;
+    }
+    m_damaged.clear();
+}
+
 bool Director::drawIfDirty() {
     if (!m_dirty || !m_renderer) {
         return false;
     }
     m_dirty = false;
-    render();
+    bool full = m_fullRedraw || !m_renderer->keepsFrame();
+    m_fullRedraw = false;
+    std::vector<Node*> damaged;
+    damaged.swap(m_damaged);
+    for (Node* node : damaged) {
+        node->m_damageQueued = false;
+    }
+    if (!full) {
+        // Where the changed nodes were drawn last time and where they are now.
+        PixelBox box;
+        for (Node* node : damaged) {
+            box = box.united(node->lastCoverage());
+            if (node->isRunning()) {
+                box = box.united(PixelBox::around(node->getWorldBoundingBox()));
+            }
+        }
+        box = box.intersected(m_renderer->screenBox());
+        if (!box.empty()) {
+            renderBox(box);
+            // A node may draw outside its own box (a label wider than its node, a border):
+            // when a changed node's new picture reached beyond the box, draw everything.
+            for (Node* node : damaged) {
+                if (!box.contains(node->lastCoverage())) {
+                    full = true;
+                    break;
+                }
+            }
+        }
+        m_lastDrawnBox = box;
+    }
+    if (full) {
+        render();
+        m_lastDrawnBox = m_renderer->screenBox();
+    }
     m_renderer->present();
     return true;
+}
+
+void Director::renderBox(const PixelBox& box) {
+    m_renderer->setDamage(box);
+    m_renderer->clear(Color4B(0, 0, 0, 255));
+    if (Scene* scene = getRunningScene()) {
+        scene->visit(*m_renderer, Transform{}, 255);
+    }
+    m_renderer->clearDamage();
 }
 
 void Director::render() {
