@@ -147,6 +147,8 @@ bool Director::frame(float dt) {
 // Beyond this many changed nodes in one frame the whole frame is drawn: the box would be
 // most of the screen anyway.
 static constexpr std::size_t kMaxDamagedNodes = 64;
+// Each box is one more walk over the scene.
+static constexpr std::size_t kMaxBoxes = 8;
 
 void Director::addDamage(Node* node) {
     m_dirty = true;
@@ -190,31 +192,62 @@ bool Director::drawIfDirty() {
         node->m_damageQueued = false;
     }
     if (!full) {
-        // Where the changed nodes were drawn last time and where they are now.
-        PixelBox box;
+        // Where each changed node was drawn last time and where it is now; boxes that touch
+        // are joined, and beyond a handful they all become one.
+        std::vector<PixelBox> boxes;
+        PixelBox screen = m_renderer->screenBox();
         for (Node* node : damaged) {
-            box = box.united(node->lastCoverage());
+            PixelBox box = node->lastCoverage();
             if (node->isRunning()) {
                 box = box.united(PixelBox::around(node->getWorldBoundingBox()));
             }
-        }
-        box = box.intersected(m_renderer->screenBox());
-        if (!box.empty()) {
-            renderBox(box);
-            // A node may draw outside its own box (a label wider than its node, a border):
-            // when a changed node's new picture reached beyond the box, draw everything.
-            for (Node* node : damaged) {
-                if (!box.contains(node->lastCoverage())) {
-                    full = true;
-                    break;
+            box = box.intersected(screen);
+            if (box.empty()) {
+                continue;
+            }
+            for (bool joined = true; joined;) {
+                joined = false;
+                for (std::size_t i = 0; i < boxes.size(); ++i) {
+                    if (!boxes[i].intersected(box).empty()) {
+                        box = box.united(boxes[i]);
+                        boxes.erase(boxes.begin() + std::ptrdiff_t(i));
+                        joined = true;
+                        break;
+                    }
                 }
             }
+            boxes.push_back(box);
         }
-        m_lastDrawnBox = box;
+        if (boxes.size() > kMaxBoxes) {
+            PixelBox all;
+            for (const PixelBox& b : boxes) {
+                all = all.united(b);
+            }
+            boxes.assign(1, all);
+        }
+        m_lastDrawnBox = {};
+        m_lastDrawnPixels = 0;
+        for (const PixelBox& box : boxes) {
+            renderBox(box);
+            m_lastDrawnBox = m_lastDrawnBox.united(box);
+            m_lastDrawnPixels += long(box.x1 - box.x0) * long(box.y1 - box.y0);
+        }
+        // A node may draw outside its own box (a label wider than its node, a border): when
+        // a changed node's new picture reached beyond the boxes, draw everything.
+        for (Node* node : damaged) {
+            const PixelBox& drawn = node->lastCoverage().intersected(screen);
+            bool inside =
+                std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return b.contains(drawn); });
+            if (!inside) {
+                full = true;
+                break;
+            }
+        }
     }
     if (full) {
         render();
         m_lastDrawnBox = m_renderer->screenBox();
+        m_lastDrawnPixels = long(m_lastDrawnBox.x1) * long(m_lastDrawnBox.y1);
     }
     m_renderer->present();
     return true;
@@ -244,6 +277,14 @@ bool Director::isBusy() const {
         return true;
     }
     return isWaitingOnProbes();
+}
+
+float Director::secondsUntilWork() const {
+    if (m_dirty || !m_pending.empty() || m_actionManager->runningCount() > 0 ||
+        !MainThreadQueue::instance().empty()) {
+        return 0;
+    }
+    return m_scheduler->secondsUntilDue();
 }
 
 bool Director::isWaitingOnProbes() const {

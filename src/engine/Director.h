@@ -74,6 +74,8 @@ public:
     // The box the last frame drew again (the whole frame for a full redraw); for tests and
     // benchmarks.
     PixelBox lastDrawnBox() const { return m_lastDrawnBox; }
+    // How many pixels the last frame drew (each box counted once).
+    long lastDrawnPixels() const { return m_lastDrawnPixels; }
 
     // Frame loop control for going to the background and back.
     void stopAnimation() { m_animating = false; }
@@ -85,6 +87,10 @@ public:
     // "a database request is in flight").
     void addBusyProbe(std::function<bool()> probe) { m_busyProbes.push_back(std::move(probe)); }
     bool isBusy() const;
+    // How long the frame loop may sleep before the next frame has anything to do: 0 while
+    // something is to be drawn, moving or queued, otherwise the time to the next timer. Events
+    // and answers from other threads wake the loop earlier.
+    float secondsUntilWork() const;
     // True while one of those probes reports work outside the frame loop (a request in flight).
     bool isWaitingOnProbes() const;
 
@@ -116,6 +122,7 @@ private:
     // Nodes changed since the last frame, each once (Node::m_damageQueued).
     std::vector<Node*> m_damaged;
     PixelBox m_lastDrawnBox;
+    long m_lastDrawnPixels = 0;
     bool m_animating = true;
     bool m_ending = false;
     double m_totalTime = 0;

@@ -95,9 +95,8 @@ TEST_F(PartialRedrawTest, ABoxRedrawLeavesTheSamePixelsAsAWholeFrame) {
         c.change();
         ASSERT_TRUE(Director::getInstance().frame(1 / 60.f));
         std::vector<uint32_t> partial = framePixels();
-        PixelBox box = Director::getInstance().lastDrawnBox();
         if (c.small) {
-            EXPECT_LT((box.x1 - box.x0) * (box.y1 - box.y0), kWidth * kHeight / 4);
+            EXPECT_LT(Director::getInstance().lastDrawnPixels(), kWidth * kHeight / 4);
         }
         drawFrame();
         EXPECT_TRUE(partial == framePixels());
