@@ -6,6 +6,10 @@
 // overview asks every 5 s), so neither side runs on a warm thread. The bridge's own cost is
 // measured apart: the hand-over of a ready answer, and the building of the answer's rows.
 //
+// The 5-second refresh's cost on the server is measured in the server's own CPU time (all its
+// threads, from /proc) when DUNMO_TEST_DB_DATADIR names the data folder of a server on this
+// machine: the full table list against the read of the recent change numbers.
+//
 // --tables=N sizes the restaurant (200 unless given; ten open lines a table). Reads
 // DUNMO_TEST_DB_HOST, DUNMO_TEST_DB_PORT, DUNMO_TEST_DB_USER, DUNMO_TEST_DB_PASSWORD and
 // optionally DUNMO_SOURCE_DIR (where db/schema.sql is; the source tree by default); without a
@@ -28,6 +32,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,8 +71,8 @@ void setUp() {
         return;
     }
     std::string error;
-    s.database = testsupport::TestDatabase::create(*found, "bench", testsupport::TestDatabase::Content::Schema,
-                                                   &error);
+    s.database = testsupport::TestDatabase::create(*found, "bench",
+                                                   testsupport::TestDatabase::Content::Schema, &error);
     if (!s.database) {
         s.problem = "cannot create the benchmark database: " + error;
         return;
@@ -80,15 +86,15 @@ void setUp() {
         n +
         "; INSERT INTO orders_temp (items_id, tenhang, banso, soluong, giatien, thanhtien, daprintchua, "
         "thoigian) SELECT 1 + seq % 40, CONCAT('Gericht ', seq), 1 + seq % " +
-        n + ", 1, 9.90, 9.90, IF(seq % 37 = 0, 'N', 'Y'), NOW() - INTERVAL seq MINUTE FROM seq_1_to_" + lines +
-        "; ANALYZE TABLE `table`, orders_temp;";
+        n + ", 1, 9.90, 9.90, IF(seq % 37 = 0, 'N', 'Y'), NOW() - INTERVAL seq MINUTE FROM seq_1_to_" +
+        lines + "; ANALYZE TABLE `table`, orders_temp;";
     if (!s.database->exec(fill, &error)) {
         s.problem = "filling the benchmark database failed: " + error;
         return;
     }
-    for (const engine::Row& row :
-         s.database->query("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                           "AND TABLE_NAME = 'orders_temp' ORDER BY ORDINAL_POSITION")) {
+    for (const engine::Row& row : s.database->query(
+             "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+             "AND TABLE_NAME = 'orders_temp' ORDER BY ORDINAL_POSITION")) {
         s.orderColumns.push_back(row.at("COLUMN_NAME"));
     }
     // One table's open order: its ten lines in the order they were taken.
@@ -99,7 +105,8 @@ void setUp() {
     mysql_options(s.raw, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(s.raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (!mysql_real_connect(s.raw, found->host.c_str(), found->user.c_str(), found->password.c_str(),
-                            s.database->name().c_str(), unsigned(std::atoi(found->port.c_str())), nullptr, 0)) {
+                            s.database->name().c_str(), unsigned(std::atoi(found->port.c_str())), nullptr,
+                            0)) {
         s.problem = std::string("the raw client could not connect: ") + mysql_error(s.raw);
         return;
     }
@@ -232,6 +239,79 @@ void rawRoundTrip(benchmark::State& state, const std::string& statement) {
     }
     state.counters["rows"] = double(rows);
 }
+
+// CPU time of every thread of the server process, in seconds; negative when unknown.
+double serverCpuSeconds() {
+    static const long pid = [] {
+        const char* datadir = std::getenv("DUNMO_TEST_DB_DATADIR");
+        long value = -1;
+        if (datadir) {
+            std::ifstream in(std::string(datadir) + "/run/mariadbd.pid");
+            in >> value;
+        }
+        return value > 0 ? value : -1L;
+    }();
+    if (pid <= 0) {
+        return -1;
+    }
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) {
+        return -1;
+    }
+    double total = 0;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        unsigned long long runNs = 0;
+        if (in >> runNs) {
+            total += double(runNs) / 1e9;
+        }
+    }
+    closedir(dir);
+    return total;
+}
+
+// The server's CPU time for one refresh of one tablet: the full table list (0) or the read of
+// the recent change numbers when nothing changed (1). Reported as the iteration time.
+void BM_RefreshServerCpu(benchmark::State& state) {
+    BenchServer& s = server();
+    if (!s.problem.empty()) {
+        state.SkipWithError(s.problem.c_str());
+        return;
+    }
+    if (serverCpuSeconds() < 0) {
+        state.SkipWithError("the server's CPU time is not readable (set DUNMO_TEST_DB_DATADIR)");
+        return;
+    }
+    const bool changesOnly = state.range(0) == 1;
+    TableChangeWatch watch;
+    std::string failure;
+    if (changesOnly) {
+        // A watch that has looked before, as on a tablet that has shown the overview a while.
+        watch.applyChanges(s.database->query(watch.changesRequest().front()));
+    }
+    const std::string statement = changesOnly ? watch.changesRequest().front() : tableListStatement();
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_spacingMs));
+        double before = serverCpuSeconds();
+        requestThroughRawClient(statement, failure);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        state.SetIterationTime(serverCpuSeconds() - before);
+    }
+}
+BENCHMARK(BM_RefreshServerCpu)
+    ->ArgName("changes_only")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TableListRawClient(benchmark::State& state) {
     rawRoundTrip(state, tableListStatement());

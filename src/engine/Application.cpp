@@ -181,6 +181,11 @@ void Application::handleEvent(const SDL_Event& event) {
             break;
         }
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The kept frame is gone with the driver's textures: draw everything again.
+        Director::getInstance().markDirty();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         enterBackground();
         break;
