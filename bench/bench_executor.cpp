@@ -326,8 +326,9 @@ void BM_OneOrderThroughBridge(benchmark::State& state) {
     bridgeRoundTrip(state, orderRequest());
 }
 
-// The raw client again, also building the rows the screens receive (name to text, NULL left
-// out): what turning the answer into rows costs, apart from the server.
+// Building the rows the screens receive from a stored result, the way the executor builds them
+// (the asked columns in name order, each row filled from its end, NULL left out) and letting
+// them go again: what the answer's rows cost apart from the server.
 void BM_TableListBuildingRows(benchmark::State& state) {
     BenchServer& s = server();
     if (!s.problem.empty()) {
@@ -342,15 +343,26 @@ void BM_TableListBuildingRows(benchmark::State& state) {
     MYSQL_RES* result = mysql_store_result(s.raw);
     unsigned count = mysql_num_fields(result);
     MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    std::vector<std::pair<std::string, unsigned>> wanted;
+    for (const std::string& name : TablesManager::tableListColumns()) {
+        for (unsigned i = 0; i < count; ++i) {
+            if (name == fields[i].name) {
+                wanted.emplace_back(name, i);
+                break;
+            }
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
     for (auto _ : state) {
         mysql_data_seek(result, 0);
         engine::Rows rows;
         while (MYSQL_ROW row = mysql_fetch_row(result)) {
             unsigned long* lengths = mysql_fetch_lengths(result);
             engine::Row record;
-            for (unsigned i = 0; i < count; ++i) {
-                if (row[i]) {
-                    record[fields[i].name] = std::string(row[i], lengths[i]);
+            record.reserve(wanted.size());
+            for (const auto& [name, index] : wanted) {
+                if (row[index]) {
+                    record.emplace_hint(record.end(), name, std::string(row[index], lengths[index]));
                 }
             }
             rows.push_back(std::move(record));
@@ -360,11 +372,16 @@ void BM_TableListBuildingRows(benchmark::State& state) {
     mysql_free_result(result);
 }
 
-// An executor whose worker thread answers at once with a ready copy of the table list's rows,
-// through the main-thread queue as the real one does: the bridge's hand-over alone.
+// An executor whose worker thread answers at once with rows made beforehand (outside the
+// timing), through the main-thread queue as the real one does: the bridge's hand-over alone.
 class ReadyAnswerExecutor final : public executor::SqlExecutor {
 public:
     explicit ReadyAnswerExecutor(engine::Rows rows) : m_rows(std::move(rows)), m_worker([this] { run(); }) {}
+    // Makes the next answer's rows (a copy of the table list).
+    void prepareAnswer() {
+        std::lock_guard lock(m_mutex);
+        m_ready.push_back(m_rows);
+    }
     ~ReadyAnswerExecutor() override {
         {
             std::lock_guard lock(m_mutex);
@@ -379,8 +396,16 @@ public:
     }
     void execute(executor::RequestId id, int, std::vector<std::string>) override {
         push([this, id] {
-            engine::Rows copy = m_rows;
-            post([id, rows = std::move(copy)](executor::SqlExecutorListener& l) { l.onExecuted(id, rows); });
+            engine::Rows answer;
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_ready.empty()) {
+                    answer = std::move(m_ready.front());
+                    m_ready.pop_front();
+                }
+            }
+            post(
+                [id, rows = std::move(answer)](executor::SqlExecutorListener& l) { l.onExecuted(id, rows); });
         });
     }
     void close() override {}
@@ -417,6 +442,7 @@ private:
     }
 
     engine::Rows m_rows;
+    std::deque<engine::Rows> m_ready;
     executor::SqlExecutorListener* m_listener = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -431,12 +457,17 @@ void BM_TableListHandOver(benchmark::State& state) {
         state.SkipWithError(s.problem.c_str());
         return;
     }
-    engine::Rows rows = s.database->query(tableListStatement());
-    DatabaseUtils::setExecutor(std::make_unique<ReadyAnswerExecutor>(std::move(rows)));
+    auto owned = std::make_unique<ReadyAnswerExecutor>(s.database->query(tableListStatement()));
+    ReadyAnswerExecutor* executor = owned.get();
+    DatabaseUtils::setExecutor(std::move(owned));
     AnswerDelegate screen;
     std::vector<std::string> request = tableListRequest();
+    executor->prepareAnswer();
     requestThroughBridge(screen, request);
     for (auto _ : state) {
+        state.PauseTiming();
+        executor->prepareAnswer();
+        state.ResumeTiming();
         if (!requestThroughBridge(screen, request)) {
             state.SkipWithError(screen.failure.c_str());
             break;
