@@ -15,7 +15,6 @@ class Renderer;
 class Scheduler;
 class ActionManager;
 class Node;
-struct PixelBox;
 
 // Owns the scene stack and runs frames. Scene changes are queued and applied at the start
 // of the next frame; the scene leaving runs its exit before the scene arriving runs its entry.

@@ -169,3 +169,45 @@ TEST_F(PartialRedrawTest, OpaqueDrawsWithoutBlendingMatchBlendedDraws) {
     EXPECT_TRUE(engine == blended);
     Director::getInstance().markDirty();
 }
+
+// On a window the back buffer is lost at every present, so the renderer keeps the frame in a
+// canvas texture of its own; box redraws there leave the same pixels as whole frames too.
+TEST(PartialRedrawOnAWindowTest, TheCanvasKeepsTheFrameBetweenPresents) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 120, 120, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        Renderer renderer(sdl, 120, 120);
+        EXPECT_TRUE(renderer.keepsFrame());
+        Director& director = Director::getInstance();
+        director.resetForTests();
+        director.setRenderer(&renderer);
+        director.setVisibleSize(Size(120, 120));
+        auto scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(229, 229, 229, 255)), -1);
+        Tile a = addTile(scene, Vec2(4, 4), "1");
+        Tile b = addTile(scene, Vec2(64, 64), "2");
+        director.runWithScene(scene);
+        director.frame(0);
+        for (bool on : {true, false}) {
+            b.alert->setVisible(on);
+            ASSERT_TRUE(director.frame(0));
+            EXPECT_LT(director.lastDrawnPixels(), 120 * 120 / 2);
+            std::vector<uint32_t> partial = framePixels();
+            director.markDirty();
+            director.frame(0);
+            EXPECT_TRUE(partial == framePixels());
+        }
+        director.resetForTests();
+        scene = nullptr;
+        a = {};
+        b = {};
+        TextureCache::instance().removeAll();
+        director.setRenderer(nullptr);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
