@@ -69,6 +69,12 @@ RefPtr<Texture> Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* 
     return texture;
 }
 
+void Texture::setSmoothScaling() {
+    if (m_texture) {
+        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+    }
+}
+
 RefPtr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width, int height) {
     if (!renderer || width <= 0 || height <= 0) {
         return nullptr;
