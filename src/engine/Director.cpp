@@ -280,7 +280,8 @@ bool Director::isBusy() const {
 }
 
 float Director::secondsUntilWork() const {
-    if (m_dirty || !m_pending.empty() || m_actionManager->runningCount() > 0 ||
+    // Without a renderer nothing is drawn, so a changed picture is no work.
+    if ((m_dirty && m_renderer) || !m_pending.empty() || m_actionManager->runningCount() > 0 ||
         !MainThreadQueue::instance().empty()) {
         return 0;
     }
