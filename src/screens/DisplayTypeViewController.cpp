@@ -26,11 +26,9 @@ constexpr float kGridGap = 2;
 constexpr float kEntryBarHeight = 60;
 constexpr float kRowHeight = 65;
 constexpr float kRowGap = 13;
-constexpr float kButtonY = 66;
 constexpr float kPriceTitleHeight = 90;
 constexpr float kPriceKeypadHeight = 572;
 constexpr int kZContent = 0;
-constexpr int kZBars = 1;
 constexpr int kZPageList = 4;
 
 std::string cellColumn(const char* what, int column, int row) {
@@ -83,22 +81,11 @@ bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, E
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), kZContent);
 
     // Bottom bar: back, the page, OK.
-    auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, kZBars);
-    auto withCaption = [&](const char* icon, const char* key, float x, std::function<void()> action) {
-        RefPtr<ImageButton> button = makeButton(icon, std::move(action));
-        button->setScale(designScale.y);
-        button->setPosition(dx(x), dy(kButtonY));
-        bottomBar->addChild(button);
-        auto label = Label::createWithTTF(localized(key), theme::FontCond, dy(21));
-        label->setAnchorPoint({0.5f, 1});
-        label->setPosition(dx(x), dy(kButtonY) - button->getContentSize().height * button->getScaleY() / 2);
-        bottomBar->addChild(label);
-        return std::make_pair(button, label);
-    };
-    withCaption("images/icos/ico_back.png", "btn_back", 71, [this] { tapBack(); });
-    std::tie(btnAccept, lblAccept) =
-        withCaption("images/icos/ico_check_finish.png", "btn_ok", 557, [this] { tapEnter(); });
+    LayerColor* bottomBar = addBottomBar(theme::BarGrey);
+    addBarButton(bottomBar, "images/icos/ico_back.png", localized("btn_back"), 71, [this] { tapBack(); });
+    accept = addBarButton(bottomBar, "images/icos/ico_check_finish.png", localized("btn_ok"), 557,
+                          [this] { tapEnter(); });
+    btnAccept = accept.button;
     btnPage = tap::area(Size(dx(180), dy(theme::BottomBarHeight)), [this] { tapChangeTableIndex(); });
     btnPage->setPosition(width / 2 - dx(90), 0);
     btnPage->setColor(theme::SelectionBlue);
@@ -257,18 +244,10 @@ void DisplayTypeViewController::updateBottomLayers(bool animated) {
     lblPage->setString(page >= 1 ? std::to_string(page) : std::string());
     lblMode->setString(localized(spiceMode() ? "lbl_spice_for_dish" : "lbl_note_for_dish") + ":");
     const bool offer = !textField->getString().empty();
-    const bool changed = offer != acceptOffered;
-    acceptOffered = offer;
-    const uint8_t opacity = offer ? 255 : 0;
-    for (Node* node : {static_cast<Node*>(btnAccept.get()), static_cast<Node*>(lblAccept.get())}) {
-        if (!animated) {
-            node->stopAllActions();
-            node->setOpacity(opacity);
-        } else if (changed) {
-            node->stopAllActions();
-            node->runAction(FadeTo::create(theme::SlideSeconds, opacity));
-        }
+    if (offer != acceptOffered || !animated) {
+        accept.setOffered(offer, animated);
     }
+    acceptOffered = offer;
 }
 
 // --- Lists ---

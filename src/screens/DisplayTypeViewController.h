@@ -136,7 +136,7 @@ private:
     engine::RefPtr<OAButton> btnPage;
     engine::RefPtr<engine::Label> lblPage;
     engine::RefPtr<engine::ImageButton> btnAccept;
-    engine::RefPtr<engine::Label> lblAccept;
+    BarButton accept;
     engine::RefPtr<OATablePopup> pageList;
     engine::RefPtr<ModalSheet> priceSheet;
     engine::RefPtr<engine::Label> lblPriceTitle;

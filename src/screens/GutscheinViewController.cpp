@@ -19,7 +19,6 @@ namespace {
 constexpr float kBackX = 71;
 constexpr float kBackY = 65;
 constexpr float kHeaderFontSize = 44;
-constexpr float kBackFontSize = 21;
 // The five rows: their centres below the top bar, the caption ending at kCaptionRight, the field
 // to its right.
 constexpr float kRowCentres[GutscheinViewController::kValueCount] = {196, 326, 456, 586, 716};
@@ -33,10 +32,6 @@ constexpr float kFieldMargin = 20;
 constexpr const char* kPlaceholders[GutscheinViewController::kValueCount] = {"2.50", "5.00", "10.00", "20.00",
                                                                              "40.00"};
 // The amount keypad sheet: a title bar over the entry keypad.
-constexpr float kSheetHeight = 684;
-constexpr float kSheetTitleFontSize = 52;
-constexpr float kSheetTitleMaxWidth = 640;
-constexpr float kSheetTitleFitWidth = 460;
 
 std::string valueCaption(int position) {
     char caption[32];
@@ -89,29 +84,19 @@ bool GutscheinViewController::init(ENUM_GUTSCHEIN_TYPE valueType) {
     const float height = visible.height;
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), 0);
 
-    auto topBar = LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::TopBarHeight));
-    topBar->setPosition(0, height - dy(theme::TopBarHeight));
-    addChild(topBar, 2);
+    LayerColor* topBar = addTopBar(theme::AdminBarLight);
     lblHeader = Label::createWithTTF("", theme::FontCond, dy(kHeaderFontSize));
     lblHeader->setColor(theme::Black);
     lblHeader->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
     topBar->addChild(lblHeader);
 
-    auto bottomBar =
-        LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, 2);
-    auto back = makeButton("images/icos/ico_back.png", [this] { tapBack(); });
-    if (!back) {
+    LayerColor* bottomBar = addBottomBar(theme::AdminBarLight);
+    BarButton back = addBarButton(
+        bottomBar, "images/icos/ico_back.png", "", kBackX, [this] { tapBack(); }, theme::Black, kBackY);
+    if (!back.button) {
         return false;
     }
-    back->setScale(designScale.y);
-    back->setPosition(dx(kBackX), dy(kBackY));
-    bottomBar->addChild(back);
-    lblBack = Label::createWithTTF("", theme::FontCond, dy(kBackFontSize));
-    lblBack->setColor(theme::Black);
-    lblBack->setAnchorPoint({0.5f, 1});
-    lblBack->setPosition(dx(kBackX), dy(kBackY) - back->getContentSize().height * back->getScaleY() / 2);
-    bottomBar->addChild(lblBack);
+    lblBack = back.caption;
 
     const float barBottom = height - dy(theme::TopBarHeight);
     for (int i = 0; i < kValueCount; ++i) {
@@ -227,40 +212,22 @@ void GutscheinViewController::checkToInitInputKeyboardInterface() {
         inputKeyboard->setInputText("");
         return;
     }
-    Size visible = Director::getInstance().getVisibleSize();
-    const float rowHeight = (kSheetHeight - 5 * 2) / 5;
-    const float keypadHeight = dy(4 * (rowHeight + 2) + 2);
-    inputSheet = ModalSheet::create(Size(visible.width, dy(kSheetHeight + 2)), ModalSheet::Edge::Bottom);
+    inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
+        RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
+        if (keypad) {
+            keypad->setDelegate(this);
+        }
+        return RefPtr<KeypadView>(keypad);
+    });
     inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
     addChild(inputSheet, ModalSheet::kZOrder);
-    Node* sheet = inputSheet->getSheet();
-    sheet->addChild(LayerColor::create(Color4B(theme::White, 255), visible.width, dy(kSheetHeight + 2)), 0);
-
-    auto titleBar = LayerColor::create(Color4B(theme::AccentGreen, 255), visible.width, dy(rowHeight));
-    titleBar->setPosition(0, keypadHeight);
-    sheet->addChild(titleBar, 1);
-    lblInputTitle = Label::createWithTTF("", theme::FontBold, dy(kSheetTitleFontSize));
-    lblInputTitle->setColor(theme::White);
-    lblInputTitle->setPosition(visible.width / 2, dy(rowHeight) / 2);
-    titleBar->addChild(lblInputTitle);
-
-    inputKeyboard = InputKeyboardView::create(Size(visible.width, keypadHeight), "");
-    inputKeyboard->setDelegate(this);
-    inputKeyboard->setPosition(visible.width / 2, keypadHeight / 2);
-    sheet->addChild(inputKeyboard, 1);
+    inputKeyboard = static_cast<InputKeyboardView*>(inputSheet->getKeypad());
+    lblInputTitle = inputSheet->getTitleLabel();
 }
 
 void GutscheinViewController::showInputKeyboardInterface(const std::string& title, const std::string& entry,
                                                          const std::string& placeholder) {
-    lblInputTitle->setFontSize(dy(kSheetTitleFontSize));
-    lblInputTitle->setString(title);
-    const float width = lblInputTitle->getTextSize().width;
-    if (width > dx(kSheetTitleMaxWidth)) {
-        lblInputTitle->setFontSize(dy(kSheetTitleFontSize) * dx(kSheetTitleFitWidth) / width);
-    }
-    inputKeyboard->setInputText(entry);
-    inputKeyboard->setPlaceHolder(placeholder);
-    inputSheet->show();
+    inputSheet->show(title, entry, placeholder);
 }
 
 void GutscheinViewController::hideInputKeyboardInterface(ModalSheet::Animated animated) {

@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "objects/GutscheinObject.h"
 #include "ui/InputKeyboardView.h"
+#include "ui/KeypadSheet.h"
 #include "ui/ModalSheet.h"
 #include "ui/OATextField.h"
 
@@ -50,8 +51,8 @@ public:
         return valueFields[static_cast<std::size_t>(position)].get();
     }
     bool isInputKeyboardShown() const { return inputSheet && inputSheet->isShown(); }
-    InputKeyboardView* getInputKeyboard() const { return inputKeyboard.get(); }
-    engine::Label* getInputTitleLabel() const { return lblInputTitle.get(); }
+    InputKeyboardView* getInputKeyboard() const { return inputKeyboard; }
+    engine::Label* getInputTitleLabel() const { return lblInputTitle; }
     engine::Label* getHeaderLabel() const { return lblHeader.get(); }
     // The list this screen edits (the voucher or the restaurant-check values).
     engine::RefVector<GutscheinObject>& editedValues() const;
@@ -90,7 +91,7 @@ private:
     std::int64_t typedCents = -1;
     std::int64_t enteredCents = 0;
 
-    engine::RefPtr<ModalSheet> inputSheet;
-    engine::RefPtr<engine::Label> lblInputTitle;
-    engine::RefPtr<InputKeyboardView> inputKeyboard;
+    engine::RefPtr<KeypadSheet> inputSheet;
+    engine::Label* lblInputTitle = nullptr;
+    InputKeyboardView* inputKeyboard = nullptr;
 };

@@ -21,17 +21,12 @@ namespace {
 constexpr float kBackX = 71;
 constexpr float kBackY = 65;
 constexpr float kHeaderFontSize = 44;
-constexpr float kBackFontSize = 21;
 constexpr float kTileFontSize = 24;
 constexpr float kTileGap = 2;
 constexpr float kCaptionCentreY = 33.6f;
 // Room kept between a tile's caption and its sides, so long captions do not touch the lines.
 constexpr float kCaptionMargin = 8;
 // The tablet number sheet: a title bar over the entry keypad.
-constexpr float kSheetHeight = 684;
-constexpr float kSheetTitleFontSize = 52;
-constexpr float kSheetTitleMaxWidth = 640;
-constexpr float kSheetTitleFitWidth = 460;
 // Longest tablet number typed before Enter clamps it; more digits are not taken.
 constexpr long long kMaxTypedTabletNumber = 99999;
 
@@ -158,18 +153,12 @@ bool SettingViewController::init(const std::string& typedText) {
     auto bottomBar =
         LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::BottomBarHeight));
     content->addChild(bottomBar, 1);
-    auto back = makeButton("images/icos/ico_back.png", [this] { tapBack(); });
-    if (!back) {
+    BarButton back = addBarButton(
+        bottomBar, "images/icos/ico_back.png", "", kBackX, [this] { tapBack(); }, theme::Black, kBackY);
+    if (!back.button) {
         return false;
     }
-    back->setScale(designScale.y);
-    back->setPosition(dx(kBackX), dy(kBackY));
-    bottomBar->addChild(back);
-    lblBack = Label::createWithTTF("", theme::FontCond, dy(kBackFontSize));
-    lblBack->setColor(theme::Black);
-    lblBack->setAnchorPoint({0.5f, 1});
-    lblBack->setPosition(dx(kBackX), dy(kBackY) - back->getContentSize().height * back->getScaleY() / 2);
-    bottomBar->addChild(lblBack);
+    lblBack = back.caption;
 
     // The tile grid between the bars; its light grey shows as the lines between the tiles.
     const float gridHeight = height - dy(theme::TopBarHeight + theme::BottomBarHeight);
@@ -422,40 +411,22 @@ void SettingViewController::checkToInitInputKeyboardInterface() {
         inputKeyboard->setInputText("");
         return;
     }
-    Size visible = Director::getInstance().getVisibleSize();
-    const float rowHeight = (kSheetHeight - 5 * 2) / 5;
-    const float keypadHeight = dy(4 * (rowHeight + 2) + 2);
-    inputSheet = ModalSheet::create(Size(visible.width, dy(kSheetHeight + 2)), ModalSheet::Edge::Bottom);
+    inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
+        RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
+        if (keypad) {
+            keypad->setDelegate(this);
+        }
+        return RefPtr<KeypadView>(keypad);
+    });
     inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
     addChild(inputSheet, ModalSheet::kZOrder);
-    Node* sheet = inputSheet->getSheet();
-    sheet->addChild(LayerColor::create(Color4B(theme::White, 255), visible.width, dy(kSheetHeight + 2)), 0);
-
-    auto titleBar = LayerColor::create(Color4B(theme::AccentGreen, 255), visible.width, dy(rowHeight));
-    titleBar->setPosition(0, keypadHeight);
-    sheet->addChild(titleBar, 1);
-    lblInputTitle = Label::createWithTTF("", theme::FontBold, dy(kSheetTitleFontSize));
-    lblInputTitle->setColor(theme::White);
-    lblInputTitle->setPosition(visible.width / 2, dy(rowHeight) / 2);
-    titleBar->addChild(lblInputTitle);
-
-    inputKeyboard = InputKeyboardView::create(Size(visible.width, keypadHeight), "");
-    inputKeyboard->setDelegate(this);
-    inputKeyboard->setPosition(visible.width / 2, keypadHeight / 2);
-    sheet->addChild(inputKeyboard, 1);
+    inputKeyboard = static_cast<InputKeyboardView*>(inputSheet->getKeypad());
+    lblInputTitle = inputSheet->getTitleLabel();
 }
 
 void SettingViewController::showInputKeyboardInterface(const std::string& title, const std::string& entry,
                                                        const std::string& placeholder) {
-    lblInputTitle->setFontSize(dy(kSheetTitleFontSize));
-    lblInputTitle->setString(title);
-    const float width = lblInputTitle->getTextSize().width;
-    if (width > dx(kSheetTitleMaxWidth)) {
-        lblInputTitle->setFontSize(dy(kSheetTitleFontSize) * dx(kSheetTitleFitWidth) / width);
-    }
-    inputKeyboard->setInputText(entry);
-    inputKeyboard->setPlaceHolder(placeholder);
-    inputSheet->show();
+    inputSheet->show(title, entry, placeholder);
 }
 
 void SettingViewController::hideInputKeyboardInterface(ModalSheet::Animated animated) {
