@@ -186,11 +186,9 @@ bool Director::drawIfDirty() {
     m_dirty = false;
     bool full = m_fullRedraw || !m_renderer->keepsFrame();
     m_fullRedraw = false;
-    std::vector<Node*> damaged;
-    damaged.swap(m_damaged);
-    for (Node* node : damaged) {
-        node->m_damageQueued = false;
-    }
+    // Held for the frame, so nothing drawn can release a node this frame still reads.
+    std::vector<RefPtr<Node>> damaged(m_damaged.begin(), m_damaged.end());
+    dropDamage();
     if (!full) {
         // Where each changed node was drawn last time and where it is now; boxes that touch
         // are joined, and beyond a handful they all become one.
