@@ -313,6 +313,63 @@ BENCHMARK(BM_RefreshServerCpu)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// Raw client and bridge in pairs, in alternating order, each request spaced as above: the
+// ratio of the two medians is then taken over the same moments of a busy machine. The
+// iteration time is the pair's; the counters give each side's median and the ratio.
+void pairedRoundTrips(benchmark::State& state, const std::string& statement,
+                      const std::vector<std::string>& request) {
+    if (!server().problem.empty()) {
+        state.SkipWithError(server().problem.c_str());
+        return;
+    }
+    AnswerDelegate screen;
+    if (!requestThroughBridge(screen, request)) { // connects
+        state.SkipWithError(("the bridge failed: " + screen.failure).c_str());
+        return;
+    }
+    std::vector<double> raw;
+    std::vector<double> bridge;
+    std::string failure;
+    bool rawFirst = true;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            pause(state);
+            bool rawNow = (side == 0) == rawFirst;
+            auto start = Clock::now();
+            bool ok = true;
+            if (rawNow) {
+                requestThroughRawClient(statement, failure);
+                ok = failure.empty();
+            } else {
+                ok = requestThroughBridge(screen, request);
+            }
+            double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            if (!ok) {
+                state.SkipWithError(rawNow ? failure.c_str() : screen.failure.c_str());
+                return;
+            }
+            (rawNow ? raw : bridge).push_back(us);
+        }
+        rawFirst = !rawFirst;
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["raw_us"] = median(raw);
+    state.counters["bridge_us"] = median(bridge);
+    state.counters["ratio"] = median(raw) > 0 ? median(bridge) / median(raw) : 0;
+    DatabaseUtils::delegate = nullptr;
+}
+
+void BM_TableListPaired(benchmark::State& state) {
+    pairedRoundTrips(state, tableListStatement(), tableListRequest());
+}
+void BM_OneOrderPaired(benchmark::State& state) {
+    pairedRoundTrips(state, server().orderStatement, orderRequest());
+}
+
 void BM_TableListRawClient(benchmark::State& state) {
     rawRoundTrip(state, tableListStatement());
 }
@@ -481,6 +538,8 @@ BENCHMARK(BM_TableListRawClient)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListThroughBridge)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneOrderRawClient)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneOrderThroughBridge)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableListPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneOrderPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListBuildingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListHandOver)->Unit(benchmark::kMicrosecond);
 
