@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 
+#include "core/MainThreadQueue.h"
 #include "engine/Audio.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
@@ -19,6 +20,8 @@ namespace engine {
 
 static constexpr float kFrameSeconds = 1.f / 60.f;
 static constexpr int kMouseTouchId = 0;
+// The longest the loop sleeps without a timer due, so that a clock that jumps is noticed.
+static constexpr Uint32 kLongestSleepMs = 1000;
 
 Application& Application::instance() {
     static Application app;
@@ -179,6 +182,11 @@ void Application::handleEvent(const SDL_Event& event) {
             break;
         }
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The kept frame is gone with the driver's textures: draw everything again.
+        Director::getInstance().markDirty();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         enterBackground();
         break;
@@ -269,6 +277,15 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
         // Nothing to drive: run the launch frames and stop.
         director.frame(kFrameSeconds);
     } else {
+        // Work posted from another thread (a database answer) wakes the sleeping loop at once.
+        Uint32 wakeEvent = SDL_RegisterEvents(1);
+        if (wakeEvent != Uint32(-1)) {
+            MainThreadQueue::instance().setWakeHandler([wakeEvent] {
+                SDL_Event e{};
+                e.type = wakeEvent;
+                SDL_PushEvent(&e);
+            });
+        }
         Uint64 last = SDL_GetTicks64();
         while (pollEvents() && !director.isEnding()) {
             Uint64 now = SDL_GetTicks64();
@@ -282,10 +299,20 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
             }
             director.frame(dt);
             Uint64 spent = SDL_GetTicks64() - now;
-            if (spent < 16) {
+            float idle = director.secondsUntilWork();
+            if (idle > kFrameSeconds) {
+                // Nothing to draw or move: sleep until the next timer, an event or a posted
+                // answer instead of running empty frames.
+                Uint32 ms = Uint32(std::min<float>(float(kLongestSleepMs), idle * 1000.f));
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, int(ms))) {
+                    handleEvent(event);
+                }
+            } else if (spent < 16) {
                 SDL_Delay(Uint32(16 - spent));
             }
         }
+        MainThreadQueue::instance().setWakeHandler(nullptr);
     }
     director.end();
     director.applyPendingSceneChanges();

@@ -703,7 +703,7 @@ void ListView::stepMotion(float dt) {
 // ---------------------------------------------------------------------------------------
 // Drawing
 
-void ListView::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
+void ListView::visitContent(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
     if (!isVisible()) {
         return;
     }
@@ -711,7 +711,7 @@ void ListView::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t
     Transform world = parentToWorld.then(nodeToParentTransform());
     Size view = getContentSize();
     renderer.pushClipRect(world.applyRect(Rect(0, 0, view.width, view.height)));
-    Node::visit(renderer, parentToWorld, parentOpacity);
+    Node::visitContent(renderer, parentToWorld, parentOpacity);
     renderer.popClipRect();
 }
 
