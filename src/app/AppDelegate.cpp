@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/BaseViewController.h"
+#include "core/Log.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <termios.h>
@@ -34,6 +36,9 @@ std::string AppDelegate::usage() {
            "  --assets DIR        folder of the images, fonts, sounds and language files\n"
            "  --config FILE       installation settings read over the shipped defaults\n"
            "  --server ADDRESS    connect to this database server for this run only\n"
+           "  --kiosk             full screen without window decorations on a dedicated device;\n"
+           "                      the exit button asks for the service code\n"
+           "  --verbose           also log start-up and each database request (kind and time)\n"
            "  --set-service-code  read the settings service code from standard input, store its\n"
            "                      digest in the user's settings file and exit (an empty line\n"
            "                      removes the code)\n"
@@ -68,6 +73,10 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
         };
         if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--kiosk") {
+            options.kiosk = true;
+        } else if (a == "--verbose" || a == "-v") {
+            options.verbose = true;
         } else if (a == "--help" || a == "-h") {
             options.help = true;
         } else if (a == "--size") {
@@ -121,16 +130,53 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
     return true;
 }
 
-std::string AppDelegate::shippedSettingsPath() {
-    // An installed copy keeps its settings beside the program; a build from the source
-    // tree uses the tree's.
+// The program's folder, with a trailing '/'; empty when the system cannot tell.
+static std::string programFolder() {
+    std::string folder;
     if (char* base = SDL_GetBasePath()) {
-        std::string candidate = std::string(base) + "../config/dunmo-order.conf";
+        folder = base;
         SDL_free(base);
-        if (FILE* f = std::fopen(candidate.c_str(), "r")) {
-            std::fclose(f);
-            return candidate;
+    }
+    return folder;
+}
+
+static bool exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+std::string AppDelegate::installedAssetsFolder() {
+    // An installed program sits in PREFIX/bin with its assets in PREFIX/share/dunmo-order.
+    const std::string folder = programFolder();
+    if (folder.empty()) {
+        return "";
+    }
+    const std::string assets = folder + "../share/dunmo-order";
+    return exists(assets + "/files") ? assets : "";
+}
+
+std::string AppDelegate::shippedSettingsPath() {
+    const std::string folder = programFolder();
+    if (!installedAssetsFolder().empty()) {
+        // Installed: the settings are PREFIX/etc/dunmo-order/dunmo-order.conf, or under /etc for a
+        // package in /usr; a package unpacked into another root folder finds that root's etc.
+        std::vector<std::string> candidates{folder + "../etc/dunmo-order/dunmo-order.conf"};
+        const std::string usrBin = "usr/bin/";
+        if (folder.size() >= usrBin.size() &&
+            folder.compare(folder.size() - usrBin.size(), usrBin.size(), usrBin) == 0) {
+            candidates.push_back(folder.substr(0, folder.size() - usrBin.size()) +
+                                 "etc/dunmo-order/dunmo-order.conf");
         }
+        for (const std::string& candidate : candidates) {
+            if (exists(candidate)) {
+                return candidate;
+            }
+        }
+        return candidates.back();
+    }
+    // A build from the source tree uses the tree's.
+    if (!folder.empty() && exists(folder + "../config/dunmo-order.conf")) {
+        return folder + "../config/dunmo-order.conf";
     }
     return DUNMO_SOURCE_CONFIG "/dunmo-order.conf";
 }
@@ -196,12 +242,16 @@ int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::o
 }
 
 int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
+    Log::setVerbose(options.verbose);
+    Application::routeSdlLog();
     if (options.headless) {
         // Headless runs never open a sound device.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (!options.assets.empty()) {
         FileUtils::instance().setAssetsRoot(options.assets);
+    } else if (std::string installed = installedAssetsFolder(); !installed.empty()) {
+        FileUtils::instance().setAssetsRoot(installed);
     }
     if (!options.profile.empty()) {
         KeyValueStore::instance().setProfileDirectory(options.profile);
@@ -235,6 +285,9 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     engineOptions.title = "Dunmo Order";
     engineOptions.scriptPath = options.script;
     engineOptions.shotsDir = options.shots;
+    engineOptions.kiosk = options.kiosk;
+    Log::info("assets from " + FileUtils::instance().assetsRoot() + ", settings from " +
+              shippedSettingsPath());
     return Application::instance().run(engineOptions,
                                        [&] { return applicationDidFinishLaunching(firstScene); });
 }

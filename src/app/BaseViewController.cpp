@@ -4,6 +4,8 @@
 #include "data/DataManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Keyboard.h"
+#include "engine/Touch.h"
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
 
@@ -22,6 +24,11 @@ bool BaseViewController::init() {
 
 void BaseViewController::onEnter() {
     Layer::onEnter();
+    if (escapeHandler == 0) {
+        escapeHandler = KeyboardDispatcher::instance().add(this, [this](const KeyPress& key) {
+            return key.kind == KeyPress::Kind::Escape && goBackFromKeyboard();
+        });
+    }
     if (firstEntry) {
         initData();
         initInterface();
@@ -39,6 +46,10 @@ void BaseViewController::runReentrySteps() {
 }
 
 void BaseViewController::onExit() {
+    if (escapeHandler != 0) {
+        KeyboardDispatcher::instance().remove(escapeHandler);
+        escapeHandler = 0;
+    }
     Layer::onExit();
     releaseAll();
     unscheduleAllCallbacks();
@@ -73,6 +84,38 @@ RefPtr<ImageButton> BaseViewController::makeButton(const std::string& image, std
     button->addTouchEventListener(
         [this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
     return button;
+}
+
+RefPtr<ImageButton> BaseViewController::makeBackButton(const std::string& image, std::function<void()> action,
+                                                       const std::string& pressed) {
+    auto button = makeButton(image, action, pressed);
+    setBackButton(button.get(), std::move(action));
+    return button;
+}
+
+void BaseViewController::setBackButton(Node* button, std::function<void()> action) {
+    backButton = button;
+    backAction = button ? std::move(action) : nullptr;
+}
+
+bool BaseViewController::goBackFromKeyboard() {
+    if (!backButton || !backAction || !backButton->isVisibleInTree()) {
+        return false;
+    }
+    if (auto* image = dynamic_cast<ImageButton*>(backButton); image && !image->isEnabled()) {
+        return false;
+    }
+    // Only a button a finger could tap right now: no popup or sheet in front of its centre.
+    Rect box = backButton->getWorldBoundingBox();
+    Node* reached = TouchDispatcher::instance().frontMostSwallowingOwnerAt({box.midX(), box.midY()});
+    while (reached && reached != backButton) {
+        reached = reached->getParent();
+    }
+    if (!reached) {
+        return false;
+    }
+    tap::run(backAction);
+    return true;
 }
 
 bool BaseViewController::isSignedIn() const {

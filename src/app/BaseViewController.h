@@ -118,6 +118,14 @@ protected:
     // An image button whose completed taps run `action` (through touchEventButton).
     engine::RefPtr<engine::ImageButton> makeButton(const std::string& image, std::function<void()> action,
                                                    const std::string& pressed = "");
+    // The screen's back or exit button: made like makeButton, and the Escape key of a physical
+    // keyboard taps it while it is shown, enabled and not covered (by a popup, say).
+    engine::RefPtr<engine::ImageButton> makeBackButton(const std::string& image, std::function<void()> action,
+                                                       const std::string& pressed = "");
+    // Names a button made otherwise (a tap area, a bar button) as the one Escape taps.
+    void setBackButton(engine::Node* button, std::function<void()> action);
+    // Escape: taps the back button as a finger would. False when the screen has none to tap.
+    bool goBackFromKeyboard();
 
     bool firstEntry = true;
     DesignScale designScale;
@@ -129,6 +137,9 @@ private:
     void refuseWithoutSignIn();
 
     std::map<int, Request> requests;
+    engine::Node* backButton = nullptr; // kept by the screen's tree
+    std::function<void()> backAction;
+    int escapeHandler = 0;
     std::vector<std::pair<engine::Ref*, std::function<void()>>> buttonActions;
 };
 

@@ -1,5 +1,6 @@
 #include "database/DatabaseUtils.h"
 
+#include "core/Log.h"
 #include "database/InstallationSettings.h"
 #include "database/ServerAddress.h"
 #include "executor/ExecutorCode.h"
@@ -380,12 +381,12 @@ void DatabaseUtils::showErrorPopup(int code, const std::string& message) {
     std::string body = key.empty() ? message : text(key);
     // The executor's own message goes to the log for the known codes; it never holds the password.
     if (!key.empty() && !message.empty()) {
-        std::fprintf(stderr, "database: %d: %s\n", code, message.c_str());
+        engine::Log::warning("database: " + std::to_string(code) + ": " + message);
     }
     const auto& presenter = state().presenter;
     if (presenter) {
         presenter(title, body);
     } else {
-        std::fprintf(stderr, "database: %s: %s\n", title.c_str(), body.c_str());
+        engine::Log::warning("database: " + title + ": " + body);
     }
 }

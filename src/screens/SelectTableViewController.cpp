@@ -82,7 +82,7 @@ bool SelectTableViewController::init(ENUM_SELECT_TABLE_TYPE chosenType) {
         label->setPosition(button->getPositionX(), button->getPositionY() - halfHeight);
         return label;
     };
-    btnExit = makeButton(look.leftIcon, [this] { tapExit(); });
+    btnExit = makeBackButton(look.leftIcon, [this] { tapExit(); });
     btnExit->setScale(designScale.y);
     btnExit->setPosition(dx(kButtonX), dy(kButtonY));
     bottomBar->addChild(btnExit);

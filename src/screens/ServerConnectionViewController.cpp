@@ -57,7 +57,7 @@ bool ServerConnectionViewController::init() {
     auto bottomBar =
         LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::BottomBarHeight));
     addChild(bottomBar, 2);
-    auto back = makeButton("images/icos/ico_back.png", [this] { tapBack(); });
+    auto back = makeBackButton("images/icos/ico_back.png", [this] { tapBack(); });
     auto add = makeButton("images/icos/ico_ip_add.png", [this] { tapAdd(); });
     if (!back || !add) {
         return false;

@@ -158,7 +158,7 @@ bool SettingViewController::init(const std::string& typedText) {
     auto bottomBar =
         LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::BottomBarHeight));
     content->addChild(bottomBar, 1);
-    auto back = makeButton("images/icos/ico_back.png", [this] { tapBack(); });
+    auto back = makeBackButton("images/icos/ico_back.png", [this] { tapBack(); });
     if (!back) {
         return false;
     }

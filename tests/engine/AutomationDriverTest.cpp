@@ -40,7 +40,8 @@ TEST_F(AutomationDriverTest, ExpectationsSeeOnlyShownLabelsAndReportTheFailingLi
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_NE(error.find("Bestellung"), std::string::npos) << error;
 
-    for (const char* bad : {"tap 10", "drag 1 2 3", "wait soon", "key escape", "fly 1 2", "shot ../x"}) {
+    for (const char* bad :
+         {"tap 10", "drag 1 2 3", "wait soon", "key f1", "key 12", "wheel 1 2", "fly 1 2", "shot ../x"}) {
         std::string why;
         EXPECT_FALSE(driver.runCommand(bad, why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;
