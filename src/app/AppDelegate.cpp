@@ -151,7 +151,8 @@ std::string AppDelegate::installedAssetsFolder() {
     if (folder.empty()) {
         return "";
     }
-    const std::string assets = folder + "../share/dunmo-order";
+    const std::string assets =
+        std::filesystem::path(folder + "../share/dunmo-order").lexically_normal().string();
     return exists(assets + "/files") ? assets : "";
 }
 
@@ -160,7 +161,10 @@ std::string AppDelegate::shippedSettingsPath() {
     if (!installedAssetsFolder().empty()) {
         // Installed: the settings are PREFIX/etc/dunmo-order/dunmo-order.conf, or under /etc for a
         // package in /usr; a package unpacked into another root folder finds that root's etc.
-        std::vector<std::string> candidates{folder + "../etc/dunmo-order/dunmo-order.conf"};
+        std::vector<std::string> candidates{
+            std::filesystem::path(folder + "../etc/dunmo-order/dunmo-order.conf")
+                .lexically_normal()
+                .string()};
         const std::string usrBin = "usr/bin/";
         if (folder.size() >= usrBin.size() &&
             folder.compare(folder.size() - usrBin.size(), usrBin.size(), usrBin) == 0) {

@@ -144,6 +144,27 @@ bool Application::openWindow(const EngineOptions& options) {
     return true;
 }
 
+bool Application::resizeWindow(int width, int height) {
+    if (!m_window || m_kiosk || width <= 0 || height <= 0) {
+        return false;
+    }
+    SDL_SetWindowSize(m_window, width, height);
+    // Let the window system answer, so the size events arrive before the next frame.
+    for (int i = 0; i < 50; ++i) {
+        SDL_PumpEvents();
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(m_window, &w, &h);
+        if (w == width && h == height) {
+            break;
+        }
+        SDL_Delay(10);
+    }
+    pollEvents();
+    Director::getInstance().markDirty();
+    return true;
+}
+
 std::string Application::rendererName() const {
     SDL_RendererInfo info{};
     if (!m_sdlRenderer || SDL_GetRendererInfo(m_sdlRenderer, &info) != 0 || !info.name) {

@@ -54,8 +54,12 @@ public:
     std::string rendererName() const;
     // Whether that renderer draws on the graphics hardware.
     bool isAccelerated() const;
+    // Resizes the window as a user dragging its corner would (the automation driver's
+    // window-size); false headless or in the kiosk, where there is no window to resize.
+    bool resizeWindow(int width, int height);
     // A dedicated device's full-screen run (--kiosk).
     bool isKiosk() const { return m_kiosk; }
+    void setKiosk(bool kiosk) { m_kiosk = kiosk; }
     // Sends SDL's log messages into the application's log (run() does it).
     static void routeSdlLog();
 

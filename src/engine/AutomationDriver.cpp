@@ -309,6 +309,19 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
         step();
         return true;
     }
+    if (command == "window-size") {
+        std::vector<float> v;
+        if (!parseFloats(in, v, 2) || v[0] < 1 || v[1] < 1) {
+            why = "window-size needs two sizes in pixels: window-size WIDTH HEIGHT";
+            return false;
+        }
+        if (!Application::instance().resizeWindow(int(v[0]), int(v[1]))) {
+            why = "window-size needs a window (not --headless, not --kiosk)";
+            return false;
+        }
+        step();
+        return true;
+    }
     if (command == "wheel") {
         std::vector<float> v;
         if (!parseFloats(in, v, 3)) {
