@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace engine {
 
@@ -409,7 +410,7 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
         std::string error;
         if (!driver.runFile(options.scriptPath, error)) {
             Log::error(error);
-            exitCode = 1;
+            exitCode = driver.stopRequested() ? 130 : 1;
         }
     } else if (options.mode == DisplayMode::Headless) {
         // Nothing to drive: run the launch frames and stop.
