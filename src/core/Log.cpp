@@ -174,6 +174,11 @@ std::string Log::recentLines() {
 }
 
 void Log::installCrashHandler() {
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build reports crashes itself, with more than this handler knows.
+    std::set_terminate(onTerminate);
+    return;
+#endif
     // Load the unwinder now: backtrace() may allocate on its first call, which a crash
     // handler must not.
     void* warm[1];

@@ -49,6 +49,9 @@ TEST(LogTest, QuietUnlessVerboseButEveryLineIsKeptForACrash) {
 }
 
 TEST(LogDeathTest, ACrashWritesTheSignalAndWhatHappenedBefore) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build leaves crashes to the sanitizer";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
