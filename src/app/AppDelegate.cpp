@@ -406,6 +406,10 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
                      "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
                      "set it again with --set-service-code\n");
     }
+    if (options.kiosk && settings.get("service_code_digest").empty()) {
+        Log::warning("kiosk without a service code: the exit button cannot end it (set one with "
+                     "dunmo-order --set-service-code --system)");
+    }
     installDatabaseHooks();
 
     EngineOptions engineOptions;

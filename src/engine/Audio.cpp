@@ -72,8 +72,7 @@ bool Audio::ensureDevice() {
         return false;
     }
     if (!soundOutputLikely()) {
-        std::fprintf(stderr,
-                     "[audio] no sound card or sound server on this machine; sounds are off for this run\n");
+        Log::warning("sound: no sound card or sound server on this machine; sounds are off for this run");
         m_state = DeviceState::Failed;
         return false;
     }
