@@ -1,6 +1,7 @@
 #include "app/BaseViewController.h"
 
 #include "app/Navigator.h"
+#include "core/Log.h"
 #include "data/DataManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -9,6 +10,11 @@
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
 #include "ui/Theme.h"
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include <cxxabi.h>
 
 using namespace engine;
 
@@ -25,6 +31,12 @@ bool BaseViewController::init() {
 
 void BaseViewController::onEnter() {
     Layer::onEnter();
+    // Which screen the waiter is on: kept for a crash report, written with --verbose.
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    Log::info(std::string("screen ") + (status == 0 && name ? name : typeid(*this).name()) +
+              (firstEntry ? " opened" : " shown again"));
+    std::free(name);
     if (escapeHandler == 0) {
         escapeHandler = KeyboardDispatcher::instance().add(this, [this](const KeyPress& key) {
             return key.kind == KeyPress::Kind::Escape && goBackFromKeyboard();
