@@ -93,6 +93,14 @@ RefPtr<ImageButton> BaseViewController::makeButton(const std::string& image, std
     if (!button) {
         return nullptr;
     }
+    // The first button with the back or exit icon is the screen's back button, unless the
+    // screen names another with setBackButton.
+    const std::string file = image.substr(image.find_last_of('/') + 1);
+    if (!backButtonNamed && !backButton &&
+        (file == "ico_back.png" || file == "ico_exit.png" || file == "ico_home_exit.png")) {
+        backButton = button.get();
+        backAction = action;
+    }
     buttonActions.emplace_back(button.get(), std::move(action));
     button->addTouchEventListener(
         [this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
@@ -107,6 +115,7 @@ RefPtr<ImageButton> BaseViewController::makeBackButton(const std::string& image,
 }
 
 void BaseViewController::setBackButton(Node* button, std::function<void()> action) {
+    backButtonNamed = true;
     backButton = button;
     backAction = button ? std::move(action) : nullptr;
 }
@@ -161,8 +170,7 @@ RefPtr<Label> BaseViewController::addBarTitle(Node* bar, const std::string& text
 BaseViewController::BarButton BaseViewController::addBarButton(Node* bar, const std::string& icon,
                                                                const std::string& caption, float designX,
                                                                std::function<void()> action,
-                                                               Color3B captionColour) {
-    constexpr float kButtonY = 66;
+                                                               Color3B captionColour, float kButtonY) {
     constexpr float kCaptionSize = 21;
     BarButton made;
     made.button = makeButton(icon, std::move(action));

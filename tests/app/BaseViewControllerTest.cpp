@@ -27,9 +27,9 @@ public:
         screen->m_name = std::move(name);
         screen->m_readsDatabase = readsDatabase;
         LoggingViewController* self = screen.get();
-        screen->button = withBackButton
-                             ? screen->makeBackButton("images/icos/ico_back.png", [self] { ++self->taps; })
-                             : screen->makeButton("images/icos/ico_ok.png", [self] { ++self->taps; });
+        // A button with the back icon is the screen's back button without being named.
+        screen->button = screen->makeButton(
+            withBackButton ? "images/icos/ico_back.png" : "images/icos/ico_ok.png", [self] { ++self->taps; });
         screen->button->setPosition(100, 100);
         screen->addChild(screen->button);
         if (out) {
