@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "objects/DishGroupObject.h"
 #include "objects/DishObject.h"
 #include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
@@ -54,6 +55,10 @@ public:
     // table permissions.
     virtual bool openMenuManager() { return false; }
     virtual bool openCourseTitlesManager() { return false; }
+    // From the menu manager: another of its pages, for `group` and `item` where the page needs them.
+    virtual bool openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group, DishObject* item) {
+        return false;
+    }
     virtual bool openPermissions() { return false; }
 
     // --- Going back ---

@@ -16,4 +16,6 @@ public:
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
     bool openServerConnection() override;
+    bool openMenuManager() override;
+    bool openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group, DishObject* item) override;
 };

@@ -197,7 +197,7 @@ TEST_F(SettingScreenTest, TilesOpenTheirScreensOrSayTheyAreNotThereYet) {
         bool exists;
     };
     const Case cases[] = {
-        {1, "menu-manager", false},
+        {1, "menu-manager", true},
         {2, "course-titles", false},
         {4, "permissions", false},
         {5, "server-connection", true},

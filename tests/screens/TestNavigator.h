@@ -24,6 +24,9 @@ public:
     int lastChooserType = -1;
     engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
+    int lastMenuManagerType = -1;
+    engine::RefPtr<DishGroupObject> lastMenuGroup;
+    engine::RefPtr<DishObject> lastMenuItem;
 
     bool showSignIn() override {
         return real.count("sign-in") ? ScreenNavigator::showSignIn() : place("sign-in", Change::Replace);
@@ -66,7 +69,17 @@ public:
                                                : place("server-connection", Change::Push);
     }
     // Destinations this build does not have: recorded, and they go nowhere as in the application.
-    bool openMenuManager() override { return record("menu-manager", ScreenNavigator::openMenuManager()); }
+    bool openMenuManager() override {
+        return real.count("menu-manager") ? ScreenNavigator::openMenuManager()
+                                          : place("menu-manager", Change::Push);
+    }
+    bool openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group, DishObject* item) override {
+        lastMenuManagerType = type;
+        lastMenuGroup = group;
+        lastMenuItem = item;
+        return real.count("menu-manager-page") ? ScreenNavigator::openMenuManagerPage(type, group, item)
+                                               : place("menu-manager-page", Change::Push);
+    }
     bool openCourseTitlesManager() override {
         return record("course-titles", ScreenNavigator::openCourseTitlesManager());
     }
