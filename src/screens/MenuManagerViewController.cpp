@@ -274,25 +274,25 @@ RefPtr<OATextField> MenuManagerViewController::addFieldRow(Node* parent, int row
 }
 
 void MenuManagerViewController::buildFormInterface(Size visible) {
-    Node* form = Node::create();
+    RefPtr<Node> form = Node::create();
     form->setContentSize(Size(visible.width, visible.height - dy(theme::TopBarHeight)));
     addChild(form, 1);
     int row = 0;
     if (isGroupForm()) {
-        nameField = addFieldRow(form, row++, "lbl_name", "Cola group", kMaxNameCharacters);
-        numberField = addFieldRow(form, row++, "lbl_order", "999", kMaxOrderCharacters);
+        nameField = addFieldRow(form.get(), row++, "lbl_name", "Cola group", kMaxNameCharacters);
+        numberField = addFieldRow(form.get(), row++, "lbl_order", "999", kMaxOrderCharacters);
     } else {
-        numberField = addFieldRow(form, row++, "lbl_item_index", "999", kMaxItemNumberCharacters);
-        nameField = addFieldRow(form, row++, "lbl_name", "Cola", kMaxNameCharacters);
-        priceField = addFieldRow(form, row++, "lbl_price", "2.50", kMaxPriceCharacters);
+        numberField = addFieldRow(form.get(), row++, "lbl_item_index", "999", kMaxItemNumberCharacters);
+        nameField = addFieldRow(form.get(), row++, "lbl_name", "Cola", kMaxNameCharacters);
+        priceField = addFieldRow(form.get(), row++, "lbl_price", "2.50", kMaxPriceCharacters);
     }
 
-    Node* colorSlot = addCaptionRow(form, row++, "lbl_color");
+    Node* colorSlot = addCaptionRow(form.get(), row++, "lbl_color");
     colorButton = tap::area(Size(dx(kColorButtonWidth), dy(kFormFieldHeight)), [this] { tapInputColor(); });
     colorSlot->addChild(colorButton);
 
     Node* chooserSlot =
-        addCaptionRow(form, row++, isGroupForm() ? "lbl_course_type" : "lbl_service_department");
+        addCaptionRow(form.get(), row++, isGroupForm() ? "lbl_course_type" : "lbl_service_department");
     const Size chooserSize(dx(kFormFieldWidth), dy(kFormFieldHeight));
     chooserButton = tap::area(chooserSize, [this] {
         if (isGroupForm()) {
