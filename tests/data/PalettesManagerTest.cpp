@@ -114,9 +114,9 @@ TEST_F(PalettesManagerTest, AMissingOrBrokenFileGivesNoPalettesAndTheDefaultColo
     }
 }
 
-// White captions must stay readable on every shipped swatch: a contrast ratio of at least 4.5
-// to 1, as for normal text.
-TEST_F(PalettesManagerTest, WhiteTextIsReadableOnEveryShippedColour) {
+// Captions must stay readable on every shipped swatch, white ones as well as black ones (the
+// order screen's tiles write names in black): a contrast ratio of at least 4.5 to 1 for both.
+TEST_F(PalettesManagerTest, CaptionsAreReadableOnEveryShippedColour) {
     FileUtils::instance().setAssetsRoot(DUNMO_SOURCE_ASSETS);
     PalettesManager* manager = restart();
     ASSERT_GE(manager->palettes.size(), 3u);
@@ -130,8 +130,10 @@ TEST_F(PalettesManagerTest, WhiteTextIsReadableOnEveryShippedColour) {
         for (const Color4B colour : palette->colors) {
             const double luminance =
                 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
-            EXPECT_GE(1.05 / (luminance + 0.05), 4.5)
-                << palette->title << ": " << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+            SCOPED_TRACE(palette->title + ": " + std::to_string(colour.r) + "," + std::to_string(colour.g) +
+                         "," + std::to_string(colour.b));
+            EXPECT_GE(1.05 / (luminance + 0.05), 4.5);
+            EXPECT_GE((luminance + 0.05) / 0.05, 4.5);
         }
     }
 }
