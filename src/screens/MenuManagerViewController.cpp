@@ -728,7 +728,6 @@ RefPtr<ListViewCell> MenuManagerViewController::cellForRow(ListView* view, std::
         for (int column = 0; column < cell->getColumnCount(); ++column) {
             cell->setTitle("", column);
         }
-        cell->setBgColor(theme::White);
         cell->getSelectionSwatch()->setVisible(false);
         cell->setOff();
         cell->setBgColor(theme::White);
@@ -1010,13 +1009,13 @@ void MenuManagerViewController::handleSaveFailed(const char* messageKey) {
 }
 
 void MenuManagerViewController::handleDeleteAnswer(bool deleted) {
-    if (!deleted) {
-        OAPopup::showNotice("notification_update_database_failed");
-    }
     if (deleted) {
         selectedGroup = nullptr;
         selectedItem = nullptr;
         selectedCell = nullptr;
+    } else {
+        // Another tablet may have deleted it already: the list shows what the database holds.
+        OAPopup::showNotice("notification_update_database_failed");
     }
     reloadList();
 }

@@ -68,7 +68,6 @@ public:
         return real.count("server-connection") ? ScreenNavigator::openServerConnection()
                                                : place("server-connection", Change::Push);
     }
-    // Destinations this build does not have: recorded, and they go nowhere as in the application.
     bool openMenuManager() override {
         return real.count("menu-manager") ? ScreenNavigator::openMenuManager()
                                           : place("menu-manager", Change::Push);
@@ -80,6 +79,7 @@ public:
         return real.count("menu-manager-page") ? ScreenNavigator::openMenuManagerPage(type, group, item)
                                                : place("menu-manager-page", Change::Push);
     }
+    // Destinations this build does not have: recorded, and they go nowhere as in the application.
     bool openCourseTitlesManager() override {
         return record("course-titles", ScreenNavigator::openCourseTitlesManager());
     }
