@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "objects/CustomerObject.h"
 #include "objects/DishGroupObject.h"
 #include "objects/DishObject.h"
+#include "objects/OrderSequenceObject.h"
 #include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
 
@@ -44,6 +46,13 @@ public:
                                   const engine::RefVector<DishObject>& dishes = {}) {
         return false;
     }
+    // A dish that is not on the menu, for `table`'s guest position `guest`; `lineCount` is the
+    // number of lines the order screen shows.
+    virtual bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) { return false; }
+    // Spices and extras for one line, or kitchen notes for lines not yet sent.
+    virtual bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
+        return false;
+    }
     virtual bool openReceipts() { return false; }
     // The lines of one of the day's receipts, from the receipts list.
     virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }
@@ -59,7 +68,13 @@ public:
     virtual bool openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group, DishObject* item) {
         return false;
     }
-    virtual bool openPermissions() { return false; }
+    virtual bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) { return false; }
+    // From the course titles: the form for a new title (no title) or for `title`.
+    virtual bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) {
+        return false;
+    }
+    // From the permissions: the five voucher or restaurant-check face values.
+    virtual bool openVoucherValues(ENUM_GUTSCHEIN_TYPE type) { return false; }
 
     // --- Going back ---
     // Closes the running screen.

@@ -36,8 +36,6 @@ constexpr int kItemSwatchColumn = 3;
 constexpr float kListTitleFontSize = 36;
 constexpr float kFormTitleFontSize = 44;
 constexpr float kHeadFontSize = 26;
-constexpr float kCaptionFontSize = 21;
-constexpr float kBarButtonY = 65;
 constexpr float kBackX = 71;
 constexpr float kViewDetailX = 217;
 constexpr float kCreateNewX = 332;
@@ -120,63 +118,47 @@ bool MenuManagerViewController::init(ENUM_MENU_MANAGER_TYPE pageType) {
     const Size visible = Director::getInstance().getVisibleSize();
     addChild(LayerColor::create(Color4B(theme::White, 255), visible.width, visible.height), 0);
 
-    auto topBar =
-        LayerColor::create(Color4B(theme::AdminBarLight, 255), visible.width, dy(theme::TopBarHeight));
-    topBar->setPosition(0, visible.height - dy(theme::TopBarHeight));
-    addChild(topBar, 2);
+    LayerColor* topBar = addTopBar(theme::AdminBarLight);
     if (isList()) {
+        // Lists keep the lower part of the bar for their column captions.
         lblTitle = Label::createWithTTF("", theme::FontBoldCond, dy(kListTitleFontSize));
         lblTitle->setColor(theme::AccentGreen);
         lblTitle->setPosition(visible.width / 2, dy(theme::TopBarHeight) * 3 / 4);
+        topBar->addChild(lblTitle);
     } else {
-        lblTitle = Label::createWithTTF("", theme::FontBoldCond, dy(kFormTitleFontSize));
-        lblTitle->setColor(theme::Black);
-        lblTitle->setPosition(visible.width / 2, dy(theme::TopBarHeight) / 2);
+        lblTitle = addBarTitle(topBar, "", theme::FontBoldCond, kFormTitleFontSize, theme::Black);
     }
-    topBar->addChild(lblTitle);
 
-    auto bottomBar =
-        LayerColor::create(Color4B(theme::AdminBarLight, 255), visible.width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, 2);
-    btnBack = makeBarButton(bottomBar, "images/icos/ico_back.png", kBackX, [this] { tapBack(); });
+    LayerColor* bottomBar = addBottomBar(theme::AdminBarLight);
+    btnBack =
+        addAdminBarButton(bottomBar, "images/icos/ico_back.png", "btn_back", kBackX, [this] { tapBack(); });
     if (!btnBack.button) {
         return false;
     }
     if (isList()) {
         if (type == MENU_MANAGER_GROUPS) {
-            btnViewDetail = makeBarButton(bottomBar, "images/icos/ico_view_detail.png", kViewDetailX,
-                                          [this] { tapViewDetail(); });
+            btnViewDetail = addAdminBarButton(bottomBar, "images/icos/ico_view_detail.png", "btn_view_detail",
+                                              kViewDetailX, [this] { tapViewDetail(); });
         }
-        btnCreateNew = makeBarButton(bottomBar, "images/icos/ico_setting_add.png", kCreateNewX,
-                                     [this] { tapCreateNew(); });
-        btnEdit = makeBarButton(bottomBar, "images/icos/ico_setting_edit.png", kEditX, [this] { tapEdit(); });
-        btnDelete =
-            makeBarButton(bottomBar, "images/icos/ico_setting_delete.png", kDeleteX, [this] { tapDelete(); });
+        btnCreateNew = addAdminBarButton(bottomBar, "images/icos/ico_setting_add.png", "btn_create_new",
+                                         kCreateNewX, [this] { tapCreateNew(); });
+        btnEdit = addAdminBarButton(bottomBar, "images/icos/ico_setting_edit.png", "btn_edit", kEditX,
+                                    [this] { tapEdit(); });
+        btnDelete = addAdminBarButton(bottomBar, "images/icos/ico_setting_delete.png", "btn_delete", kDeleteX,
+                                      [this] { tapDelete(); });
         buildListInterface(visible);
     } else {
-        btnOk = makeBarButton(bottomBar, "images/icos/ico_check_finish.png", kOkX, [this] { tapOk(); });
+        btnOk = addAdminBarButton(bottomBar, "images/icos/ico_check_finish.png", "btn_ok", kOkX,
+                                  [this] { tapOk(); });
         buildFormInterface(visible);
     }
     return true;
 }
 
-MenuManagerViewController::BarButton
-MenuManagerViewController::makeBarButton(Node* bar, const char* icon, float x, std::function<void()> action) {
-    BarButton entry;
-    entry.button = makeButton(icon, std::move(action));
-    if (!entry.button) {
-        return entry;
-    }
-    entry.button->setScale(designScale.y);
-    entry.button->setPosition(dx(x), dy(kBarButtonY));
-    bar->addChild(entry.button);
-    entry.caption = Label::createWithTTF("", theme::FontCond, dy(kCaptionFontSize));
-    entry.caption->setColor(theme::Black);
-    entry.caption->setAnchorPoint({0.5f, 1});
-    const float halfHeight = entry.button->getContentSize().height * entry.button->getScaleY() / 2;
-    entry.caption->setPosition(dx(x), dy(kBarButtonY) - halfHeight);
-    bar->addChild(entry.caption);
-    return entry;
+BaseViewController::BarButton MenuManagerViewController::addAdminBarButton(Node* bar, const char* icon,
+                                                                           const char* captionKey, float x,
+                                                                           std::function<void()> action) {
+    return addBarButton(bar, icon, localized(captionKey), x, std::move(action), theme::Black);
 }
 
 void MenuManagerViewController::buildListInterface(Size visible) {
@@ -400,24 +382,13 @@ void MenuManagerViewController::initInterface() {
     for (std::size_t i = 0; i < columnHeads.size(); ++i) {
         columnHeads[i]->setString(localized(groupList ? kGroupColumnKeys[i] : kItemColumnKeys[i]));
     }
-    btnBack.caption->setString(localized("btn_back"));
     if (isList()) {
-        if (btnViewDetail.caption) {
-            btnViewDetail.caption->setString(localized("btn_view_detail"));
-        }
-        btnCreateNew.caption->setString(localized("btn_create_new"));
-        btnEdit.caption->setString(localized("btn_edit"));
-        btnDelete.caption->setString(localized("btn_delete"));
-        for (const BarButton* entry : {&btnViewDetail, &btnEdit, &btnDelete}) {
-            if (entry->button) {
-                entry->button->setOpacity(0);
-                entry->caption->setOpacity(0);
-            }
+        for (BarButton* entry : {&btnViewDetail, &btnEdit, &btnDelete}) {
+            entry->setOffered(false, false);
         }
         return;
     }
 
-    btnOk.caption->setString(localized("btn_ok"));
     if (type == MENU_MANAGER_NEW_GROUP) {
         numberField->setString("999");
     } else if (type == MENU_MANAGER_EDIT_GROUP && currentGroup) {
@@ -450,8 +421,7 @@ void MenuManagerViewController::initInterface() {
         serviceDeptPopup->reloadData(TABLE_POPUP_TEXT_LIST, {}, departmentNames);
         addChild(serviceDeptPopup, OATablePopup::kZOrder);
     }
-    btnOk.button->setOpacity(0);
-    btnOk.caption->setOpacity(0);
+    btnOk.setOffered(false, false);
 }
 
 void MenuManagerViewController::loadData() {
@@ -511,27 +481,13 @@ void MenuManagerViewController::releaseAll() {
 
 // --- Bottom bar ---
 
-void MenuManagerViewController::showFadingButton(const BarButton& entry, bool show) {
-    if (!entry.button) {
-        return;
-    }
-    for (Node* node : {static_cast<Node*>(entry.button.get()), static_cast<Node*>(entry.caption.get())}) {
-        node->stopAllActions();
-        if (!isRunning()) {
-            node->setOpacity(show ? 255 : 0);
-        } else {
-            node->runAction(FadeTo::create(theme::SlideSeconds, show ? 255 : 0));
-        }
-    }
-}
-
 void MenuManagerViewController::updateBottomLayers() {
     if (isList()) {
         const bool selected = selectedGroup || selectedItem;
         rowActionsShown = selected;
-        showFadingButton(btnViewDetail, selected);
-        showFadingButton(btnEdit, selected);
-        showFadingButton(btnDelete, selected);
+        for (BarButton* entry : {&btnViewDetail, &btnEdit, &btnDelete}) {
+            entry->setOffered(selected, isRunning());
+        }
         return;
     }
     bool complete = !nameField->getString().empty() && !trimmed(numberField->getString()).empty();
@@ -545,7 +501,7 @@ void MenuManagerViewController::updateBottomLayers() {
         lblChooser->setString(chosen);
     }
     okShown = complete;
-    showFadingButton(btnOk, complete);
+    btnOk.setOffered(complete, isRunning());
 }
 
 bool MenuManagerViewController::isOkShown() const {

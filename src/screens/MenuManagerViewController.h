@@ -123,23 +123,18 @@ protected:
     void onQueryFailed(QueryType failed) override;
 
 private:
-    struct BarButton {
-        engine::RefPtr<engine::ImageButton> button;
-        engine::RefPtr<engine::Label> caption;
-    };
-
     bool isList() const { return type == MENU_MANAGER_GROUPS || type == MENU_MANAGER_ITEMS; }
     bool isGroupForm() const { return type == MENU_MANAGER_NEW_GROUP || type == MENU_MANAGER_EDIT_GROUP; }
     bool isItemForm() const { return type == MENU_MANAGER_NEW_ITEM || type == MENU_MANAGER_EDIT_ITEM; }
 
-    BarButton makeBarButton(engine::Node* bar, const char* icon, float x, std::function<void()> action);
+    BarButton addAdminBarButton(engine::Node* bar, const char* icon, const char* captionKey, float x,
+                                std::function<void()> action);
     void buildListInterface(engine::Size visible);
     void buildFormInterface(engine::Size visible);
     engine::RefPtr<OATextField> addFieldRow(engine::Node* parent, int row, const char* captionKey,
                                             const std::string& placeholder, std::size_t maxCharacters);
     engine::Node* addCaptionRow(engine::Node* parent, int row, const char* captionKey);
     void paintColorButton(engine::Color3B color);
-    void showFadingButton(const BarButton& entry, bool show);
 
     void declareMenuRequests();
     std::vector<std::string> groupStatement(bool update) const;
