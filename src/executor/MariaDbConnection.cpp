@@ -152,8 +152,10 @@ OperationOutcome MariaDbConnection::failureFor(const std::string& what, unsigned
     if (isConnectionLost(error)) {
         m_usable = false;
     }
-    return OperationOutcome::failure(ExecutorCode::StatementFailed,
-                                     what + " failed (" + std::to_string(error) + "): " + text);
+    OperationOutcome outcome = OperationOutcome::failure(
+        ExecutorCode::StatementFailed, what + " failed (" + std::to_string(error) + "): " + text);
+    outcome.serverError = error;
+    return outcome;
 }
 
 OperationOutcome MariaDbConnection::readRows(const std::string& statement,

@@ -188,7 +188,9 @@ public:
         } else if (message.find("(1205)") != std::string::npos) {
             key += " lock wait timeout";
         }
-        ++m_ledger.failures[key];
+        if (++m_ledger.failures[key] <= 3) {
+            std::fprintf(stderr, "tablet %d, %s: %s\n", m_index, key.c_str(), message.c_str());
+        }
         if (code == 1101) {
             m_ledger.problems.push_back("tablet " + std::to_string(m_index) +
                                         " sent a malformed request: " + message);
