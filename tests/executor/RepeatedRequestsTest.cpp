@@ -81,6 +81,42 @@ TEST_F(RepeatedRequestsTest, ARepeatedKeyAnswersTheRecordedRowsAndChangesNothing
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM orders_temp WHERE banso = '1'"), "2");
 }
 
+// The worst case of a lost answer: table 12 was paid, the next guests sat down and ordered the
+// same, and then the first tablet repeats its payment. The repeat answers the first receipt;
+// the new guests' lines stay open.
+TEST_F(RepeatedRequestsTest, ARepeatedPaymentDoesNotPayTheNextGuests) {
+    std::string amount =
+        scalar("SELECT ROUND(SUM(IF(danhdaubixoa <> 'Y' AND soluong <> 0 AND items_id <> '1001', "
+               "thanhtien, 0)) * (100 - (SELECT giam FROM `table` WHERE name = '12')) / 100, 2) "
+               "FROM orders_temp WHERE banso = '12'");
+    ASSERT_FALSE(amount.empty());
+    ASSERT_TRUE(
+        exec("CREATE TABLE next_guests LIKE orders_temp; INSERT INTO next_guests SELECT * FROM orders_temp "
+             "WHERE banso = '12'; UPDATE next_guests SET id = id + 100000"));
+    std::vector<std::string> payment{"12",           "0",       "T1",  "true",   "BON", "false", "0",
+                                     "Anna Schäfer", "TienMat", "2",   "TaiCho", "",    amount,  "0.00",
+                                     "0.00",         "0.00",    "0.00"};
+    const std::string key = "00000000000000000000000000000017";
+    OperationOutcome paid = executor::NamedOperations::perform(
+        *m_connection, static_cast<int>(RequestKind::PayTable), payment, key);
+    ASSERT_FALSE(paid.failed) << paid.message;
+    ASSERT_EQ(paid.rows.size(), 1u);
+
+    ASSERT_TRUE(
+        exec("INSERT INTO orders_temp SELECT * FROM next_guests; UPDATE `table` SET trangthai = 'occupied' "
+             "WHERE name = '12'"));
+    auto again = openConnection();
+    OperationOutcome repeat =
+        executor::NamedOperations::perform(*again, static_cast<int>(RequestKind::PayTable), payment, key);
+    ASSERT_FALSE(repeat.failed) << repeat.message;
+    EXPECT_EQ(repeat.rows, paid.rows);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM orders_temp WHERE banso = '12'"),
+              scalar("SELECT COUNT(*) FROM next_guests"));
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT linktodetails) FROM orders_detail_" +
+                     scalar("SELECT YEAR(CURDATE())") + " WHERE id > 100000"),
+              "0");
+}
+
 // An operation that changes nothing or fails records no key: its repeat runs afresh.
 TEST_F(RepeatedRequestsTest, OnlyCarriedOutOperationsRecordTheirKey) {
     std::vector<std::string> params = dish("1");
