@@ -49,6 +49,9 @@ constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
 };
 
 constexpr unsigned DeadlockError = 1213;
+// What the server reports instead of a deadlock when the lock it could not get was the one on a
+// table's next automatic key (two inserts of new lines at once); the statement found nothing.
+constexpr unsigned AutomaticKeyDeadlockError = 1467;
 constexpr unsigned DuplicateKeyError = 1062;
 
 // Makes sure the table of request keys exists and drops keys older than two days: a tablet
@@ -139,8 +142,10 @@ OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kin
     }
     for (int attempt = 1;; ++attempt) {
         OperationOutcome outcome = NamedOperations::attempt(connection, operation, params, kind, requestKey);
-        if (!outcome.failed || outcome.serverError != DeadlockError || attempt == MaxAttempts ||
-            !connection.usable()) {
+        bool conflict =
+            outcome.serverError == DeadlockError || outcome.serverError == AutomaticKeyDeadlockError;
+        // Each attempt's transaction is rolled back before the next one starts.
+        if (!outcome.failed || !conflict || attempt == MaxAttempts || !connection.usable()) {
             return outcome;
         }
         pauseBeforeAttempt(attempt);

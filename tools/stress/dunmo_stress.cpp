@@ -185,6 +185,8 @@ public:
             ": " + std::to_string(code);
         if (message.find("(1213)") != std::string::npos) {
             key += " deadlock";
+        } else if (message.find("(1467)") != std::string::npos) {
+            key += " deadlock on a new key";
         } else if (message.find("(1205)") != std::string::npos) {
             key += " lock wait timeout";
         }
