@@ -3,6 +3,7 @@
 #include "screens/ScreenNavigator.h"
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -10,12 +11,16 @@ int main(int argc, char** argv) {
     AppDelegate::Options options;
     std::string error;
     if (!AppDelegate::parseOptions(args, options, error)) {
-        std::fprintf(stderr, "dunmo-order: %s\n%s", error.c_str(), AppDelegate::usage().c_str());
+        // One line that says what is wrong; the options are one --help away.
+        std::fprintf(stderr, "dunmo-order: %s (see dunmo-order --help)\n", error.c_str());
         return 2;
     }
     if (options.help) {
         std::printf("%s", AppDelegate::usage().c_str());
         return 0;
+    }
+    if (options.setServiceCode) {
+        return AppDelegate::setServiceCode(options, std::cin, std::cout);
     }
     Navigator::install(std::make_unique<ScreenNavigator>());
     return AppDelegate::run(options, [] { return HomeViewController::createScene(); });

@@ -55,6 +55,9 @@ public:
     using FailurePresenter = std::function<void(const std::string& title, const std::string& message)>;
     using TextLookup = std::function<std::string(const std::string& key)>;
     using ServerAddressProvider = std::function<std::string()>;
+    // Whether the popup the presenter showed last is still on screen, and how to close it.
+    using FailureShowing = std::function<bool()>;
+    using FailureCloser = std::function<void()>;
 
     // --- State (read by screens and tests; written by the bridge) ---
     // The single listener; set by a screen before each request, cleared when it leaves.
@@ -79,8 +82,17 @@ public:
     // --- Requests ---
     static void executeQueryType(int kind, const std::vector<std::string>& params);
     // Opens a connection to the selected server (the --server address when given, otherwise
-    // the server address provider's).
+    // the server address provider's). An address with a port ("192.168.1.100:3307") connects
+    // to that port instead of the installation's; a connection already open is replaced.
     static void connectDatabase();
+    // Closes the open connection, so the next request connects to the selected server afresh (the
+    // server it was open to is no longer the tablet's).
+    static void closeDatabase();
+    // True from a connect until it succeeds or fails.
+    static bool isConnectInFlight();
+    // Lower-case hex MD5 of `text`, as MySQL's md5() gives it: users are looked up by the digest
+    // of their code, computed here, so the code itself never travels in a statement.
+    static std::string md5Hex(const std::string& text);
     // Escapes a text for a single-quoted string literal: backslash, single quote, double
     // quote, NUL, line feed, carriage return and Ctrl-Z get a backslash before them.
     static std::string escapeString(const std::string& text);
@@ -97,13 +109,21 @@ public:
     static void onFailExecutingQuery(int code, const std::string& message);
 
     // The error popup: a localized text for the known codes, otherwise the code as title and
-    // the executor's message as text.
+    // the executor's message as text. While the server cannot be reached, the waiter is told
+    // once: a popup with the same text still open is not shown again, and a failure to reach
+    // the server (code 1005 or 1006) is not shown again with the same code until a request or
+    // connect has succeeded, even when the waiter closed the first popup.
     static void showErrorPopup(int code, const std::string& message);
+    // True for the codes that mean the server or its database could not be reached.
+    static bool isConnectionFailure(int code);
     // The text key of a known failure code; empty for any other code.
     static std::string errorTextKey(int code);
 
     // --- Hooks installed by the layers above ---
     static void setFailurePresenter(FailurePresenter presenter);
+    // Lets the bridge see whether its last popup is still open and close it: a popup about the
+    // connection closes itself once a later connect or request succeeds.
+    static void setFailureViewHooks(FailureShowing showing, FailureCloser closer);
     // Localized text of a key; the key itself when none is installed.
     static void setTextLookup(TextLookup lookup);
     // The selected server address of the tablet's settings.
@@ -118,4 +138,6 @@ private:
     class ExecutorListener;
     static executor::SqlExecutor* ensureExecutor();
     static void sendWaitingRequest();
+    // A connect or request succeeded: the server is back.
+    static void noteServerAnswered();
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Settings of this installation that the restaurant's administrator sets, not the waiter:
 // the database port, name, account and password, the connect timeout and the service code.
@@ -10,7 +11,8 @@
 // --config, then single values set from the command line.
 //
 // The password and the service code are secrets: no method puts them into a message, and
-// describe() leaves them out.
+// describe() leaves them out. The service code itself is never kept: the settings hold only
+// its salted digest (service_code_digest), written by writeServiceCodeDigest.
 class InstallationSettings {
 public:
     enum class Presence { Optional, Required };
@@ -19,7 +21,9 @@ public:
 
     // Reads `path` over the current values. A missing file is fine when Optional. On a
     // malformed line or an unreadable required file, returns false with `error` set (the
-    // error names the file and line, never a value); values of good lines are kept.
+    // error names the file and line, never a value); values of good lines are kept. A folder
+    // is never a settings file. A line with a key no setting has is skipped and noted among the
+    // warnings with its file and line.
     bool loadFile(const std::string& path, Presence presence = Presence::Optional,
                   std::string* error = nullptr);
     // The shipped defaults (required), then systemFilePath() and userFilePath() (optional).
@@ -29,6 +33,8 @@ public:
     std::string get(const std::string& key, const std::string& fallback = "") const;
     bool has(const std::string& key) const;
     void clear();
+    // The notes about unknown keys gathered since the last call (or clear()).
+    std::vector<std::string> takeWarnings();
 
     std::string port() const { return get("port", "3306"); }
     std::string database() const { return get("database"); }
@@ -36,10 +42,30 @@ public:
     std::string password() const { return get("password"); }
     // Seconds a connection attempt may take; 4 when unset or not a number from 1 to 60.
     int connectTimeoutSeconds() const;
+    // Seconds a request waits for a server that stopped answering; 5 when unset or not a
+    // number from 1 to 600.
+    int readWriteTimeoutSeconds() const;
     // The address given with --server for this run; empty when none.
     std::string serverOverride() const { return get("server"); }
-    // True only for a configured, non-empty service code equal to `typed`.
+    // True only when a service code is configured and `typed` is that code. The typed text is
+    // checked against the stored salted digest in constant time; an empty text, no digest or
+    // a digest this version cannot read never opens anything.
     bool isServiceCode(const std::string& typed) const;
+    // Drops the --server address of this run: the waiter chose a server on the tablet.
+    void clearServerOverride();
+
+    // A service code is eight digits.
+    static bool isValidServiceCode(const std::string& code);
+    // The salted digest of `code` as stored under service_code_digest:
+    // "pbkdf2-sha256$<iterations>$<salt hex>$<digest hex>", with a fresh random salt. Empty when
+    // the random source or the digest failed.
+    static std::string makeServiceCodeDigest(const std::string& code);
+    // Writes the digest of `code` into the settings file at `path` (created with its folder,
+    // readable by its owner only), replacing an earlier digest and dropping any service code
+    // kept in the clear; every other line stays. An empty code removes the digest, so no code
+    // opens the settings. False with `error` set when the code is not eight digits or the file
+    // cannot be written (the error never holds the code).
+    static bool writeServiceCodeDigest(const std::string& path, const std::string& code, std::string* error);
 
     // The non-secret values as "key=value" lines, for diagnostics.
     std::string describe() const;
@@ -53,4 +79,5 @@ private:
     InstallationSettings() = default;
 
     std::map<std::string, std::string> m_values;
+    std::vector<std::string> m_warnings;
 };

@@ -1,9 +1,19 @@
 #include "screens/ScreenNavigator.h"
 
 #include "engine/Director.h"
+#include "screens/DetailReceiptViewController.h"
+#include "screens/DisplayTypeViewController.h"
+#include "screens/FreeDishViewController.h"
+#include "screens/GeneralManagerViewController.h"
 #include "screens/GetBackMoneyViewController.h"
+#include "screens/GutscheinViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/OrderSequenceViewController.h"
+#include "screens/OrderViewController.h"
+#include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
+#include "screens/ServerConnectionViewController.h"
+#include "screens/SettingViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -46,7 +56,7 @@ bool ScreenNavigator::showTableOverview() {
 }
 
 bool ScreenNavigator::openOrder(TableObject* table) {
-    return false;
+    return go(OrderViewController::createScene(table), Change::Push, "order");
 }
 
 bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVector<TableObject>& sources,
@@ -60,10 +70,43 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
     return go(scene, Change::Push, "table chooser");
 }
 
+bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) {
+    return go(FreeDishViewController::createScene(table, lineCount, guest), Change::Push, "free dish");
+}
+
+bool ScreenNavigator::openNotesAndSpices(const RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
+    return go(DisplayTypeViewController::createScene(lines, type), Change::Push, "notes and spices");
+}
+
 bool ScreenNavigator::openReceipts() {
-    return false;
+    return go(ReceiptsViewController::createScene(), Change::Push, "receipts");
+}
+
+bool ScreenNavigator::openReceiptDetail(ReceiptObject* receipt) {
+    return go(DetailReceiptViewController::createScene(receipt), Change::Push, "receipt detail");
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
-    return false;
+    return go(SettingViewController::createScene(typedPassword), Change::Push, "settings");
+}
+
+bool ScreenNavigator::openServerConnection() {
+    return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
+}
+
+bool ScreenNavigator::openCourseTitlesManager() {
+    return go(OrderSequenceViewController::createScene(ORDER_SEQUENCE_LIST, nullptr), Change::Push,
+              "course titles");
+}
+
+bool ScreenNavigator::openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) {
+    return go(OrderSequenceViewController::createScene(type, title), Change::Push, "course title form");
+}
+
+bool ScreenNavigator::openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) {
+    return go(GeneralManagerViewController::createScene(access), Change::Push, "options and permissions");
+}
+
+bool ScreenNavigator::openVoucherValues(ENUM_GUTSCHEIN_TYPE type) {
+    return go(GutscheinViewController::createScene(type), Change::Push, "voucher values");
 }

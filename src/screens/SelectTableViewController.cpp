@@ -2,6 +2,7 @@
 
 #include "app/Navigator.h"
 #include "data/DataManager.h"
+#include "data/DishesManager.h"
 #include "data/LanguageManager.h"
 #include "data/TablesManager.h"
 #include "engine/Action.h"
@@ -9,14 +10,15 @@
 #include "ui/OAPopup.h"
 #include "ui/Theme.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace engine;
 
 namespace {
 
-constexpr float kButtonY = 66;
 constexpr float kButtonX = 80;
 constexpr int kZContent = 0;
-constexpr int kZBars = 1;
 
 struct Look {
     const char* leftIcon;
@@ -59,38 +61,15 @@ bool SelectTableViewController::init(ENUM_SELECT_TABLE_TYPE chosenType) {
 
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), kZContent);
 
-    auto topBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::TopBarHeight));
-    topBar->setPosition(0, height - dy(theme::TopBarHeight));
-    addChild(topBar, kZBars);
-    lblTitle = Label::createWithTTF(localized(look.title), theme::FontBoldCond, dy(46),
-                                    Size(width - dx(40), dy(theme::TopBarHeight)), TextHAlignment::Center,
-                                    TextVAlignment::Center);
-    lblTitle->setOverflow(LabelOverflow::Shrink);
-    lblTitle->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
-    topBar->addChild(lblTitle);
-
-    auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, kZBars);
-    auto caption = [this](const char* key, ImageButton* button) {
-        auto label = Label::createWithTTF(localized(key), theme::FontCond, dy(21));
-        label->setAnchorPoint({0.5f, 1});
-        const float halfHeight = button->getContentSize().height * button->getScaleY() / 2;
-        label->setPosition(button->getPositionX(), button->getPositionY() - halfHeight);
-        return label;
-    };
-    btnExit = makeButton(look.leftIcon, [this] { tapExit(); });
-    btnExit->setScale(designScale.y);
-    btnExit->setPosition(dx(kButtonX), dy(kButtonY));
-    bottomBar->addChild(btnExit);
-    lblExit = caption(look.leftCaption, btnExit.get());
-    bottomBar->addChild(lblExit);
-
-    btnAccept = makeButton(look.acceptIcon, [this] { tapAccept(); });
-    btnAccept->setScale(designScale.y);
-    btnAccept->setPosition(width - dx(kButtonX), dy(kButtonY));
-    bottomBar->addChild(btnAccept);
-    lblAccept = caption(look.acceptCaption, btnAccept.get());
-    bottomBar->addChild(lblAccept);
+    lblTitle =
+        addBarTitle(addTopBar(theme::BarGrey), localized(look.title), theme::FontBoldCond, 46, theme::White);
+    LayerColor* bottomBar = addBottomBar(theme::BarGrey);
+    BarButton exit =
+        addBarButton(bottomBar, look.leftIcon, localized(look.leftCaption), kButtonX, [this] { tapExit(); });
+    btnExit = exit.button;
+    accept = addBarButton(bottomBar, look.acceptIcon, localized(look.acceptCaption), 640 - kButtonX,
+                          [this] { tapAccept(); });
+    btnAccept = accept.button;
 
     const float gridHeight = height - dy(theme::TopBarHeight) - dy(theme::BottomBarHeight);
     grid = TableTileGrid::create(Size(width, gridHeight), designScale.y);
@@ -100,6 +79,19 @@ bool SelectTableViewController::init(ENUM_SELECT_TABLE_TYPE chosenType) {
     grid->setPosition(0, dy(theme::BottomBarHeight));
     grid->setTapCallback([this](TableItemView* tile) { tapTableItemView(tile); });
     addChild(grid, kZContent);
+
+    // The guest positions to move from and to, for moving lines and guests.
+    auto makePopup = [this](const char* titleKey) {
+        RefPtr<CustomerPopup> popup = CustomerPopup::create();
+        popup->setDelegate(this);
+        popup->setHeaderString(localized(titleKey) + ":");
+        addChild(popup, ModalSheet::kZOrder);
+        return popup;
+    };
+    if (type == ENUM_SELECT_TABLE_TYPE_MOVE_DISHES || type == ENUM_SELECT_TABLE_TYPE_MOVE_GUEST) {
+        sourcePopup = makePopup("lbl_customer_position_change_from");
+        targetPopup = makePopup("lbl_customer_position_change_to");
+    }
     updateBottomBar(false);
     return true;
 }
@@ -115,6 +107,20 @@ void SelectTableViewController::initInterface() {
         {QueryType::MergeTables,
          {DatabaseUtils::QUERY_TYPE_MERGE_TABLES, [this] { return mergeTablesParams(); },
           [this](const Rows&) { handleMoveDone(QueryType::MergeTables); }}},
+        {QueryType::MoveDishes,
+         {DatabaseUtils::QUERY_TYPE_MOVE_LINES, [this] { return moveDishesParams(); },
+          [this](const Rows&) { handleMoveDone(QueryType::MoveDishes); }}},
+        {QueryType::MoveGuest,
+         {DatabaseUtils::QUERY_TYPE_MOVE_GUEST, [this] { return moveGuestParams(); },
+          [this](const Rows&) { handleMoveDone(QueryType::MoveGuest); }}},
+        {QueryType::SourcePositions,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return usedPositionsParams(sourceTable()); },
+          [this](const Rows& rows) { applyUsedPositions(rows, sourceTable(), sourcePositions, sourcePopup); },
+          [this] { applyUsedPositions({}, sourceTable(), sourcePositions, sourcePopup); }}},
+        {QueryType::TargetPositions,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return usedPositionsParams(targetTable()); },
+          [this](const Rows& rows) { applyUsedPositions(rows, targetTable(), targetPositions, targetPopup); },
+          [this] { applyUsedPositions({}, targetTable(), targetPositions, targetPopup); }}},
     });
 }
 
@@ -155,6 +161,9 @@ void SelectTableViewController::applyTableRows(const Rows& rows) {
     case ENUM_SELECT_TABLE_TYPE_MOVE_DISHES:
     case ENUM_SELECT_TABLE_TYPE_MOVE_GUEST:
         candidates = catalogue->getChangeTableObjects_ToForDish(user, sourceTables);
+        if (type == ENUM_SELECT_TABLE_TYPE_MOVE_GUEST) {
+            sourcePositions = DishesManager::getCustomerObjects(sourceTable());
+        }
         break;
     case ENUM_SELECT_TABLE_TYPE_MERGE_FROM:
         candidates = catalogue->getMergeTableObjects_From(user);
@@ -197,6 +206,9 @@ void SelectTableViewController::tapTableItemView(TableItemView* tile) {
         grid->setSelected(table, true);
         selectedTables.pushBack(table);
     }
+    if (type == ENUM_SELECT_TABLE_TYPE_MOVE_DISHES || type == ENUM_SELECT_TABLE_TYPE_MOVE_GUEST) {
+        targetPositions = DishesManager::getCustomerObjects(targetTable());
+    }
     updateBottomBar(true);
 }
 
@@ -208,15 +220,7 @@ void SelectTableViewController::updateBottomBar(bool animated) {
     if (!changed) {
         return;
     }
-    const uint8_t opacity = offer ? 255 : 0;
-    for (Node* node : {static_cast<Node*>(btnAccept.get()), static_cast<Node*>(lblAccept.get())}) {
-        node->stopAllActions();
-        if (animated) {
-            node->runAction(FadeTo::create(theme::SlideSeconds, opacity));
-        } else {
-            node->setOpacity(opacity);
-        }
-    }
+    accept.setOffered(offer, animated);
 }
 
 void SelectTableViewController::tapAccept() {
@@ -237,8 +241,12 @@ void SelectTableViewController::tapAccept() {
         executeQueryType(QueryType::MergeTables);
         break;
     case ENUM_SELECT_TABLE_TYPE_MOVE_DISHES:
+        targetPopup->show();
+        executeQueryType(QueryType::TargetPositions);
+        break;
     case ENUM_SELECT_TABLE_TYPE_MOVE_GUEST:
-        // Moving lines and guests is chosen from the order screen, with the guest positions.
+        sourcePopup->show();
+        executeQueryType(QueryType::SourcePositions);
         break;
     }
 }
@@ -264,6 +272,91 @@ std::vector<std::string> SelectTableViewController::mergeTablesParams() const {
         params.push_back(source->tableName);
     }
     return params;
+}
+
+std::vector<std::string> SelectTableViewController::usedPositionsParams(const TableObject* table) {
+    if (!table) {
+        return {};
+    }
+    return {"SELECT DISTINCT thutukhachtrenban FROM orders_temp WHERE banso = '" +
+                DatabaseUtils::escapeString(table->tableName) + "'",
+            "thutukhachtrenban"};
+}
+
+void SelectTableViewController::applyUsedPositions(const Rows& rows, TableObject* table,
+                                                   RefVector<CustomerObject>& positions,
+                                                   CustomerPopup* popup) {
+    for (CustomerObject* position : positions) {
+        position->isSelected = false;
+    }
+    bool any = false;
+    for (const Row& row : rows) {
+        auto found = row.find("thutukhachtrenban");
+        // A line without a guest position belongs to guest 1.
+        const long n = found == row.end() ? 1 : std::strtol(found->second.c_str(), nullptr, 10);
+        if (n >= 0 && static_cast<std::size_t>(n) < positions.size()) {
+            positions[static_cast<std::size_t>(n)]->isSelected = true;
+            any = true;
+        }
+    }
+    if (any && !positions.empty()) {
+        positions.front()->isSelected = true;
+    }
+    if (popup && table) {
+        popup->reloadData(table, positions);
+    }
+}
+
+void SelectTableViewController::onTapDismissCustomerPopupCallback(CustomerPopup* popup) {
+    popup->hide();
+}
+
+void SelectTableViewController::onTapCellCustomerPopupCallback(CustomerPopup* popup, CustomerItemView* item) {
+    CustomerObject* position = item ? item->getCustomerObject() : nullptr;
+    if (!position) {
+        return;
+    }
+    if (popup == sourcePopup.get()) {
+        if (!position->isSelected) {
+            OAPopup::showNotice("notification_split_table_for_customer_invalid_params");
+            return;
+        }
+        sourcePosition = position;
+        sourcePopup->hide();
+        targetPopup->show();
+        executeQueryType(QueryType::TargetPositions);
+        return;
+    }
+    targetPosition = position;
+    targetPopup->hide();
+    if (type == ENUM_SELECT_TABLE_TYPE_MOVE_DISHES) {
+        executeQueryType(QueryType::MoveDishes);
+    } else if (sourcePosition && sourcePosition->isWholeTable) {
+        // The whole table goes: its order moves as it is.
+        executeQueryType(QueryType::ChangeTable);
+    } else {
+        executeQueryType(QueryType::MoveGuest);
+    }
+}
+
+std::vector<std::string> SelectTableViewController::moveDishesParams() const {
+    if (!sourceTable() || dishes.empty() || !targetTable() || !targetPosition) {
+        return {};
+    }
+    std::vector<std::string> params{DataManager::getInstance()->userName, sourceTable()->tableName,
+                                    targetTable()->tableName, targetPosition->positionCode};
+    for (DishObject* dish : dishes) {
+        params.push_back(dish->id);
+    }
+    return params;
+}
+
+std::vector<std::string> SelectTableViewController::moveGuestParams() const {
+    if (!sourceTable() || !targetTable() || !sourcePosition || !targetPosition) {
+        return {};
+    }
+    return {DataManager::getInstance()->userName, sourceTable()->tableName, targetTable()->tableName,
+            sourcePosition->positionCode, targetPosition->positionCode};
 }
 
 void SelectTableViewController::handleMoveDone(SelectTableQueryType done) {

@@ -21,17 +21,8 @@ trap cleanup EXIT INT TERM
 # A password of its own, never the installation's.
 DUNMO_DB_PASSWORD="$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 export DUNMO_DB_PASSWORD
-# A free port from a random start, tried again when another program took it in the meantime.
-for attempt in 1 2 3; do
-    port="$(free_port $((34700 + RANDOM % 4000)))"
-    if "$project_root/scripts/db-server" start "$datadir" "$port" >/dev/null 2>"$datadir/start.log"; then
-        break
-    fi
-    [ "$attempt" -lt 3 ] && grep -q "already in use\|Address already in use" "$datadir/start.log" || {
-        cat "$datadir/start.log" >&2
-        exit 2
-    }
-done
+"$project_root/scripts/db-server" start "$datadir" >/dev/null
+port="$("$project_root/scripts/db-server" port "$datadir")"
 
 export DUNMO_TEST_DB_HOST=127.0.0.1 DUNMO_TEST_DB_PORT="$port" DUNMO_TEST_DB_USER=root
 export DUNMO_TEST_DB_PASSWORD="$DUNMO_DB_PASSWORD" DUNMO_TEST_DB_DATADIR="$datadir"

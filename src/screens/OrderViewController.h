@@ -1,0 +1,284 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "engine/Action.h"
+#include "engine/ImageButton.h"
+#include "engine/Label.h"
+#include "engine/ListView.h"
+#include "engine/Scene.h"
+#include "objects/CustomerObject.h"
+#include "objects/DeleteReasonObject.h"
+#include "objects/DishGroupObject.h"
+#include "objects/DishObject.h"
+#include "objects/OptionObject.h"
+#include "objects/TableObject.h"
+#include "ui/CustomerPopup.h"
+#include "ui/MenuDishItemView.h"
+#include "ui/MenuDishRowViewCell.h"
+#include "ui/ModalSheet.h"
+#include "ui/OrderKeyboardView.h"
+#include "ui/ReceiptRowViewCell.h"
+#include "ui/SwipeGestureRecognizer.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+// The order screen's requests. The line operations, prices, the kitchen hand-over and the
+// course titles (8 to 17 and 19 to 22) are answered by the dish actions sheet, the options sheet,
+// the entry keypad and the course title popup, which hang on the seams of this screen.
+enum class OrderQueryType {
+    None = 0,
+    LoadOrder = 1,
+    LoadMenuGroups = 2,
+    LoadAllItems = 3,
+    LoadGroupItems = 4,
+    FindItem = 5,
+    AddLine = 6,
+    SetAddedQuantity = 7,
+    SetSelectedQuantity = 8,
+    DeleteLines = 9,
+    LoadDeleteReasons = 10,
+    DeleteLinesWithReason = 11,
+    ReleaseTable = 12,
+    PrintLines = 13,
+    SetFreePrice = 14,
+    SetSaleOff = 15,
+    SetForHereOrToGo = 16,
+    SetReceiptDiscount = 17,
+    LoadGuestPositions = 18,
+    LoadCourseTitles = 19,
+    AddCourseTitle = 20,
+    RenameCourseTitle = 21,
+    DeleteCourseTitle = 22,
+};
+
+// The screen on which a waiter takes the order of one table: the table's open lines (of the
+// whole table or of one guest position) at the top, the menu groups and their dishes below, and
+// a keypad for ordering by item number that slides in over the menu on a swipe left.
+//
+// Adding a dish sends one line to the executor, then reads the order again. The same dish tapped
+// again within 3 seconds raises the quantity of the line this screen has just added, as long as
+// that line is still the last one shown and not yet sent to the kitchen; otherwise a new line is
+// added. A tap that arrives while the screen waits for the database is kept and carried out when
+// the answer is in, so quick taps are never lost.
+class OrderViewController : public RequestViewController<OrderQueryType>,
+                            public engine::ListViewDataSource,
+                            public engine::ListViewDelegate,
+                            public OrderKeyboardViewDelegate,
+                            public CustomerPopupDelegate {
+public:
+    static constexpr float kRecentAddSeconds = 3.0f;
+    static constexpr const char* kWholeTableLabel = "ALL";
+
+    static engine::RefPtr<engine::Scene> createScene(TableObject* table);
+
+    // The columns of an order load, in the order the records expect them.
+    static const std::vector<std::string>& orderColumns();
+    // The columns of a menu item.
+    static const std::vector<std::string>& itemColumns();
+
+    // Text rules of the item-number entry ("12x3": item 12, three times). Each takes the shown text
+    // and gives the new one.
+    static std::string entryAfterKey(const std::string& text, const std::string& key);
+    static std::string entryAfterDelete(const std::string& text);
+    static std::string entryAfterMultiply(const std::string& text);
+    static std::string entryAfterPlus(const std::string& text);
+    static std::string entryAfterMinus(const std::string& text);
+    // What an entry orders. An entry without an item number, or whose quantity is not a whole
+    // number of at least 1, orders nothing: `problemKey` then names the notice that says why.
+    struct ParsedEntry {
+        std::string itemNumber;
+        int quantity = 0;
+        std::string problemKey;
+    };
+    static ParsedEntry parseEntry(const std::string& text);
+
+    // May the operation named by `key` be done on this table? Says why not when it may not.
+    bool checkPermission(const std::string& key, const std::string& userName);
+
+    // --- Taps ---
+    void tapExit();
+    void tapCustomers();
+    void tapUncheck();
+    void tapMenuDishItemView(MenuDishItemView* tile);
+    void tapRowViewCell(ReceiptRowViewCell* cell);
+    void tapSizeRow(int sizeIndex);
+    void tapDismissMenuDishPopup();
+    void checkToAddOrUpdateQuantity(DishObject* item);
+    void addDishToTable(DishObject* item);
+    void clearAndUnselectDishes(ModalSheet::Animated animated);
+
+    // --- Order keypad ---
+    void showOrderKeyboardInterface();
+    void hideOrderKeyboardInterface(ModalSheet::Animated animated);
+    void onSwipe(SwipeGestureRecognizer* recognizer);
+    void onTapKeyOrderKeyboardViewCallback(OrderKeyboardView* view, const std::string& key) override;
+    void onTapDeleteOrderKeyboardViewCallback(OrderKeyboardView* view) override;
+    void onTapClearOrderKeyboardViewCallback(OrderKeyboardView* view) override;
+    void onTapMultiplyOrderKeyboardViewCallback(OrderKeyboardView* view) override;
+    void onTapMinusOrderKeyboardViewCallback(OrderKeyboardView* view) override;
+    void onTapPlusOrderKeyboardViewCallback(OrderKeyboardView* view) override;
+    void onTapEnterOrderKeyboardViewCallback(OrderKeyboardView* view) override;
+
+    // --- Guest positions ---
+    void onTapDismissCustomerPopupCallback(CustomerPopup* popup) override;
+    void onTapCellCustomerPopupCallback(CustomerPopup* popup, CustomerItemView* item) override;
+
+    // --- Lists: the order list, the two menu grids and the size chooser ---
+    std::size_t numberOfRows(engine::ListView* list) override;
+    engine::Size sizeForRow(engine::ListView* list, std::size_t row) override;
+    engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t row) override;
+    void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
+
+    void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
+
+    // Read by tests and benchmarks.
+    TableObject* getTable() const { return table.get(); }
+    const engine::RefVector<DishObject>& getDisplayedLines() const { return displayedLines; }
+    const engine::RefVector<DishObject>& getSelectedLines() const { return selectedLines; }
+    const engine::RefVector<DishGroupObject>& getMenuGroups() const { return menuGroups; }
+    const engine::RefVector<DishObject>& getGroupItems() const { return groupItems; }
+    DishGroupObject* getSelectedGroup() const { return selectedGroup.get(); }
+    const engine::RefVector<CustomerObject>& getGuestPositions() const { return guestPositions; }
+    CustomerObject* getSelectedGuest() const { return selectedGuest.get(); }
+    DishObject* getDishToSize() const { return dishToSize.get(); }
+    const std::vector<int>& getOfferedSizes() const { return offeredSizes; }
+    const std::string& getLastAddedLineId() const { return lastAddedLineId; }
+    bool isRecentlyAdded() const { return recentlyAdded; }
+    bool isKeypadShown() const { return keypadShown; }
+    bool isSizeChooserShown() const { return sizeSheet && sizeSheet->isShown(); }
+    bool isItemsPanelShown() const { return itemsList && itemsList->isVisible(); }
+    engine::ListView* getOrderList() const { return orderList.get(); }
+    engine::ListView* getGroupsList() const { return groupsList.get(); }
+    engine::ListView* getItemsList() const { return itemsList.get(); }
+    engine::ListView* getSizeList() const { return sizeList.get(); }
+    OrderKeyboardView* getOrderKeyboard() const { return orderKeyboard.get(); }
+    CustomerPopup* getCustomerPopup() const { return customerPopup.get(); }
+    engine::Label* getAmountLabel() const { return lblAmount.get(); }
+    engine::Label* getTableNameLabel() const { return lblTableName.get(); }
+    engine::Label* getGuestLabel() const { return lblGuest.get(); }
+    engine::LayerColor* getGuestBlock() const { return guestBlock.get(); }
+    engine::ImageButton* getExitButton() const { return btnExit.get(); }
+    engine::Node* getUncheckButton() const { return uncheckBlock.get(); }
+    engine::Node* getKeypadPanel() const { return keypadPanel.get(); }
+    SwipeGestureRecognizer* getSwipeRecognizer() const { return swipe.get(); }
+    // The order-list cell showing displayed line `index`, or null when it is out of sight.
+    ReceiptRowViewCell* cellForLine(std::size_t index) const;
+
+protected:
+    OrderViewController() : RequestViewController(SignInRequirement::Required) {}
+    friend class engine::Node;
+
+    bool init(TableObject* table);
+    void initData() override;
+    void initInterface() override;
+    void loadData() override;
+    void loadInterface() override;
+    void releaseAll() override;
+    void onQueryFailed(OrderQueryType type) override;
+
+private:
+    void declareOrderRequests();
+    void buildBottomBar(engine::Size visible);
+    void buildTopBar(engine::Size visible);
+    void buildMenu(engine::Size visible);
+    void updateTopLayers();
+    void updateBottomLayers();
+    void reloadOrderList(engine::ListView::ReloadOffset offset);
+
+    void applyOrderRows(const engine::Rows& rows);
+    void applyMenuGroupRows(const engine::Rows& rows);
+    void applyAllItemRows(const engine::Rows& rows);
+    void applyGroupItemRows(const engine::Rows& rows);
+    void applyGuestPositionRows(const engine::Rows& rows);
+    void applyAddedLine(const engine::Rows& rows);
+    // A changing request without rows: the notice, then the order again.
+    void changeFailed();
+    // Carries out taps kept while the screen waited for the database.
+    void runWaitingTaps();
+    // Which line this screen added last, once the order shows it.
+    void findAddedLine();
+    void restartRecentAddTimer();
+    bool mayOrder();
+
+    void showGroupsPanel();
+    void showItemsPanel();
+    void fillGroupRow(MenuDishRowViewCell* cell, std::size_t row);
+    void fillItemRow(MenuDishRowViewCell* cell, std::size_t row);
+    void fillOrderRow(ReceiptRowViewCell* cell, std::size_t row);
+
+    void checkToInitMenuDishPopupInterface();
+    void showMenuDishPopupInterface();
+    void hideMenuDishPopupInterface(ModalSheet::Animated animated);
+    void checkToInitOrderKeyboardInterface();
+    std::string keypadText() const;
+    void setKeypadText(const std::string& text);
+
+    // --- The table and its order ---
+    engine::RefPtr<TableObject> table;
+    engine::RefVector<DishObject> displayedLines;
+    engine::RefVector<DishGroupObject> menuGroups;
+    engine::RefVector<DishObject> groupItems;
+    engine::RefVector<DishObject> selectedLines;
+    engine::RefVector<ReceiptRowViewCell> selectedCells;
+    engine::RefPtr<DishGroupObject> selectedGroup;
+    engine::RefPtr<DishObject> pendingDish;
+    bool scrollToBottom = false;
+    bool recentlyAdded = false;
+    engine::RefPtr<engine::Action> recentAddTimer;
+    engine::RefVector<DeleteReasonObject> deleteReasons;
+    engine::RefPtr<DeleteReasonObject> chosenDeleteReason;
+    engine::RefVector<CustomerObject> guestPositions;
+    engine::RefPtr<CustomerObject> selectedGuest;
+    engine::RefPtr<DishObject> selectedCourseTitle;
+    engine::RefPtr<DishObject> keypadEntry;
+    bool keypadShown = false;
+    int inputMode = 0;
+    float enteredValue = 0;
+    int courseTitleMode = 0;
+    engine::RefVector<OptionObject> receiptOptions;
+    engine::RefVector<OptionObject> dishOptions;
+    engine::RefPtr<DishObject> dishToSize;
+    // The sizes the size chooser offers, from the top row down: 0 large, 1 medium, 2 small.
+    std::vector<int> offeredSizes;
+
+    // The line this screen added last, for the quick raise; and, until the order shows it, the
+    // lines that were there before it.
+    std::string lastAddedLineId;
+    std::string addedItemNumber;
+    bool lookingForAddedLine = false;
+    std::set<std::string> lineIdsBeforeAdd;
+    // Dish taps that came while the screen waited for the database.
+    std::deque<engine::RefPtr<DishObject>> waitingTaps;
+
+    // --- Layout ---
+    engine::Size orderCellSize;
+    std::vector<engine::Size> orderColumnSizes;
+    float orderMargin = 0;
+    engine::Size groupTileSize;
+    engine::Size itemTileSize;
+    float gridSpacing = 0;
+    float sizeRowHeight = 0;
+    float sizeRowGap = 0;
+
+    engine::RefPtr<engine::Node> container;
+    engine::RefPtr<engine::ImageButton> btnExit;
+    engine::RefPtr<engine::Label> lblExit;
+    engine::RefPtr<engine::Label> lblTableName;
+    engine::RefPtr<engine::Label> lblAmount;
+    engine::RefPtr<engine::LayerColor> guestBlock;
+    engine::RefPtr<engine::Label> lblGuest;
+    engine::RefPtr<engine::LayerColor> uncheckBlock;
+    engine::RefPtr<engine::ListView> orderList;
+    engine::RefPtr<engine::ListView> groupsList;
+    engine::RefPtr<engine::ListView> itemsList;
+    engine::RefPtr<CustomerPopup> customerPopup;
+    engine::RefPtr<SwipeGestureRecognizer> swipe;
+    engine::RefPtr<ModalSheet> sizeSheet;
+    engine::RefPtr<engine::ListView> sizeList;
+    int sizeSheetRows = 0;
+    engine::RefPtr<engine::LayerColor> keypadPanel;
+    engine::RefPtr<OrderKeyboardView> orderKeyboard;
+};

@@ -1,0 +1,506 @@
+#include "screens/OrderViewController.h"
+#include "screens/ScreenTestFixture.h"
+#include "screens/TablesViewController.h"
+
+#include "data/DishesManager.h"
+#include "objects/RowConversions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// --- The item-number entry, without a screen ---
+
+struct EntryCase {
+    std::string text;
+    std::string action; // a key's text, or "delete", "multiply", "plus", "minus"
+    std::string expected;
+};
+
+std::string applyEntry(const EntryCase& c) {
+    if (c.action == "delete") {
+        return OrderViewController::entryAfterDelete(c.text);
+    }
+    if (c.action == "multiply") {
+        return OrderViewController::entryAfterMultiply(c.text);
+    }
+    if (c.action == "plus") {
+        return OrderViewController::entryAfterPlus(c.text);
+    }
+    if (c.action == "minus") {
+        return OrderViewController::entryAfterMinus(c.text);
+    }
+    return OrderViewController::entryAfterKey(c.text, c.action);
+}
+
+TEST(OrderEntryTest, KeypadTextRules) {
+    const std::vector<EntryCase> cases = {
+        {"12", "plus", "12x2"},    {"12x2", "plus", "12x3"},    {"12x3", "minus", "12x2"},
+        {"12x2", "minus", "12"},   {"12x", "minus", "12"},      {"12x", "plus", "12x1"},
+        {"", "plus", ""},          {"12", "minus", "12"},       {"12x5", "0", "12x50"},
+        {"12x5", "A", "12x5"},     {"12", "A", "12A"},          {"12x5", "00", "12x500"},
+        {"3", "00", "300"},        {"", "multiply", ""},        {"12x3", "multiply", "12x3"},
+        {"12", "multiply", "12x"}, {"12", "delete", "1"},       {"", "delete", ""},
+        {"Mü", "delete", "M"},     {"12Phở", "delete", "12Ph"}, {"12", "", "12"},
+    };
+    for (const EntryCase& c : cases) {
+        EXPECT_EQ(applyEntry(c), c.expected) << "\"" << c.text << "\" then " << c.action;
+    }
+}
+
+TEST(OrderEntryTest, WhatAnEntryOrders) {
+    struct Case {
+        std::string text;
+        std::string itemNumber;
+        int quantity;
+        std::string problemKey;
+    };
+    const std::vector<Case> cases = {
+        {"12x3", "12", 3, ""},
+        {"12", "12", 1, ""},
+        {"A12x2", "A12", 2, ""},
+        {"12x", "12", 0, "notification_order_enter_quantity"},
+        {"12x0", "12", 0, "notification_order_enter_quantity"},
+        {"12x99999999999", "12", 0, "notification_order_enter_quantity"},
+        {"x3", "", 0, "notification_order_enter_item_number"},
+        {"x", "", 0, "notification_order_enter_item_number"},
+    };
+    for (const Case& c : cases) {
+        const OrderViewController::ParsedEntry entry = OrderViewController::parseEntry(c.text);
+        EXPECT_EQ(entry.problemKey, c.problemKey) << c.text;
+        if (c.problemKey.empty()) {
+            EXPECT_EQ(entry.itemNumber, c.itemNumber) << c.text;
+            EXPECT_EQ(entry.quantity, c.quantity) << c.text;
+        }
+    }
+}
+
+// --- The screen against the demo restaurant ---
+
+// Design-frame points (origin top left) of the 640 x 1136 layout.
+constexpr Vec2 kGuestButton{398, 40};
+constexpr float kMenuTop = 1136 - 684;
+
+// Tile `column` of grid row `row` (groups: 3 columns, items: 4).
+Vec2 groupTile(int row, int column) {
+    const float width = (640 - 4) / 3.f;
+    const float height = (572 - 8) / 5.f;
+    return {(width + 2) * static_cast<float>(column) + width / 2,
+            kMenuTop + (height + 2) * static_cast<float>(row) + height / 2};
+}
+Vec2 itemTile(int row, int column) {
+    const float width = (640 - 6) / 4.f;
+    const float height = (572 - 8) / 5.f;
+    return {(width + 2) * static_cast<float>(column) + width / 2,
+            kMenuTop + (height + 2) * static_cast<float>(row) + height / 2};
+}
+
+std::vector<std::string> namesOf(const RefVector<DishObject>& lines) {
+    std::vector<std::string> names;
+    for (DishObject* line : lines) {
+        names.push_back(line->name);
+    }
+    return names;
+}
+
+class OrderScreenTest : public screentest::ScreenTestFixture {
+protected:
+    void SetUp() override {
+        ScreenTestFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        // Each test starts from a tablet that has loaded no menu yet.
+        DishesManager::getInstance()->menuGroups.clear();
+    }
+
+    void signInAs(const std::string& userName) {
+        Rows users = database->query("select * from users where username = '" +
+                                     DatabaseUtils::escapeString(userName) + "'");
+        ASSERT_EQ(users.size(), 1u) << userName;
+        Row row = users.front();
+        DataManager* data = DataManager::getInstance();
+        data->userId = row["id"];
+        data->userName = row["username"];
+        data->userDisplayName = row["username"];
+        data->userPasswordHash = row["password"];
+        data->applyUserPermissions(row);
+    }
+
+    // The table as the overview hands it over.
+    RefPtr<TableObject> tableNamed(const std::string& name, int accessMode = TABLE_ACCESS_NORMAL) {
+        std::string statement = "select t.*, NULL as daprintchua from `table` t where t.name = '" +
+                                DatabaseUtils::escapeString(name) + "'";
+        Rows rows = database->query(statement);
+        EXPECT_EQ(rows.size(), 1u) << name;
+        if (rows.empty()) {
+            return nullptr;
+        }
+        RefPtr<TableObject> table = RowConversions::tableFromRow(rows.front());
+        table->accessMode = accessMode;
+        return table;
+    }
+
+    OrderViewController* open(const std::string& name, int accessMode = TABLE_ACCESS_NORMAL) {
+        RefPtr<TableObject> table = tableNamed(name, accessMode);
+        if (!table) {
+            return nullptr;
+        }
+        run(OrderViewController::createScene(table));
+        EXPECT_TRUE(waitIdle());
+        screen = runningScreen<OrderViewController>();
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+
+    void exec(const std::string& sql) {
+        std::string error;
+        ASSERT_TRUE(database->exec(sql, &error)) << error;
+    }
+
+    void tapAt(Vec2 point) { tap(point.x, point.y); }
+
+    // Column texts of displayed line `index`.
+    std::vector<std::string> rowTexts(std::size_t index) {
+        ReceiptRowViewCell* cell = screen->cellForLine(index);
+        if (!cell) {
+            return {};
+        }
+        std::vector<std::string> texts;
+        for (int column = 0; column < 4; ++column) {
+            texts.push_back(cell->getColumnLabel(column)->getString());
+        }
+        return texts;
+    }
+
+    OrderViewController* screen = nullptr;
+};
+
+} // namespace
+
+TEST_F(OrderScreenTest, ATablesLinesWithSubLinesTheHeaderAndTheMenu) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("3"), nullptr);
+    // Three lines; the one with a kitchen note carries it as a sub-line.
+    EXPECT_EQ(namesOf(screen->getDisplayedLines()),
+              (std::vector<std::string>{"Phở Bò – Rindfleisch-Nudelsuppe", "Bún Chả Hà Nội", "ohne Zwiebeln",
+                                        "Bia Sài Gòn 0,33 l"}));
+    EXPECT_EQ(rowTexts(0),
+              (std::vector<std::string>{"1 x 6", "Groß Phở Bò – Rindfleisch-Nudelsuppe", "13.90", "13.90"}));
+    EXPECT_EQ(rowTexts(2), (std::vector<std::string>{"", "+ ohne Zwiebeln", "", ""}));
+    EXPECT_EQ(rowTexts(3), (std::vector<std::string>{"2 x 28", "Bia Sài Gòn 0,33 l", "3.90", "7.80"}));
+    // The row after the last line is empty and hidden.
+    ReceiptRowViewCell* after = screen->cellForLine(4);
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->isVisible());
+
+    EXPECT_EQ(screen->getAmountLabel()->getString(), "36.60");
+    EXPECT_EQ(screen->getTableNameLabel()->getString(), "3");
+    EXPECT_EQ(screen->getGuestLabel()->getString(), "ALL");
+    EXPECT_EQ(screen->getGuestBlock()->getColor(), theme::SelectionBlue);
+    EXPECT_FALSE(screen->getUncheckButton()->isVisible());
+
+    // The eight groups in their display order, each with its items loaded once.
+    ASSERT_EQ(screen->getMenuGroups().size(), 8u);
+    EXPECT_EQ(screen->getMenuGroups()[0]->name, "Vorspeisen");
+    EXPECT_EQ(screen->getMenuGroups()[7]->name, "Mittagstisch");
+    EXPECT_EQ(screen->getMenuGroups()[1]->items.size(), 4u);
+    EXPECT_EQ(screen->getGroupsList()->numberOfRows(), 5u);
+}
+
+TEST_F(OrderScreenTest, AFreeTableShowsNoLinesAndAnAmountOfZero) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    EXPECT_TRUE(screen->getDisplayedLines().empty());
+    EXPECT_EQ(screen->getOrderList()->numberOfRows(), 1u);
+    EXPECT_EQ(screen->getAmountLabel()->getString(), "0.00");
+    EXPECT_EQ(screen->getGuestBlock()->getColor(), (Color3B{128, 128, 128}));
+    EXPECT_TRUE(screen->getExitButton()->isVisible());
+}
+
+TEST_F(OrderScreenTest, SelectingALineAndUncheckingIt) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("5"), nullptr);
+    // Row 1 (the duck) sits in the second row below the 82 high header.
+    tap(320, 82 + 65 * 1.5f);
+    ASSERT_EQ(screen->getSelectedLines().size(), 1u);
+    EXPECT_EQ(screen->getSelectedLines()[0]->name, "Knusprige Ente süß-sauer");
+    EXPECT_TRUE(screen->cellForLine(1)->isOn());
+    EXPECT_TRUE(screen->getUncheckButton()->isVisible());
+
+    // A reload builds new records; the selection follows the line by its id.
+    const std::string id = screen->getSelectedLines()[0]->id;
+    screen->getTable()->currentReceipt->lines.clear();
+    Director::getInstance().pushScene(Scene::create());
+    ASSERT_TRUE(waitIdle());
+    Director::getInstance().popScene();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(screen->getSelectedLines().size(), 1u);
+    EXPECT_EQ(screen->getSelectedLines()[0]->id, id);
+    EXPECT_EQ(screen->getSelectedLines()[0], screen->getDisplayedLines()[1]);
+    EXPECT_TRUE(screen->cellForLine(1)->isOn());
+
+    tap(600, 40); // the uncheck button
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+    EXPECT_FALSE(screen->cellForLine(1)->isOn());
+    EXPECT_FALSE(screen->getUncheckButton()->isVisible());
+}
+
+TEST_F(OrderScreenTest, GuestPositionsFilterTheLinesAndMarkThoseWithLines) {
+    signInAs("Minh Nguyễn");
+    // A position beyond the table's chairs marks nothing.
+    exec("INSERT INTO orders_temp (items_id, tenhang, soluong, giatien, thanhtien, banso, thutukhachtrenban, "
+         "daprintchua, thoigian) VALUES ('4', 'Edamame mit Meersalz', 1, 4.50, 4.50, '5', 12, 'Y', NOW())");
+    ASSERT_NE(open("5"), nullptr);
+    ASSERT_EQ(screen->getDisplayedLines().size(), 5u);
+
+    tapAt(kGuestButton);
+    ASSERT_TRUE(waitIdle());
+    advance(0.2f);
+    ASSERT_TRUE(screen->getCustomerPopup()->isShown());
+    const auto& positions = screen->getGuestPositions();
+    ASSERT_EQ(positions.size(), 9u); // the table, 4 seats, 4 spare chairs
+    std::vector<bool> marked;
+    for (CustomerObject* position : positions) {
+        marked.push_back(position->isSelected);
+    }
+    EXPECT_EQ(marked, (std::vector<bool>{true, true, true, false, false, false, false, false, false}));
+    EXPECT_TRUE(screen->getCustomerPopup()->getSeatTile(1)->isOn()); // seat 2
+    EXPECT_FALSE(screen->getCustomerPopup()->getSeatTile(2)->isOn());
+
+    // Seat 2: only its line, and the amount of its lines only.
+    screen->onTapCellCustomerPopupCallback(screen->getCustomerPopup(),
+                                           screen->getCustomerPopup()->getSeatTile(1));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(screen->getSelectedGuest(), positions[2]);
+    EXPECT_EQ(namesOf(screen->getDisplayedLines()),
+              (std::vector<std::string>{"Gebratene Nudeln mit Hähnchen"}));
+    EXPECT_EQ(screen->getGuestLabel()->getString(), "2");
+    EXPECT_EQ(screen->getAmountLabel()->getString(), "0.00"); // the line is cancelled
+
+    // The whole table again.
+    screen->onTapCellCustomerPopupCallback(screen->getCustomerPopup(),
+                                           screen->getCustomerPopup()->getTableTile());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(screen->getDisplayedLines().size(), 5u);
+    EXPECT_EQ(screen->getGuestLabel()->getString(), "ALL");
+}
+
+TEST_F(OrderScreenTest, SeatPlanForTablesOfDifferentSizes) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    CustomerPopup* popup = screen->getCustomerPopup();
+    struct Case {
+        int seats;
+        std::size_t visibleTiles; // the table tile, the seats and the spare chairs
+        std::string lastLabel;
+    };
+    for (const Case& c : std::vector<Case>{{0, 5, "4"}, {5, 10, "9"}, {14, 17, "16"}}) {
+        RefPtr<TableObject> table = tableNamed("1");
+        table->seatCount = c.seats;
+        RefVector<CustomerObject> positions = DishesManager::getCustomerObjects(table.get());
+        popup->reloadData(table.get(), positions);
+        const auto tiles = popup->getVisibleTiles();
+        ASSERT_EQ(tiles.size(), c.visibleTiles) << c.seats << " seats";
+        EXPECT_EQ(tiles.back()->getCustomerObject()->positionLabel, c.lastLabel) << c.seats << " seats";
+        EXPECT_EQ(tiles.front()->getLabel()->getString(), "1");
+    }
+    // Five seats: three above the table, two below it.
+    RefPtr<TableObject> five = tableNamed("1");
+    five->seatCount = 5;
+    popup->reloadData(five.get(), DishesManager::getCustomerObjects(five.get()));
+    const float tableY = popup->getTableTile()->getPositionY();
+    int above = 0;
+    int below = 0;
+    for (int i = 0; i < 5; ++i) {
+        (popup->getSeatTile(i)->getPositionY() > tableY ? above : below)++;
+    }
+    EXPECT_EQ(above, 3);
+    EXPECT_EQ(below, 2);
+}
+
+TEST_F(OrderScreenTest, MenuGroupsItemsAndTheBackTile) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    tapAt(groupTile(0, 1)); // "Suppen & Phở"
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(screen->isItemsPanelShown());
+    ASSERT_NE(screen->getSelectedGroup(), nullptr);
+    EXPECT_EQ(screen->getSelectedGroup()->name, "Suppen & Phở");
+    EXPECT_EQ(namesOf(screen->getGroupItems()),
+              (std::vector<std::string>{"Wan-Tan-Suppe", "Phở Bò – Rindfleisch-Nudelsuppe",
+                                        "Phở Gà – Hühner-Nudelsuppe", "Bún Bò Huế (scharf)"}));
+    EXPECT_EQ(screen->getItemsList()->numberOfRows(), 5u);
+
+    // A dish with two sizes offers large above small... here large and medium ("Groß", "Normal").
+    tapAt(itemTile(1, 0)); // Bún Bò Huế
+    advance(0.2f);
+    ASSERT_TRUE(screen->isSizeChooserShown());
+    EXPECT_EQ(screen->getOfferedSizes(), (std::vector<int>{0, 1}));
+    EXPECT_NE(visibleLabel(text("lbl_large_dish") + " (Groß)"), nullptr);
+    EXPECT_NE(visibleLabel(text("lbl_medium_dish") + " (Normal)"), nullptr);
+    // Dismissing adds nothing and keeps the dish waiting for its size.
+    screen->tapDismissMenuDishPopup();
+    advance(0.2f);
+    EXPECT_FALSE(screen->isSizeChooserShown());
+    EXPECT_NE(screen->getDishToSize(), nullptr);
+
+    tapAt(itemTile(0, 0)); // the back tile
+    EXPECT_FALSE(screen->isItemsPanelShown());
+}
+
+TEST_F(OrderScreenTest, AddingADishSendsTheLineOfTheChosenSizeAndSeat) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("3"), nullptr);
+    tapAt(groupTile(0, 1));
+    ASSERT_TRUE(waitIdle());
+    tapAt(itemTile(0, 2)); // Phở Bò, three sizes
+    advance(0.2f);
+    ASSERT_EQ(screen->getOfferedSizes(), (std::vector<int>{0, 1, 2}));
+    screen->tapSizeRow(2);
+    // What goes to the executor: the thirteen values of a new line.
+    EXPECT_EQ(DatabaseUtils::queryType, DatabaseUtils::QUERY_TYPE_ADD_ORDER_LINE);
+    EXPECT_EQ(DatabaseUtils::params,
+              (std::vector<std::string>{"6", "TaiCho", "Nho", "3", DataManager::getInstance()->tabletId, "0",
+                                        "2", "Minh Nguyễn", "Klein", "", "4", "1", "1"}));
+    EXPECT_TRUE(screen->isRecentlyAdded());
+    EXPECT_EQ(screen->getDishToSize(), nullptr);
+}
+
+TEST_F(OrderScreenTest, TheKeypadComesInWithASwipeAndOrdersByNumber) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    SwipeGestureRecognizer* swipe = screen->getSwipeRecognizer();
+    swipe->swipeDirection = SWIPE_LEFT;
+    // Only a recognised swipe counts; twice shows the panel once.
+    screen->onSwipe(swipe);
+    EXPECT_FALSE(screen->isKeypadShown());
+    Vec2 from = AutomationDriver::designToWorld(500, 900);
+    Vec2 to = AutomationDriver::designToWorld(200, 900);
+    TouchDispatcher::instance().touchBegan(7, from);
+    frame();
+    for (int step = 1; step <= 6; ++step) {
+        TouchDispatcher::instance().touchMoved(7, from + (to - from) * (static_cast<float>(step) / 6));
+        frame();
+    }
+    TouchDispatcher::instance().touchEnded(7, to);
+    advance(0.3f);
+    ASSERT_TRUE(screen->isKeypadShown());
+    EXPECT_NEAR(screen->getKeypadPanel()->getPositionX(), 0, 0.5f);
+
+    // Menu tiles do not react while the keypad is shown.
+    screen->tapMenuDishItemView(nullptr);
+    OrderKeyboardView* keypad = screen->getOrderKeyboard();
+    ASSERT_NE(keypad, nullptr);
+    EXPECT_EQ(keypad->getCaptions(), DatabaseUtils::configuration ? DatabaseUtils::configuration->captions
+                                                                  : std::vector<std::string>{});
+    for (const char* key : {"1", "2"}) {
+        screen->onTapKeyOrderKeyboardViewCallback(keypad, key);
+    }
+    screen->onTapPlusOrderKeyboardViewCallback(keypad);
+    EXPECT_EQ(keypad->getInputText(), "12x2");
+
+    // A number no item has: the notice, and the keypad keeps the text.
+    keypad->setInputText("777");
+    screen->onTapEnterOrderKeyboardViewCallback(keypad);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(popupShows("notification_order_dish_not_exists"));
+    EXPECT_EQ(keypad->getInputText(), "777");
+    OAPopup::hide();
+
+    // An entry without a quantity orders nothing and says why.
+    keypad->setInputText("12x");
+    screen->onTapEnterOrderKeyboardViewCallback(keypad);
+    EXPECT_TRUE(popupShows("notification_order_enter_quantity"));
+    OAPopup::hide();
+
+    // 12x3: item 12, three of it, as one line.
+    keypad->setInputText("12x3");
+    screen->onTapEnterOrderKeyboardViewCallback(keypad);
+    for (int i = 0; i < 600 && DatabaseUtils::queryType != DatabaseUtils::QUERY_TYPE_ADD_ORDER_LINE; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(DatabaseUtils::queryType, DatabaseUtils::QUERY_TYPE_ADD_ORDER_LINE);
+    ASSERT_EQ(DatabaseUtils::params.size(), 13u);
+    EXPECT_EQ(DatabaseUtils::params[0], "12");
+    EXPECT_EQ(DatabaseUtils::params[11], "3");
+    ASSERT_TRUE(waitIdle());
+    if (OAPopup::getInstance()->isShowing()) {
+        OAPopup::hide();
+    }
+}
+
+TEST_F(OrderScreenTest, PermissionsByHowTheTableWasOpened) {
+    struct Case {
+        std::string user;
+        int mode;
+        const char* key;
+        bool allowed;
+        const char* notice;
+    };
+    const char* order = DataManager::kOptionOrderForPrivateTable;
+    const char* payment = DataManager::kOptionPaymentForPrivateTable;
+    const char* change = "lbl_allow_to_change_table_for_dish_for_private_table";
+    const std::vector<Case> cases = {
+        {"Minh Nguyễn", TABLE_ACCESS_NORMAL, order, true, nullptr},
+        {"Minh Nguyễn", TABLE_ACCESS_NORMAL, payment, true, nullptr},
+        {"Minh Nguyễn", TABLE_ACCESS_NORMAL, change, true, nullptr},
+        {"Minh Nguyễn", TABLE_ACCESS_ORDER_FOR_OTHER, order, true, nullptr},
+        {"Minh Nguyễn", TABLE_ACCESS_ORDER_FOR_OTHER, payment, false,
+         "notification_make_a_payment_for_private_table_failed"},
+        {"Minh Nguyễn", TABLE_ACCESS_ORDER_FOR_OTHER, change, false,
+         "notification_change_table_for_dish_for_private_table_failed"},
+        {"Minh Nguyễn", TABLE_ACCESS_PAYMENT_FOR_OTHER, change, false,
+         "notification_change_table_for_dish_for_private_table_failed"},
+        // Opened to take payment: ordering needs the right to order for other waiters as well.
+        {"Minh Nguyễn", TABLE_ACCESS_PAYMENT_FOR_OTHER, order, true, nullptr},
+        {"Anna Schäfer", TABLE_ACCESS_PAYMENT_FOR_OTHER, order, false,
+         "notification_not_allowed_to_do_something_for_this_function"},
+        {"Anna Schäfer", TABLE_ACCESS_PAYMENT_FOR_OTHER, payment, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        signInAs(c.user);
+        ASSERT_NE(open("12", c.mode), nullptr);
+        EXPECT_EQ(screen->checkPermission(c.key, c.user), c.allowed)
+            << c.user << " mode " << c.mode << " " << c.key;
+        if (c.notice) {
+            EXPECT_TRUE(popupShows(c.notice)) << c.user << " mode " << c.mode << " " << c.key;
+        } else {
+            EXPECT_FALSE(OAPopup::getInstance()->isShowing()) << c.user << " mode " << c.mode << " " << c.key;
+        }
+        if (OAPopup::getInstance()->isShowing()) {
+            OAPopup::hide();
+        }
+    }
+    // A refused order adds nothing: the menu tile stops at the check.
+    signInAs("Anna Schäfer");
+    ASSERT_NE(open("12", TABLE_ACCESS_PAYMENT_FOR_OTHER), nullptr);
+    tapAt(groupTile(0, 0));
+    EXPECT_FALSE(screen->isItemsPanelShown());
+    EXPECT_TRUE(popupShows("notification_not_allowed_to_do_something_for_this_function"));
+    OAPopup::hide();
+}
+
+TEST_F(OrderScreenTest, TheTableOverviewOpensTheOrderAndComingBackReloadsIt) {
+    signInAs("Minh Nguyễn");
+    navigator->real.insert("order");
+    run(TablesViewController::createScene());
+    ASSERT_TRUE(waitIdle());
+    // Table 5 is the first tile of the Gaststube's second row.
+    tap((640 - 4 * 122) / 5.f + 61, 98 + 206 + 150 + 61);
+    ASSERT_TRUE(waitIdle());
+    screen = runningScreen<OrderViewController>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getTable()->tableName, "5");
+    EXPECT_EQ(screen->getDisplayedLines().size(), 4u);
+
+    tap(106, 1136 - 64); // exit
+    ASSERT_TRUE(waitIdle());
+    EXPECT_NE(runningScreen<TablesViewController>(), nullptr);
+}
