@@ -445,8 +445,8 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             std::this_thread::sleep_for(downtime);
-            std::string command =
-                "'" + m_sourceDir + "/scripts/db-server' start '" + m_dataDir + "' " + m_port + " >/dev/null";
+            std::string command = "DUNMO_DB_RESTART=1 '" + m_sourceDir + "/scripts/db-server' start '" +
+                                  m_dataDir + "' " + m_port + " >/dev/null";
             if (std::system(command.c_str()) != 0) {
                 std::fprintf(stderr, "restarting the server of %s failed\n", m_dataDir.c_str());
                 std::_Exit(2);

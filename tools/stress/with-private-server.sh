@@ -21,7 +21,10 @@ trap cleanup EXIT INT TERM
 # A password of its own, never the installation's.
 DUNMO_DB_PASSWORD="$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 export DUNMO_DB_PASSWORD
-"$project_root/scripts/db-server" start "$datadir" >/dev/null
+# Its port lies away from where the other private servers look for theirs, so that none of them
+# takes it while this one is down between a kill and its restart.
+DUNMO_DB_FIRST_PORT="${DUNMO_STRESS_FIRST_PORT:-$((25000 + RANDOM % 3000))}" \
+    "$project_root/scripts/db-server" start "$datadir" >/dev/null
 port="$("$project_root/scripts/db-server" port "$datadir")"
 
 export DUNMO_TEST_DB_HOST=127.0.0.1 DUNMO_TEST_DB_PORT="$port" DUNMO_TEST_DB_USER=root
