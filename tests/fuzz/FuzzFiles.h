@@ -11,14 +11,23 @@ namespace fuzzsupport {
 
 // A folder of this fuzzing process, made once and reused by every input.
 inline const std::string& scratchFolder() {
-    static const std::string folder = [] {
+    // Never destroyed, so the clean-up at exit can still read it.
+    static const std::string* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "dunmo-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::abort();
         }
-        return pattern;
+        return new std::string(pattern);
     }();
-    return folder;
+    static const bool removedAtExit = [] {
+        // Gone again when the run ends.
+        return std::atexit([] {
+                   std::error_code ignored;
+                   std::filesystem::remove_all(*folder, ignored);
+               }) == 0;
+    }();
+    (void)removedAtExit;
+    return *folder;
 }
 
 // Empties `folder` and writes `size` bytes of `data` to `folder`/`name` (creating the folders).
