@@ -140,7 +140,9 @@ void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::
             outcome = m_connection->changeRows(params.front());
         }
     } else {
-        outcome = NamedOperations::perform(*m_connection, kind, params);
+        std::string key = m_requestKeys.keyFor(kind, params);
+        outcome = NamedOperations::perform(*m_connection, kind, params, key);
+        m_requestKeys.settle(kind, params, key, !outcome.failed);
     }
     if (m_connection && !m_connection->usable()) {
         m_connection.reset();
