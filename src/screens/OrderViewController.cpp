@@ -454,7 +454,20 @@ void OrderViewController::declareOrderRequests() {
               return std::vector<std::string>{table->tableName, intText(pendingDish->quantity),
                                               pendingDish->id};
           },
-          reloadAfterChange, changeFailedHandler}},
+          reloadAfterChange,
+          [this] {
+              // The line went to the kitchen, was deleted or moved meanwhile (another tablet):
+              // the dish gets a line of its own instead.
+              RefPtr<DishObject> dish = pendingDish;
+              pendingDish = nullptr;
+              lastAddedLineId.clear();
+              if (dish) {
+                  keypadEntry = nullptr;
+                  addDishToTable(dish.get());
+              } else {
+                  changeFailed();
+              }
+          }}},
     });
 }
 

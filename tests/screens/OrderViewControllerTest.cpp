@@ -504,3 +504,76 @@ TEST_F(OrderScreenTest, TheTableOverviewOpensTheOrderAndComingBackReloadsIt) {
     ASSERT_TRUE(waitIdle());
     EXPECT_NE(runningScreen<TablesViewController>(), nullptr);
 }
+
+// The quick raise, against the executor's order lines: which taps give one line of more and
+// which give new lines. Each case works on its own free table.
+TEST_F(OrderScreenTest, TheQuickRaiseRaisesOnlyTheLineJustAddedWhileItIsFresh) {
+    struct Case {
+        const char* name;
+        std::string table;
+        std::vector<std::string> steps; // "1" or "2": tap that spring-roll dish; "wait": 3.1 s; "sent": the
+                                        // kitchen takes every line; "typed 1": item 1 on the keypad
+        std::string expected;           // items_id x soluong of the table's lines, in order
+    };
+    const std::vector<Case> cases = {
+        {"three quick taps", "1", {"1", "1", "1"}, "1x3"},
+        {"a pause between taps", "2", {"1", "wait", "1"}, "1x1 1x1"},
+        {"another dish between", "4", {"1", "2", "1"}, "1x1 2x1 1x1"},
+        {"the line went to the kitchen", "6", {"1", "sent", "1"}, "1x1 1x1"},
+        {"a typed number never raises", "7", {"1", "typed 1"}, "1x1 1x1"},
+    };
+    signInAs("Minh Nguyễn");
+    for (const Case& c : cases) {
+        ASSERT_NE(open(c.table), nullptr) << c.name;
+        tapAt(groupTile(0, 0)); // Vorspeisen
+        ASSERT_TRUE(waitIdle());
+        for (const std::string& step : c.steps) {
+            if (step == "wait") {
+                advance(OrderViewController::kRecentAddSeconds + 0.1f);
+            } else if (step == "sent") {
+                exec("UPDATE orders_temp SET daprintchua = 'Y' WHERE banso = '" + c.table + "'");
+            } else if (step == "typed 1") {
+                screen->showOrderKeyboardInterface();
+                advance(0.2f);
+                screen->getOrderKeyboard()->setInputText("1");
+                screen->onTapEnterOrderKeyboardViewCallback(screen->getOrderKeyboard());
+                ASSERT_TRUE(waitIdle());
+                ASSERT_TRUE(waitIdle());
+            } else {
+                tapAt(itemTile(0, step == "1" ? 1 : 2));
+                ASSERT_TRUE(waitIdle());
+                ASSERT_TRUE(waitIdle());
+            }
+        }
+        std::string lines;
+        for (const Row& row : database->query("SELECT items_id, soluong FROM orders_temp WHERE banso = '" +
+                                              c.table + "' ORDER BY id")) {
+            lines += (lines.empty() ? "" : " ") + row.at("items_id") + "x" + row.at("soluong");
+        }
+        EXPECT_EQ(lines, c.expected) << c.name;
+        EXPECT_FALSE(OAPopup::getInstance()->isShowing()) << c.name;
+    }
+}
+
+TEST_F(OrderScreenTest, TheKeypadOrdersAnItemSeveralTimesAsOneLine) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    screen->showOrderKeyboardInterface();
+    advance(0.2f);
+    OrderKeyboardView* keypad = screen->getOrderKeyboard();
+    keypad->setInputText("12x3");
+    screen->onTapEnterOrderKeyboardViewCallback(keypad);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitIdle());
+    Rows rows = database->query("SELECT items_id, soluong, thanhtien FROM orders_temp WHERE banso = '1'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["items_id"], "12");
+    EXPECT_EQ(rows[0]["soluong"], "3");
+    EXPECT_EQ(rows[0]["thanhtien"], "31.50");
+    // The added line shows, the keypad is empty for the next entry and the table is open.
+    EXPECT_EQ(keypad->getInputText(), "");
+    ASSERT_EQ(screen->getDisplayedLines().size(), 1u);
+    EXPECT_EQ(screen->getLastAddedLineId(), screen->getDisplayedLines()[0]->id);
+    EXPECT_EQ(screen->getAmountLabel()->getString(), "31.50");
+    EXPECT_EQ(database->scalar("SELECT trangthai FROM `table` WHERE name = '1'"), "occupied");
+}
