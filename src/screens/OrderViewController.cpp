@@ -296,18 +296,23 @@ void OrderViewController::buildMenu(Size visible) {
         Size((visible.width - 2 * gridSpacing) / kGroupColumns, (menuHeight - 4 * gridSpacing) / 5);
     itemTileSize = Size((visible.width - 3 * gridSpacing) / kItemColumns, (menuHeight - 4 * gridSpacing) / 5);
 
-    groupsList = ListView::create(this, Size(visible.width, menuHeight));
-    groupsList->setDelegate(this);
-    groupsList->setFillOrder(ListView::FillOrder::TopDown);
-    groupsList->setPosition(0, dy(theme::BottomBarHeight));
-    container->addChild(groupsList, kZMenu);
-
-    itemsList = ListView::create(this, Size(visible.width, menuHeight));
-    itemsList->setDelegate(this);
-    itemsList->setFillOrder(ListView::FillOrder::TopDown);
-    itemsList->setPosition(0, dy(theme::BottomBarHeight));
+    // Both grids read from the top; the list places the tiles, one tile a cell.
+    auto makeGrid = [&](int columns, Size tile) {
+        RefPtr<ListView> list = ListView::create(this, Size(visible.width, menuHeight));
+        list->setDelegate(this);
+        list->setFillOrder(ListView::FillOrder::TopDown);
+        ListView::Grid grid;
+        grid.columns = columns;
+        grid.cellSize = tile;
+        grid.spacing = Vec2(gridSpacing, gridSpacing);
+        list->setGrid(grid);
+        list->setPosition(0, dy(theme::BottomBarHeight));
+        container->addChild(list, kZMenu);
+        return list;
+    };
+    groupsList = makeGrid(kGroupColumns, groupTileSize);
+    itemsList = makeGrid(kItemColumns, itemTileSize);
     itemsList->setVisible(false);
-    container->addChild(itemsList, kZMenu);
 
     // A swipe over the menu brings the order keypad in (left) or out (right). The recogniser lies
     // over the menu and passes every touch on to the tiles.
@@ -1183,11 +1188,12 @@ std::size_t OrderViewController::numberOfRows(ListView* list) {
     if (list == orderList.get()) {
         return displayedLines.size() + 1;
     }
+    // At least five rows of tiles; the places without a group or a dish are grey.
     if (list == groupsList.get()) {
-        return std::max((menuGroups.size() + kGroupColumns - 1) / kGroupColumns, kMinGridRows);
+        return std::max(menuGroups.size(), kMinGridRows * kGroupColumns);
     }
     if (list == itemsList.get()) {
-        return std::max((groupItems.size() + 1 + kItemColumns - 1) / kItemColumns, kMinGridRows);
+        return std::max(groupItems.size() + 1, kMinGridRows * kItemColumns);
     }
     if (list == sizeList.get()) {
         return offeredSizes.size();
@@ -1201,10 +1207,10 @@ Size OrderViewController::sizeForRow(ListView* list, std::size_t row) {
         return orderCellSize;
     }
     if (list == groupsList.get()) {
-        return Size(width, groupTileSize.height + (row == 0 ? 0 : gridSpacing));
+        return groupTileSize;
     }
     if (list == itemsList.get()) {
-        return Size(width, itemTileSize.height + (row == 0 ? 0 : gridSpacing));
+        return itemTileSize;
     }
     return Size(width, sizeRowHeight + sizeRowGap);
 }
@@ -1223,15 +1229,13 @@ RefPtr<ListViewCell> OrderViewController::cellForRow(ListView* list, std::size_t
         const bool groups = list == groupsList.get();
         RefPtr<MenuDishRowViewCell> cell(dynamic_cast<MenuDishRowViewCell*>(list->dequeueCell()));
         if (!cell) {
-            cell = groups ? MenuDishRowViewCell::create(kGroupColumns, groupTileSize, gridSpacing,
-                                                        MENU_DISH_ITEM_GROUP)
-                          : MenuDishRowViewCell::create(kItemColumns, itemTileSize, gridSpacing,
-                                                        MENU_DISH_ITEM_DISH);
+            cell = groups ? MenuDishRowViewCell::create(1, groupTileSize, 0, MENU_DISH_ITEM_GROUP)
+                          : MenuDishRowViewCell::create(1, itemTileSize, 0, MENU_DISH_ITEM_DISH);
         }
         if (groups) {
-            fillGroupRow(cell.get(), row);
+            fillGroupTile(cell->getMenuDishItemView(0), row);
         } else {
-            fillItemRow(cell.get(), row);
+            fillItemTile(cell->getMenuDishItemView(0), row);
         }
         return cell;
     }
@@ -1273,60 +1277,52 @@ RefPtr<ListViewCell> OrderViewController::cellForRow(ListView* list, std::size_t
     return cell;
 }
 
-void OrderViewController::fillGroupRow(MenuDishRowViewCell* cell, std::size_t row) {
-    for (int i = 0; i < kGroupColumns; ++i) {
-        MenuDishItemView* tile = cell->getMenuDishItemView(i);
-        const std::size_t g = row * kGroupColumns + static_cast<std::size_t>(i);
-        tile->dish = nullptr;
-        if (g >= menuGroups.size()) {
-            tile->group = nullptr;
-            tile->index = static_cast<int>(g);
-            tile->setString("");
-            tile->setValid(false);
-            tile->setColor(kInvalidTile);
-            continue;
-        }
-        DishGroupObject* group = menuGroups[g];
-        tile->group = group;
-        tile->index = static_cast<int>(g);
-        tile->setValid(true);
-        tile->setString(group->name);
-        tile->setColor(group->color);
+void OrderViewController::fillGroupTile(MenuDishItemView* tile, std::size_t index) {
+    tile->dish = nullptr;
+    tile->index = static_cast<int>(index);
+    if (index >= menuGroups.size()) {
+        tile->group = nullptr;
+        tile->setString("");
+        tile->setValid(false);
+        tile->setColor(kInvalidTile);
+        return;
     }
+    DishGroupObject* group = menuGroups[index];
+    tile->group = group;
+    tile->setValid(true);
+    tile->setString(group->name);
+    tile->setColor(group->color);
 }
 
-void OrderViewController::fillItemRow(MenuDishRowViewCell* cell, std::size_t row) {
-    for (int i = 0; i < kItemColumns; ++i) {
-        MenuDishItemView* tile = cell->getMenuDishItemView(i);
-        tile->group = nullptr;
-        if (row == 0 && i == 0) {
-            tile->dish = nullptr;
-            tile->index = -1;
-            tile->setValid(true);
-            tile->setString("");
-            tile->setItemIndex("");
-            tile->setIcon("images/icos/ico_order_back.png");
-            tile->setColor(theme::AccentGreen);
-            continue;
-        }
-        const long k = static_cast<long>(row) * kItemColumns + i - 1;
-        if (k < 0 || static_cast<std::size_t>(k) >= groupItems.size()) {
-            tile->dish = nullptr;
-            tile->index = static_cast<int>(k);
-            tile->setString("");
-            tile->setItemIndex("");
-            tile->setValid(false);
-            tile->setColor(kInvalidTile);
-            continue;
-        }
-        DishObject* item = groupItems[static_cast<std::size_t>(k)];
-        tile->dish = item;
-        tile->index = static_cast<int>(k);
+// Tile 0 leads back to the groups; tile k + 1 shows dish k of the open group.
+void OrderViewController::fillItemTile(MenuDishItemView* tile, std::size_t index) {
+    tile->group = nullptr;
+    if (index == 0) {
+        tile->dish = nullptr;
+        tile->index = -1;
         tile->setValid(true);
-        tile->setString(item->name);
-        tile->setItemIndex(item->itemNumber);
-        tile->setColor(item->color);
+        tile->setString("");
+        tile->setItemIndex("");
+        tile->setIcon("images/icos/ico_order_back.png");
+        tile->setColor(theme::AccentGreen);
+        return;
     }
+    const std::size_t k = index - 1;
+    tile->index = static_cast<int>(k);
+    if (k >= groupItems.size()) {
+        tile->dish = nullptr;
+        tile->setString("");
+        tile->setItemIndex("");
+        tile->setValid(false);
+        tile->setColor(kInvalidTile);
+        return;
+    }
+    DishObject* item = groupItems[k];
+    tile->dish = item;
+    tile->setValid(true);
+    tile->setString(item->name);
+    tile->setItemIndex(item->itemNumber);
+    tile->setColor(item->color);
 }
 
 void OrderViewController::fillOrderRow(ReceiptRowViewCell* cell, std::size_t row) {

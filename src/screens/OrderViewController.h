@@ -205,8 +205,8 @@ private:
 
     void showGroupsPanel();
     void showItemsPanel();
-    void fillGroupRow(MenuDishRowViewCell* cell, std::size_t row);
-    void fillItemRow(MenuDishRowViewCell* cell, std::size_t row);
+    void fillGroupTile(MenuDishItemView* tile, std::size_t index);
+    void fillItemTile(MenuDishItemView* tile, std::size_t index);
     void fillOrderRow(ReceiptRowViewCell* cell, std::size_t row);
 
     void checkToInitMenuDishPopupInterface();

@@ -210,7 +210,7 @@ TEST_F(OrderScreenTest, ATablesLinesWithSubLinesTheHeaderAndTheMenu) {
     EXPECT_EQ(screen->getMenuGroups()[0]->name, "Vorspeisen");
     EXPECT_EQ(screen->getMenuGroups()[7]->name, "Mittagstisch");
     EXPECT_EQ(screen->getMenuGroups()[1]->items.size(), 4u);
-    EXPECT_EQ(screen->getGroupsList()->numberOfRows(), 5u);
+    EXPECT_EQ(screen->getGroupsList()->gridRowCount(), 5u);
 }
 
 TEST_F(OrderScreenTest, AFreeTableShowsNoLinesAndAnAmountOfZero) {
@@ -335,7 +335,7 @@ TEST_F(OrderScreenTest, MenuGroupsItemsAndTheBackTile) {
     EXPECT_EQ(namesOf(screen->getGroupItems()),
               (std::vector<std::string>{"Wan-Tan-Suppe", "Phở Bò – Rindfleisch-Nudelsuppe",
                                         "Phở Gà – Hühner-Nudelsuppe", "Bún Bò Huế (scharf)"}));
-    EXPECT_EQ(screen->getItemsList()->numberOfRows(), 5u);
+    EXPECT_EQ(screen->getItemsList()->gridRowCount(), 5u);
 
     // A dish with two sizes offers large above small... here large and medium ("Groß", "Normal").
     tapAt(itemTile(1, 0)); // Bún Bò Huế
