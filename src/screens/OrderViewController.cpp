@@ -221,6 +221,31 @@ void OrderViewController::buildBottomBar(Size visible) {
     lblExit->setTextColor(Color4B(255, 255, 255, 255));
     lblExit->setPosition(dx(106), dy(20));
     block->addChild(lblExit, 1);
+
+    // Make-an-order: hands the new lines over to the restaurant's system and closes the screen.
+    orderButton = tap::area(Size(dx(438), barHeight), [this] { tapMakeAnOrder(); });
+    orderButton->setPosition(dx(212), 0);
+    orderButton->setVisible(false);
+    bar->addChild(orderButton, 1);
+    auto orderIcon = Sprite::create("images/icos/ico_make_an_order.png");
+    float captionX = dx(131);
+    if (orderIcon) {
+        orderIcon->setScale(designScale.y);
+        orderIcon->setAnchorPoint({0, 0.5f});
+        orderIcon->setPosition(dx(131), barHeight / 2);
+        orderButton->addChild(orderIcon, 1);
+        captionX += orderIcon->getContentSize().width * designScale.y;
+    }
+    captionX += dx(16);
+    auto caption = Label::createWithTTF(localized("btn_make_an_order"), theme::FontCond, dy(42),
+                                        Size(dx(438) - captionX - dx(8), barHeight), TextHAlignment::Left,
+                                        TextVAlignment::Center);
+    caption->setOverflow(LabelOverflow::Shrink);
+    caption->setWrap(LabelWrap::Off);
+    caption->setTextColor(Color4B(255, 255, 255, 255));
+    caption->setAnchorPoint({0, 0.5f});
+    caption->setPosition(captionX, barHeight / 2);
+    orderButton->addChild(caption, 1);
 }
 
 void OrderViewController::buildTopBar(Size visible) {
@@ -450,6 +475,16 @@ void OrderViewController::declareOrderRequests() {
               };
           },
           [this](const Rows& rows) { applyAddedLine(rows); }, changeFailedHandler}},
+        {QueryType::ReleaseTable,
+         {DatabaseUtils::QUERY_TYPE_UPDATE,
+          [this] {
+              // The restaurant's system prints the table's new lines from these marks.
+              return std::vector<std::string>{
+                  "UPDATE `table` SET from_tablet = 'Y', is_selling_on_tablet = 'N' "
+                  "WHERE name = " +
+                  quoted(table->tableName)};
+          },
+          [](const Rows&) { Navigator::get().back(); }, changeFailedHandler}},
         {QueryType::SetAddedQuantity,
          {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
           [this] {
@@ -702,12 +737,29 @@ void OrderViewController::updateTopLayers() {
 
 void OrderViewController::updateBottomLayers() {
     guestBlock->setColor(displayedLines.empty() ? kGuestGrey : theme::SelectionBlue);
-    // The exit stays in the bar's left block: the payment and kitchen hand-over buttons that take
-    // its place on a table with lines come with their screens.
+    // The open order decides, not the lines of the guest shown. The exit stays in the bar's left
+    // block until the payment screen, whose button takes its place on a table with lines, exists.
+    const bool hasLines = table->currentReceipt && !table->currentReceipt->lines.empty();
     if (btnExit) {
         btnExit->setVisible(true);
     }
     lblExit->setVisible(true);
+    orderButton->setVisible(hasLines);
+}
+
+// --- Handing the table over ---
+
+void OrderViewController::tapMakeAnOrder() {
+    if (!mayOrder()) {
+        return;
+    }
+    GeneralManagerObject* automation =
+        DataManager::getInstance()->getGeneralManagerObject(DataManager::kOptionPrintAutomation);
+    if (automation && automation->isOn) {
+        executeQueryType(QueryType::ReleaseTable);
+    } else {
+        Navigator::get().back();
+    }
 }
 
 // --- Permission ---

@@ -100,6 +100,7 @@ public:
 
     // --- Taps ---
     void tapExit();
+    void tapMakeAnOrder();
     void tapCustomers();
     void tapUncheck();
     void tapMenuDishItemView(MenuDishItemView* tile);
@@ -161,6 +162,7 @@ public:
     engine::Label* getGuestLabel() const { return lblGuest.get(); }
     engine::LayerColor* getGuestBlock() const { return guestBlock.get(); }
     engine::ImageButton* getExitButton() const { return btnExit.get(); }
+    OAButton* getMakeAnOrderButton() const { return orderButton.get(); }
     engine::Node* getUncheckButton() const { return uncheckBlock.get(); }
     engine::Node* getKeypadPanel() const { return keypadPanel.get(); }
     SwipeGestureRecognizer* getSwipeRecognizer() const { return swipe.get(); }
@@ -266,6 +268,7 @@ private:
     engine::RefPtr<engine::Node> container;
     engine::RefPtr<engine::ImageButton> btnExit;
     engine::RefPtr<engine::Label> lblExit;
+    engine::RefPtr<OAButton> orderButton;
     engine::RefPtr<engine::Label> lblTableName;
     engine::RefPtr<engine::Label> lblAmount;
     engine::RefPtr<engine::LayerColor> guestBlock;

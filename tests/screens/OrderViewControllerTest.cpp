@@ -577,3 +577,37 @@ TEST_F(OrderScreenTest, TheKeypadOrdersAnItemSeveralTimesAsOneLine) {
     EXPECT_EQ(screen->getAmountLabel()->getString(), "31.50");
     EXPECT_EQ(database->scalar("SELECT trangthai FROM `table` WHERE name = '1'"), "occupied");
 }
+
+// Make-an-order marks the table for the restaurant's system when the tablet prints automatically,
+// and only leaves the screen when it does not.
+TEST_F(OrderScreenTest, MakeAnOrderHandsTheTableOverAndLeaves) {
+    signInAs("Seán O'Brien");
+    for (const bool automation : {true, false}) {
+        exec("UPDATE `table` SET from_tablet = 'N', is_selling_on_tablet = 'Y' WHERE name = '12'");
+        DataManager::getInstance()->getGeneralManagerObject(DataManager::kOptionPrintAutomation)->isOn =
+            automation;
+        RefPtr<Scene> below = Scene::create();
+        below->setName("below");
+        run(below);
+        RefPtr<TableObject> table = tableNamed("12");
+        Director::getInstance().pushScene(OrderViewController::createScene(table));
+        ASSERT_TRUE(waitIdle());
+        screen = runningScreen<OrderViewController>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->getMakeAnOrderButton()->isVisible());
+
+        tap(430, 1136 - 56);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "below") << automation;
+        EXPECT_EQ(database->scalar(
+                      "SELECT CONCAT(from_tablet, is_selling_on_tablet) FROM `table` WHERE name = '12'"),
+                  automation ? "YN" : "NY");
+        // The lines themselves wait for the restaurant's system.
+        EXPECT_EQ(
+            database->scalar("SELECT COUNT(*) FROM orders_temp WHERE banso = '12' AND daprintchua = 'N'"),
+            "3");
+    }
+    // A free table has nothing to hand over.
+    ASSERT_NE(open("1"), nullptr);
+    EXPECT_FALSE(screen->getMakeAnOrderButton()->isVisible());
+}
