@@ -852,6 +852,8 @@ void OrderViewController::tapMenuDishItemView(MenuDishItemView* tile) {
     } else if (tile->index < 0) {
         showGroupsPanel();
     } else if (tile->dish) {
+        // A tapped dish is one portion, whatever was typed on the keypad before.
+        keypadEntry = nullptr;
         if (isRequestInFlight()) {
             // Carried out as soon as the answer on its way is in.
             waitingTaps.push_back(tile->dish);
@@ -961,7 +963,9 @@ void OrderViewController::hideMenuDishPopupInterface(ModalSheet::Animated animat
 }
 
 void OrderViewController::tapDismissMenuDishPopup() {
-    // The dish waits for a size; nothing is added.
+    // The dish waits for a size; nothing is added, and a quantity typed for it is forgotten so
+    // that it never lands on the next dish tapped.
+    keypadEntry = nullptr;
     hideMenuDishPopupInterface(ModalSheet::Animated::Yes);
 }
 

@@ -611,3 +611,43 @@ TEST_F(OrderScreenTest, MakeAnOrderHandsTheTableOverAndLeaves) {
     ASSERT_NE(open("1"), nullptr);
     EXPECT_FALSE(screen->getMakeAnOrderButton()->isVisible());
 }
+
+// A typed number of a dish with sizes asks for the size and orders the typed quantity of it; a
+// size chooser closed without a choice leaves the quantity behind.
+TEST_F(OrderScreenTest, ATypedDishWithSizesTakesItsQuantityToTheChosenSizeOnly) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    OrderKeyboardView* keypad = nullptr;
+    auto typeAndEnter = [&](const std::string& entry) {
+        screen->showOrderKeyboardInterface();
+        advance(0.2f);
+        keypad = screen->getOrderKeyboard();
+        keypad->setInputText(entry);
+        screen->onTapEnterOrderKeyboardViewCallback(keypad);
+        ASSERT_TRUE(waitIdle());
+        advance(0.2f);
+    };
+    typeAndEnter("6x3");
+    ASSERT_TRUE(screen->isSizeChooserShown());
+    screen->tapDismissMenuDishPopup();
+    screen->hideOrderKeyboardInterface(ModalSheet::Animated::No);
+    advance(0.3f);
+    tapAt(groupTile(0, 0)); // Vorspeisen
+    ASSERT_TRUE(waitIdle());
+    tapAt(itemTile(0, 1)); // the spring rolls, one size
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitIdle());
+
+    typeAndEnter("6x3");
+    ASSERT_TRUE(screen->isSizeChooserShown());
+    screen->tapSizeRow(1);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitIdle());
+    std::string lines;
+    for (const Row& row :
+         database->query("SELECT items_id, soluong, kichco FROM orders_temp WHERE banso = '1' ORDER BY id")) {
+        lines += (lines.empty() ? "" : " ") + row.at("items_id") + "x" + row.at("soluong") + " " +
+                 row.at("kichco");
+    }
+    EXPECT_EQ(lines, "1x1 Lon 6x3 Trung");
+}
