@@ -561,6 +561,12 @@ TEST_F(OrderScreenTest, TheKeypadOrdersAnItemSeveralTimesAsOneLine) {
     screen->showOrderKeyboardInterface();
     advance(0.2f);
     OrderKeyboardView* keypad = screen->getOrderKeyboard();
+    // A typed number is only ever a value: this one finds no item.
+    keypad->setInputText("1' OR 'a' = 'a");
+    screen->onTapEnterOrderKeyboardViewCallback(keypad);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(popupShows("notification_order_dish_not_exists"));
+    OAPopup::hide();
     keypad->setInputText("12x3");
     screen->onTapEnterOrderKeyboardViewCallback(keypad);
     ASSERT_TRUE(waitIdle());
