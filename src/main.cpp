@@ -3,6 +3,7 @@
 #include "screens/ScreenNavigator.h"
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::printf("%s", AppDelegate::usage().c_str());
         return 0;
+    }
+    if (options.setServiceCode) {
+        return AppDelegate::setServiceCode(options, std::cin, std::cout);
     }
     Navigator::install(std::make_unique<ScreenNavigator>());
     return AppDelegate::run(options, [] { return HomeViewController::createScene(); });

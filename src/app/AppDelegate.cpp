@@ -5,6 +5,7 @@
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "database/ServerAddress.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -16,6 +17,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+
+#include <termios.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -29,6 +34,10 @@ std::string AppDelegate::usage() {
            "  --assets DIR        folder of the images, fonts, sounds and language files\n"
            "  --config FILE       installation settings read over the shipped defaults\n"
            "  --server ADDRESS    connect to this database server for this run only\n"
+           "  --set-service-code  read the settings service code from standard input, store its\n"
+           "                      digest in the user's settings file and exit (an empty line\n"
+           "                      removes the code)\n"
+           "  --system            with --set-service-code: the machine's settings file instead\n"
            "  --help              show this text\n";
 }
 
@@ -94,6 +103,16 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
             if (!value(options.server)) {
                 return false;
             }
+            if (!ServerAddress::isValid(options.server)) {
+                error =
+                    "--server wants a host name or an IPv4 or IPv6 address with an optional port, not \"" +
+                    options.server + "\"";
+                return false;
+            }
+        } else if (a == "--set-service-code") {
+            options.setServiceCode = true;
+        } else if (a == "--system") {
+            options.systemFile = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -126,7 +145,8 @@ void AppDelegate::installDatabaseHooks() {
     static bool probeAdded = false;
     if (!probeAdded) {
         probeAdded = true;
-        Director::getInstance().addBusyProbe([] { return DatabaseUtils::isQuerying; });
+        Director::getInstance().addBusyProbe(
+            [] { return DatabaseUtils::isQuerying || DatabaseUtils::isConnectInFlight(); });
     }
 }
 
@@ -142,6 +162,37 @@ bool AppDelegate::applicationDidFinishLaunching(const SceneFactory& firstScene) 
     }
     director.runWithScene(scene);
     return true;
+}
+
+int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::ostream& out) {
+    // Typed at a terminal, the code is not echoed.
+    const bool terminal = &in == &std::cin && ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fprintf(stderr, "Service code (eight digits, empty to remove): ");
+    }
+    std::string code;
+    std::getline(in, code);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    while (!code.empty() && (code.back() == '\r' || code.back() == ' ' || code.back() == '\t')) {
+        code.pop_back();
+    }
+    const std::string path =
+        options.systemFile ? InstallationSettings::systemFilePath() : InstallationSettings::userFilePath();
+    std::string error;
+    if (!InstallationSettings::writeServiceCodeDigest(path, code, &error)) {
+        std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
+        return 1;
+    }
+    out << (code.empty() ? "The service code is removed from " : "The service code is set in ") << path
+        << "\n";
+    return 0;
 }
 
 int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
@@ -168,6 +219,12 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     }
     if (!options.server.empty()) {
         settings.set("server", options.server);
+    }
+    if (!settings.get("service_code").empty()) {
+        // Older settings kept the code itself; it is not read any more.
+        std::fprintf(stderr,
+                     "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
+                     "set it again with --set-service-code\n");
     }
     installDatabaseHooks();
 

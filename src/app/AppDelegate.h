@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,21 @@ public:
         std::string config;
         std::string server;
         bool help = false;
+        // Write the service code read from standard input into the user's settings file (the
+        // machine's with systemFile) and exit.
+        bool setServiceCode = false;
+        bool systemFile = false;
     };
 
     // Reads the options; false with `error` set when they are wrong.
     static bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
     static std::string usage();
+
+    // --set-service-code: reads the code from the first line of `in` (never from the command
+    // line, where other users of the machine could read it), writes its salted digest into the
+    // settings file and tells on `out` where; an empty line removes the code. Returns the exit
+    // code.
+    static int setServiceCode(const Options& options, std::istream& in, std::ostream& out);
 
     // Runs the application with `firstScene` as the first screen; returns the exit code.
     static int run(const Options& options, const SceneFactory& firstScene);

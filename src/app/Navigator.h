@@ -7,6 +7,7 @@
 #include <string>
 
 #include "objects/DishObject.h"
+#include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
 
 // The one way from a screen to another: a typed call per destination ("open the order of this
@@ -43,8 +44,17 @@ public:
         return false;
     }
     virtual bool openReceipts() { return false; }
+    // The lines of one of the day's receipts, from the receipts list.
+    virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }
     // The settings, given what was typed on the sign-in keypad (the service code check).
     virtual bool openSettings(const std::string& typedPassword) { return false; }
+    // From the settings: the tablet's server addresses.
+    virtual bool openServerConnection() { return false; }
+    // From the settings: the menu groups and items, the course titles, the tablet options and
+    // table permissions.
+    virtual bool openMenuManager() { return false; }
+    virtual bool openCourseTitlesManager() { return false; }
+    virtual bool openPermissions() { return false; }
 
     // --- Going back ---
     // Closes the running screen.

@@ -5,6 +5,7 @@
 #include "objects/Money.h"
 
 #include <cstdio>
+#include <utility>
 
 using namespace engine;
 
@@ -32,6 +33,18 @@ std::string numbered(const char* format, int n) {
 }
 
 // N when `key` is `prefix` followed by one digit from 1 to 5, otherwise 0.
+// "cmd1_1" to "cmd1_4" and "cmd2_1" to "cmd2_19": the order keypad's command captions.
+bool isCaptionKey(const std::string& key) {
+    for (const auto& [prefix, last] : {std::pair<std::string, int>{"cmd1_", 4}, {"cmd2_", 19}}) {
+        for (int n = 1; n <= last; ++n) {
+            if (key == prefix + std::to_string(n)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int valueNumber(const std::string& key, const std::string& prefix) {
     if (key.size() != prefix.size() + 1 || key.compare(0, prefix.size(), prefix) != 0) {
         return 0;
@@ -250,6 +263,73 @@ void DataManager::clearSignedInUser() {
     canManageSystem = false;
     canConfigureDevice = false;
     generalManagerObjects.clear();
+}
+
+DataManager::SignedInUser DataManager::saveSignedInUser() const {
+    SignedInUser user;
+    user.userId = userId;
+    user.userDisplayName = userDisplayName;
+    user.userName = userName;
+    user.userPasswordHash = userPasswordHash;
+    user.openingCash = openingCash;
+    user.canDeleteOrderLines = canDeleteOrderLines;
+    user.canDeletePrintedLines = canDeletePrintedLines;
+    user.canManageSystem = canManageSystem;
+    user.canConfigureDevice = canConfigureDevice;
+    for (GeneralManagerObject* option : generalManagerObjects) {
+        user.generalManagerObjects.emplace_back(option);
+    }
+    return user;
+}
+
+void DataManager::restoreSignedInUser(const SignedInUser& user) {
+    userId = user.userId;
+    userDisplayName = user.userDisplayName;
+    userName = user.userName;
+    userPasswordHash = user.userPasswordHash;
+    openingCash = user.openingCash;
+    canDeleteOrderLines = user.canDeleteOrderLines;
+    canDeletePrintedLines = user.canDeletePrintedLines;
+    canManageSystem = user.canManageSystem;
+    canConfigureDevice = user.canConfigureDevice;
+    generalManagerObjects.clear();
+    for (const RefPtr<GeneralManagerObject>& option : user.generalManagerObjects) {
+        generalManagerObjects.pushBack(option);
+    }
+}
+
+const std::vector<std::string>& DataManager::userRowColumns() {
+    static const std::vector<std::string> columns = {"id",
+                                                     "username",
+                                                     "password",
+                                                     "DuocQuyenXoaMatHangTrongDonHang",
+                                                     "DuocQuyenXoaMatHangDaChonKhiDaInBep",
+                                                     "CoQuyenQuanLyToanHeThong",
+                                                     "tienbandau",
+                                                     "CoQuyenCauHinhThietBi",
+                                                     "DuocQuyenDatMonDum",
+                                                     "DuocQuyenLayBanVaThanhToan"};
+    return columns;
+}
+
+void DataManager::applyConfiguration(const Rows& rows, DBConfigurationObject* configuration) {
+    if (configuration) {
+        configuration->captions.clear();
+    }
+    for (const Row& row : rows) {
+        auto key = row.find("keyid");
+        if (key == row.end()) {
+            continue;
+        }
+        if (isCaptionKey(key->second)) {
+            if (configuration) {
+                auto value = row.find("value");
+                configuration->captions.push_back(value == row.end() ? std::string() : value->second);
+            }
+        } else {
+            applyConfigurationValue(row);
+        }
+    }
 }
 
 RefPtr<GutscheinObject> DataManager::getNewGutscheinObject(const std::string& key, double value) {

@@ -2,6 +2,7 @@
 
 #include "core/Ref.h"
 #include "core/Rows.h"
+#include "objects/DBConfigurationObject.h"
 #include "objects/GeneralManagerObject.h"
 #include "objects/GutscheinObject.h"
 #include "objects/MoneyObject.h"
@@ -120,6 +121,32 @@ public:
     // Signing out: forgets the waiter's identity, digest, rights, options and opening cash, so
     // every later check sees nobody until the next sign-in.
     void clearSignedInUser();
+
+    // The signed-in part as it stands: identity, digest, opening cash, rights and options.
+    struct SignedInUser {
+        std::string userId;
+        std::string userDisplayName;
+        std::string userName;
+        std::string userPasswordHash;
+        double openingCash = 0;
+        bool canDeleteOrderLines = false;
+        bool canDeletePrintedLines = false;
+        bool canManageSystem = false;
+        bool canConfigureDevice = false;
+        std::vector<engine::RefPtr<GeneralManagerObject>> generalManagerObjects;
+    };
+    // The administration looks a user up without signing anybody in, and puts back what it
+    // found when it is left, so nothing of that user is left for the next waiter.
+    SignedInUser saveSignedInUser() const;
+    void restoreSignedInUser(const SignedInUser& user);
+
+    // The columns of a user lookup, in the order they are read back.
+    static const std::vector<std::string>& userRowColumns();
+    // Takes over the rows of "SELECT * FROM configuration" in the order received: the order
+    // keypad's command captions ("cmd1_1" to "cmd1_4", "cmd2_1" to "cmd2_19") replace those of
+    // `configuration`, the voucher and restaurant-check values replace theirs, other keys are
+    // ignored.
+    void applyConfiguration(const engine::Rows& rows, DBConfigurationObject* configuration);
 
     static engine::RefPtr<GutscheinObject> getNewGutscheinObject(const std::string& key, double value);
     static engine::RefPtr<MoneyObject> getNewMoneyObject(ENUM_MONEY_TYPE type, int count);

@@ -1,11 +1,15 @@
 #include "database/DatabaseUtils.h"
 
 #include "database/InstallationSettings.h"
+#include "database/ServerAddress.h"
 #include "executor/ExecutorCode.h"
 #include "executor/MariaDbExecutor.h"
 #include "executor/SqlExecutor.h"
 
+#include <openssl/evp.h>
+
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 DatabaseUtilsDelegate* DatabaseUtils::delegate = nullptr;
@@ -186,9 +190,17 @@ void DatabaseUtils::connectDatabase() {
     port = settings.port();
     database = settings.database();
     username = settings.username();
+    // An address stored before addresses were checked goes to the executor as it is.
+    std::string host = url;
+    if (auto address = ServerAddress::parse(url)) {
+        host = address->host;
+        if (!address->port.empty()) {
+            port = address->port;
+        }
+    }
 
     executor::ConnectParameters parameters;
-    parameters.host = url;
+    parameters.host = host;
     parameters.port = port;
     parameters.database = database;
     parameters.username = username;
@@ -198,6 +210,37 @@ void DatabaseUtils::connectDatabase() {
     bridge.connectInFlight = true;
     bridge.lastConnectId = ++bridge.lastRequestId;
     ensureExecutor()->connect(bridge.lastConnectId, parameters);
+}
+
+void DatabaseUtils::closeDatabase() {
+    if (!isConnecting) {
+        return;
+    }
+    isConnecting = false;
+    ensureExecutor()->close();
+}
+
+bool DatabaseUtils::isConnectInFlight() {
+    return state().connectInFlight;
+}
+
+std::string DatabaseUtils::md5Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
+        return {};
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0x0f]);
+    }
+    return hex;
 }
 
 std::string DatabaseUtils::escapeString(const std::string& input) {

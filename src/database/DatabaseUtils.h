@@ -79,8 +79,17 @@ public:
     // --- Requests ---
     static void executeQueryType(int kind, const std::vector<std::string>& params);
     // Opens a connection to the selected server (the --server address when given, otherwise
-    // the server address provider's).
+    // the server address provider's). An address with a port ("192.168.1.100:3307") connects
+    // to that port instead of the installation's; a connection already open is replaced.
     static void connectDatabase();
+    // Closes the open connection, so the next request connects to the selected server afresh (the
+    // server it was open to is no longer the tablet's).
+    static void closeDatabase();
+    // True from a connect until it succeeds or fails.
+    static bool isConnectInFlight();
+    // Lower-case hex MD5 of `text`, as MySQL's md5() gives it: users are looked up by the digest
+    // of their code, computed here, so the code itself never travels in a statement.
+    static std::string md5Hex(const std::string& text);
     // Escapes a text for a single-quoted string literal: backslash, single quote, double
     // quote, NUL, line feed, carriage return and Ctrl-Z get a backslash before them.
     static std::string escapeString(const std::string& text);

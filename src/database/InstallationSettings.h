@@ -10,7 +10,8 @@
 // --config, then single values set from the command line.
 //
 // The password and the service code are secrets: no method puts them into a message, and
-// describe() leaves them out.
+// describe() leaves them out. The service code itself is never kept: the settings hold only
+// its salted digest (service_code_digest), written by writeServiceCodeDigest.
 class InstallationSettings {
 public:
     enum class Presence { Optional, Required };
@@ -38,8 +39,25 @@ public:
     int connectTimeoutSeconds() const;
     // The address given with --server for this run; empty when none.
     std::string serverOverride() const { return get("server"); }
-    // True only for a configured, non-empty service code equal to `typed`.
+    // True only when a service code is configured and `typed` is that code. The typed text is
+    // checked against the stored salted digest in constant time; an empty text, no digest or
+    // a digest this version cannot read never opens anything.
     bool isServiceCode(const std::string& typed) const;
+    // Drops the --server address of this run: the waiter chose a server on the tablet.
+    void clearServerOverride();
+
+    // A service code is eight digits.
+    static bool isValidServiceCode(const std::string& code);
+    // The salted digest of `code` as stored under service_code_digest:
+    // "pbkdf2-sha256$<iterations>$<salt hex>$<digest hex>", with a fresh random salt. Empty when
+    // the random source or the digest failed.
+    static std::string makeServiceCodeDigest(const std::string& code);
+    // Writes the digest of `code` into the settings file at `path` (created with its folder,
+    // readable by its owner only), replacing an earlier digest and dropping any service code
+    // kept in the clear; every other line stays. An empty code removes the digest, so no code
+    // opens the settings. False with `error` set when the code is not eight digits or the file
+    // cannot be written (the error never holds the code).
+    static bool writeServiceCodeDigest(const std::string& path, const std::string& code, std::string* error);
 
     // The non-secret values as "key=value" lines, for diagnostics.
     std::string describe() const;

@@ -147,4 +147,13 @@ std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::
     return static_cast<std::int64_t>(rounded);
 }
 
+bool freeTableRow(MariaDbConnection& connection, const std::string& tableId, OperationOutcome& failure) {
+    return run(
+        connection,
+        "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
+        "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
+        "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
+        {tableId}, failure);
+}
+
 } // namespace executor

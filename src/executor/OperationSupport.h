@@ -35,6 +35,10 @@ std::optional<std::vector<std::int64_t>> readIds(const std::vector<std::string>&
 // A percentage 0 to 100 with at most two decimals, in hundredths of a percent (12.5 -> 1250).
 std::optional<std::int64_t> parsePercentHundredths(const std::string& text);
 
+// Frees the table row with this id: nobody holds it, no opening time, discount, guests, batch
+// or tablet. Every operation that leaves a table without open lines frees it this way.
+bool freeTableRow(MariaDbConnection& connection, const std::string& tableId, OperationOutcome& failure);
+
 // What a line pays, in cents: quantity x unit price (with its extras) less the sale-off in
 // hundredths of a percent, rounded half a cent away from zero (18.90 less 15 % is 16.07; 100 %
 // off is exactly 0), without overflowing on any stored values.

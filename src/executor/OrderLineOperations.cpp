@@ -170,12 +170,7 @@ bool freeTableWithoutOpenLines(MariaDbConnection& connection, const TableState& 
     if (!nowFree) {
         return true;
     }
-    return run(
-        connection,
-        "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
-        "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
-        "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
-        {table.id}, failure);
+    return freeTableRow(connection, table.id, failure);
 }
 
 // Which lines an operation may change.

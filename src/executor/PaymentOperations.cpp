@@ -496,12 +496,7 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
         return failure;
     }
     bool freed = left.empty();
-    if (freed &&
-        !run(connection,
-             "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
-             "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
-             "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
-             {field(tableRow[0], "id")}, failure)) {
+    if (freed && !freeTableRow(connection, field(tableRow[0], "id"), failure)) {
         return failure;
     }
     if (!transaction.commit()) {

@@ -182,12 +182,7 @@ bool countLines(MariaDbConnection& connection, const std::string& tableName, Ope
 
 // A table without lines is free again: nobody holds it, no time, discount, guests or batch.
 bool freeTable(MariaDbConnection& connection, const TableState& table, OperationOutcome& failure) {
-    return run(
-        connection,
-        "UPDATE `table` SET `trangthai` = 'empty', `username` = '', `thoigian` = NULL, `giam` = 0, "
-        "`sokhachhang` = '', `nguoigiaohang` = '', `tablet` = NULL, `dotdat` = 0, `from_tablet` = 'N', "
-        "`is_selling_on_tablet` = 'N' WHERE `id` = ?",
-        {table.id}, failure);
+    return freeTableRow(connection, table.id, failure);
 }
 
 // Gives `target` the order state of `order` (busy marker, time, discount, guests, delivery,

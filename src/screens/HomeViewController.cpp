@@ -10,8 +10,6 @@
 #include "ui/OAPopup.h"
 #include "ui/Theme.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -22,33 +20,9 @@ namespace {
 constexpr float kKeypadHeight = 776;
 constexpr float kBottomButtonY = 65;
 
-// The columns of the user lookup, in the order they are read back.
-const std::vector<std::string> kUserColumns = {"id",
-                                               "username",
-                                               "password",
-                                               "DuocQuyenXoaMatHangTrongDonHang",
-                                               "DuocQuyenXoaMatHangDaChonKhiDaInBep",
-                                               "CoQuyenQuanLyToanHeThong",
-                                               "tienbandau",
-                                               "CoQuyenCauHinhThietBi",
-                                               "DuocQuyenDatMonDum",
-                                               "DuocQuyenLayBanVaThanhToan"};
-
 std::string text(const Row& row, const std::string& column) {
     auto it = row.find(column);
     return it == row.end() ? std::string() : it->second;
-}
-
-// "cmd1_1" to "cmd1_4" and "cmd2_1" to "cmd2_19": the order keypad's command captions.
-bool isCaptionKey(const std::string& key) {
-    for (const auto& [prefix, last] : {std::pair<std::string, int>{"cmd1_", 4}, {"cmd2_", 19}}) {
-        for (int n = 1; n <= last; ++n) {
-            if (key == prefix + std::to_string(n)) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -62,22 +36,7 @@ DBConfigurationObject* HomeViewController::getConfiguration() {
 }
 
 std::string HomeViewController::md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-        return {};
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[digest[i] >> 4]);
-        hex.push_back(kHex[digest[i] & 0x0f]);
-    }
-    return hex;
+    return DatabaseUtils::md5Hex(text);
 }
 
 bool HomeViewController::init() {
@@ -250,7 +209,8 @@ std::vector<std::string> HomeViewController::userLookupParams() {
     DataManager::getInstance()->clearSignedInUser();
     std::vector<std::string> params{"SELECT * FROM `users` WHERE `password` = '" +
                                     DatabaseUtils::escapeString(md5Hex(typedPassword)) + "'"};
-    params.insert(params.end(), kUserColumns.begin(), kUserColumns.end());
+    const std::vector<std::string>& columns = DataManager::userRowColumns();
+    params.insert(params.end(), columns.begin(), columns.end());
     return params;
 }
 
@@ -281,21 +241,7 @@ void HomeViewController::handleUserLookup(const Rows& rows) {
 
 void HomeViewController::handleConfiguration(const Rows& rows) {
     DataManager* data = DataManager::getInstance();
-    DBConfigurationObject* configuration = getConfiguration();
-    configuration->captions.clear();
-    for (const Row& row : rows) {
-        auto keyIt = row.find("keyid");
-        if (keyIt == row.end()) {
-            continue;
-        }
-        const std::string& key = keyIt->second;
-        if (isCaptionKey(key)) {
-            auto valueIt = row.find("value");
-            configuration->captions.push_back(valueIt == row.end() ? std::string() : valueIt->second);
-        } else {
-            data->applyConfigurationValue(row);
-        }
-    }
+    data->applyConfiguration(rows, getConfiguration());
     if (Money::toCents(data->openingCash) == 0) {
         Navigator::get().showCashCount(ENUM_GET_BACK_MONEY_TYPE_INIT);
     } else {

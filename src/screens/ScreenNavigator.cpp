@@ -1,10 +1,14 @@
 #include "screens/ScreenNavigator.h"
 
 #include "engine/Director.h"
+#include "screens/DetailReceiptViewController.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/OrderViewController.h"
+#include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
+#include "screens/ServerConnectionViewController.h"
+#include "screens/SettingViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -62,9 +66,17 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
 }
 
 bool ScreenNavigator::openReceipts() {
-    return false;
+    return go(ReceiptsViewController::createScene(), Change::Push, "receipts");
+}
+
+bool ScreenNavigator::openReceiptDetail(ReceiptObject* receipt) {
+    return go(DetailReceiptViewController::createScene(receipt), Change::Push, "receipt detail");
 }
 
 bool ScreenNavigator::openSettings(const std::string& typedPassword) {
-    return false;
+    return go(SettingViewController::createScene(typedPassword), Change::Push, "settings");
+}
+
+bool ScreenNavigator::openServerConnection() {
+    return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
 }

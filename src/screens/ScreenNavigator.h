@@ -13,5 +13,7 @@ public:
     bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
                           const engine::RefVector<DishObject>& dishes) override;
     bool openReceipts() override;
+    bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
+    bool openServerConnection() override;
 };

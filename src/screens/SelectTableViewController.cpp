@@ -2,12 +2,16 @@
 
 #include "app/Navigator.h"
 #include "data/DataManager.h"
+#include "data/DishesManager.h"
 #include "data/LanguageManager.h"
 #include "data/TablesManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "ui/OAPopup.h"
 #include "ui/Theme.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace engine;
 
@@ -100,6 +104,19 @@ bool SelectTableViewController::init(ENUM_SELECT_TABLE_TYPE chosenType) {
     grid->setPosition(0, dy(theme::BottomBarHeight));
     grid->setTapCallback([this](TableItemView* tile) { tapTableItemView(tile); });
     addChild(grid, kZContent);
+
+    // The guest positions to move from and to, for moving lines and guests.
+    auto makePopup = [this](const char* titleKey) {
+        RefPtr<CustomerPopup> popup = CustomerPopup::create();
+        popup->setDelegate(this);
+        popup->setHeaderString(localized(titleKey) + ":");
+        addChild(popup, ModalSheet::kZOrder);
+        return popup;
+    };
+    if (type == ENUM_SELECT_TABLE_TYPE_MOVE_DISHES || type == ENUM_SELECT_TABLE_TYPE_MOVE_GUEST) {
+        sourcePopup = makePopup("lbl_customer_position_change_from");
+        targetPopup = makePopup("lbl_customer_position_change_to");
+    }
     updateBottomBar(false);
     return true;
 }
@@ -115,6 +132,20 @@ void SelectTableViewController::initInterface() {
         {QueryType::MergeTables,
          {DatabaseUtils::QUERY_TYPE_MERGE_TABLES, [this] { return mergeTablesParams(); },
           [this](const Rows&) { handleMoveDone(QueryType::MergeTables); }}},
+        {QueryType::MoveDishes,
+         {DatabaseUtils::QUERY_TYPE_MOVE_LINES, [this] { return moveDishesParams(); },
+          [this](const Rows&) { handleMoveDone(QueryType::MoveDishes); }}},
+        {QueryType::MoveGuest,
+         {DatabaseUtils::QUERY_TYPE_MOVE_GUEST, [this] { return moveGuestParams(); },
+          [this](const Rows&) { handleMoveDone(QueryType::MoveGuest); }}},
+        {QueryType::SourcePositions,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return usedPositionsParams(sourceTable()); },
+          [this](const Rows& rows) { applyUsedPositions(rows, sourceTable(), sourcePositions, sourcePopup); },
+          [this] { applyUsedPositions({}, sourceTable(), sourcePositions, sourcePopup); }}},
+        {QueryType::TargetPositions,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return usedPositionsParams(targetTable()); },
+          [this](const Rows& rows) { applyUsedPositions(rows, targetTable(), targetPositions, targetPopup); },
+          [this] { applyUsedPositions({}, targetTable(), targetPositions, targetPopup); }}},
     });
 }
 
@@ -155,6 +186,9 @@ void SelectTableViewController::applyTableRows(const Rows& rows) {
     case ENUM_SELECT_TABLE_TYPE_MOVE_DISHES:
     case ENUM_SELECT_TABLE_TYPE_MOVE_GUEST:
         candidates = catalogue->getChangeTableObjects_ToForDish(user, sourceTables);
+        if (type == ENUM_SELECT_TABLE_TYPE_MOVE_GUEST) {
+            sourcePositions = DishesManager::getCustomerObjects(sourceTable());
+        }
         break;
     case ENUM_SELECT_TABLE_TYPE_MERGE_FROM:
         candidates = catalogue->getMergeTableObjects_From(user);
@@ -197,6 +231,9 @@ void SelectTableViewController::tapTableItemView(TableItemView* tile) {
         grid->setSelected(table, true);
         selectedTables.pushBack(table);
     }
+    if (type == ENUM_SELECT_TABLE_TYPE_MOVE_DISHES || type == ENUM_SELECT_TABLE_TYPE_MOVE_GUEST) {
+        targetPositions = DishesManager::getCustomerObjects(targetTable());
+    }
     updateBottomBar(true);
 }
 
@@ -237,8 +274,12 @@ void SelectTableViewController::tapAccept() {
         executeQueryType(QueryType::MergeTables);
         break;
     case ENUM_SELECT_TABLE_TYPE_MOVE_DISHES:
+        targetPopup->show();
+        executeQueryType(QueryType::TargetPositions);
+        break;
     case ENUM_SELECT_TABLE_TYPE_MOVE_GUEST:
-        // Moving lines and guests is chosen from the order screen, with the guest positions.
+        sourcePopup->show();
+        executeQueryType(QueryType::SourcePositions);
         break;
     }
 }
@@ -264,6 +305,91 @@ std::vector<std::string> SelectTableViewController::mergeTablesParams() const {
         params.push_back(source->tableName);
     }
     return params;
+}
+
+std::vector<std::string> SelectTableViewController::usedPositionsParams(const TableObject* table) {
+    if (!table) {
+        return {};
+    }
+    return {"SELECT DISTINCT thutukhachtrenban FROM orders_temp WHERE banso = '" +
+                DatabaseUtils::escapeString(table->tableName) + "'",
+            "thutukhachtrenban"};
+}
+
+void SelectTableViewController::applyUsedPositions(const Rows& rows, TableObject* table,
+                                                   RefVector<CustomerObject>& positions,
+                                                   CustomerPopup* popup) {
+    for (CustomerObject* position : positions) {
+        position->isSelected = false;
+    }
+    bool any = false;
+    for (const Row& row : rows) {
+        auto found = row.find("thutukhachtrenban");
+        // A line without a guest position belongs to guest 1.
+        const long n = found == row.end() ? 1 : std::strtol(found->second.c_str(), nullptr, 10);
+        if (n >= 0 && static_cast<std::size_t>(n) < positions.size()) {
+            positions[static_cast<std::size_t>(n)]->isSelected = true;
+            any = true;
+        }
+    }
+    if (any && !positions.empty()) {
+        positions.front()->isSelected = true;
+    }
+    if (popup && table) {
+        popup->reloadData(table, positions);
+    }
+}
+
+void SelectTableViewController::onTapDismissCustomerPopupCallback(CustomerPopup* popup) {
+    popup->hide();
+}
+
+void SelectTableViewController::onTapCellCustomerPopupCallback(CustomerPopup* popup, CustomerItemView* item) {
+    CustomerObject* position = item ? item->getCustomerObject() : nullptr;
+    if (!position) {
+        return;
+    }
+    if (popup == sourcePopup.get()) {
+        if (!position->isSelected) {
+            OAPopup::showNotice("notification_split_table_for_customer_invalid_params");
+            return;
+        }
+        sourcePosition = position;
+        sourcePopup->hide();
+        targetPopup->show();
+        executeQueryType(QueryType::TargetPositions);
+        return;
+    }
+    targetPosition = position;
+    targetPopup->hide();
+    if (type == ENUM_SELECT_TABLE_TYPE_MOVE_DISHES) {
+        executeQueryType(QueryType::MoveDishes);
+    } else if (sourcePosition && sourcePosition->isWholeTable) {
+        // The whole table goes: its order moves as it is.
+        executeQueryType(QueryType::ChangeTable);
+    } else {
+        executeQueryType(QueryType::MoveGuest);
+    }
+}
+
+std::vector<std::string> SelectTableViewController::moveDishesParams() const {
+    if (!sourceTable() || dishes.empty() || !targetTable() || !targetPosition) {
+        return {};
+    }
+    std::vector<std::string> params{DataManager::getInstance()->userName, sourceTable()->tableName,
+                                    targetTable()->tableName, targetPosition->positionCode};
+    for (DishObject* dish : dishes) {
+        params.push_back(dish->id);
+    }
+    return params;
+}
+
+std::vector<std::string> SelectTableViewController::moveGuestParams() const {
+    if (!sourceTable() || !targetTable() || !sourcePosition || !targetPosition) {
+        return {};
+    }
+    return {DataManager::getInstance()->userName, sourceTable()->tableName, targetTable()->tableName,
+            sourcePosition->positionCode, targetPosition->positionCode};
 }
 
 void SelectTableViewController::handleMoveDone(SelectTableQueryType done) {

@@ -5,8 +5,10 @@
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "objects/CustomerObject.h"
 #include "objects/DishObject.h"
 #include "objects/TableObject.h"
+#include "ui/CustomerPopup.h"
 #include "ui/TableTileGrid.h"
 
 #include <string>
@@ -18,9 +20,19 @@
 // choose, read fresh from the database when it opens, as the overview's tiles; the waiter
 // selects them and accepts, and the screen asks the executor to carry out the move, which
 // checks everything again under its locks.
-enum class SelectTableQueryType { None, TableList, ChangeTable, MergeTables, MoveDishes, MoveGuest };
+enum class SelectTableQueryType {
+    None,
+    TableList,
+    ChangeTable,
+    MergeTables,
+    MoveDishes,
+    MoveGuest,
+    SourcePositions,
+    TargetPositions
+};
 
-class SelectTableViewController : public RequestViewController<SelectTableQueryType> {
+class SelectTableViewController : public RequestViewController<SelectTableQueryType>,
+                                  public CustomerPopupDelegate {
 public:
     static engine::RefPtr<engine::Scene> createScene(ENUM_SELECT_TABLE_TYPE type);
 
@@ -33,6 +45,10 @@ public:
     void tapExit();
     void tapTableItemView(TableItemView* tile);
 
+    // CustomerPopupDelegate: the guest positions to move from and to.
+    void onTapDismissCustomerPopupCallback(CustomerPopup* popup) override;
+    void onTapCellCustomerPopupCallback(CustomerPopup* popup, CustomerItemView* item) override;
+
     // Read by tests.
     ENUM_SELECT_TABLE_TYPE getType() const { return type; }
     const engine::RefVector<TableObject>& getCandidates() const { return candidates; }
@@ -43,6 +59,8 @@ public:
     engine::Label* getTitleLabel() const { return lblTitle.get(); }
     // Whether the accept button is (becoming) visible.
     bool isAcceptOffered() const { return acceptOffered; }
+    CustomerPopup* getSourcePopup() const { return sourcePopup.get(); }
+    CustomerPopup* getTargetPopup() const { return targetPopup.get(); }
 
 protected:
     SelectTableViewController() : RequestViewController(SignInRequirement::Required) {}
@@ -60,6 +78,15 @@ private:
     std::vector<std::string> changeTableParams() const;
     std::vector<std::string> mergeTablesParams() const;
     void handleMoveDone(SelectTableQueryType done);
+    // The distinct guest positions of `table`'s lines.
+    static std::vector<std::string> usedPositionsParams(const TableObject* table);
+    // Marks the positions with lines (and the whole table when any has them) and shows the plan.
+    void applyUsedPositions(const engine::Rows& rows, TableObject* table,
+                            engine::RefVector<CustomerObject>& positions, CustomerPopup* popup);
+    TableObject* targetTable() const { return selectedTables.size() == 1 ? selectedTables.front() : nullptr; }
+    TableObject* sourceTable() const { return sourceTables.size() == 1 ? sourceTables.front() : nullptr; }
+    std::vector<std::string> moveDishesParams() const;
+    std::vector<std::string> moveGuestParams() const;
 
     ENUM_SELECT_TABLE_TYPE type = ENUM_SELECT_TABLE_TYPE_CHANGE_FROM;
     engine::RefVector<TableObject> sourceTables;
@@ -67,6 +94,12 @@ private:
     engine::RefVector<TableObject> candidates;
     engine::RefVector<TableObject> selectedTables;
     bool acceptOffered = false;
+    engine::RefVector<CustomerObject> sourcePositions;
+    engine::RefVector<CustomerObject> targetPositions;
+    engine::RefPtr<CustomerObject> sourcePosition;
+    engine::RefPtr<CustomerObject> targetPosition;
+    engine::RefPtr<CustomerPopup> sourcePopup;
+    engine::RefPtr<CustomerPopup> targetPopup;
 
     engine::RefPtr<TableTileGrid> grid;
     engine::RefPtr<engine::Label> lblTitle;

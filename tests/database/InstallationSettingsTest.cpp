@@ -57,8 +57,7 @@ TEST_F(InstallationSettingsTest, ShippedDefaultsAreTheFactoryValues) {
 TEST_F(InstallationSettingsTest, LaterFilesAndValuesOverrideEarlierOnes) {
     std::string shipped =
         write("shipped.conf", "# defaults\nport = 3306\ndatabase = tovni\npassword = s3cret\n");
-    std::string local =
-        write("local.conf", "  port=3307  \n\nservice_code = 12345678\nconnect_timeout = 99\n");
+    std::string local = write("local.conf", "  port=3307  \n\nconnect_timeout = 99\n");
     ASSERT_TRUE(settings.loadFile(shipped, InstallationSettings::Presence::Required));
     ASSERT_TRUE(settings.loadFile(local));
     settings.set("database", "tovni_demo");
@@ -66,14 +65,52 @@ TEST_F(InstallationSettingsTest, LaterFilesAndValuesOverrideEarlierOnes) {
     EXPECT_EQ(settings.database(), "tovni_demo");
     EXPECT_EQ(settings.password(), "s3cret");
     EXPECT_EQ(settings.connectTimeoutSeconds(), 4) << "an out-of-range timeout falls back to the default";
-    EXPECT_TRUE(settings.isServiceCode("12345678"));
-    EXPECT_FALSE(settings.isServiceCode("1234567"));
-    EXPECT_FALSE(settings.isServiceCode("12345679"));
     // Secrets never appear in the diagnostics.
     std::string described = settings.describe();
     EXPECT_NE(described.find("port=3307"), std::string::npos);
     EXPECT_EQ(described.find("s3cret"), std::string::npos);
-    EXPECT_EQ(described.find("12345678"), std::string::npos);
+}
+
+TEST_F(InstallationSettingsTest, TheServiceCodeIsKeptOnlyAsASaltedDigest) {
+    std::string path = (dir / "sub" / "dunmo-order.conf").string();
+    std::filesystem::create_directories(dir / "sub");
+    write("sub/dunmo-order.conf",
+          "# the restaurant's own lines stay\nport = 3310\nservice_code = 11112222\n");
+    std::string error;
+    ASSERT_TRUE(InstallationSettings::writeServiceCodeDigest(path, "24681357", &error)) << error;
+
+    std::ifstream in(path);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file.find("24681357"), std::string::npos) << "the code itself is never written";
+    EXPECT_EQ(file.find("11112222"), std::string::npos) << "a code kept in the clear is dropped";
+    EXPECT_NE(file.find("# the restaurant's own lines stay\nport = 3310\n"), std::string::npos);
+
+    ASSERT_TRUE(settings.loadFile(path));
+    EXPECT_EQ(settings.port(), "3310");
+    EXPECT_TRUE(settings.isServiceCode("24681357"));
+    for (const char* wrong : {"", "2468135", "24681358", "124681357", "11112222"}) {
+        EXPECT_FALSE(settings.isServiceCode(wrong)) << wrong;
+    }
+    EXPECT_EQ(settings.describe().find(settings.get("service_code_digest")), std::string::npos);
+
+    // Two digests of one code differ (fresh salt); a damaged digest opens nothing.
+    EXPECT_NE(InstallationSettings::makeServiceCodeDigest("24681357"),
+              InstallationSettings::makeServiceCodeDigest("24681357"));
+    settings.set("service_code_digest", settings.get("service_code_digest") + "0");
+    EXPECT_FALSE(settings.isServiceCode("24681357"));
+    settings.set("service_code_digest", "24681357");
+    EXPECT_FALSE(settings.isServiceCode("24681357")) << "a code put in the digest's place is no digest";
+
+    // Only eight digits are a code; an empty one removes it.
+    for (const char* refused : {"1234567", "123456789", "1234567a"}) {
+        EXPECT_FALSE(InstallationSettings::writeServiceCodeDigest(path, refused, &error)) << refused;
+        EXPECT_EQ(error.find(refused), std::string::npos);
+    }
+    ASSERT_TRUE(InstallationSettings::writeServiceCodeDigest(path, "", &error)) << error;
+    settings.clear();
+    ASSERT_TRUE(settings.loadFile(path));
+    EXPECT_FALSE(settings.has("service_code_digest"));
+    EXPECT_EQ(settings.port(), "3310");
 }
 
 TEST_F(InstallationSettingsTest, BadFilesAreReportedWithoutTheirValues) {

@@ -1,6 +1,7 @@
 #include "screens/HomeViewController.h"
 #include "engine/AutomationDriver.h"
 #include "screens/ScreenTestFixture.h"
+#include "screens/SettingViewController.h"
 #include "ui/OAPopup.h"
 
 #include <gtest/gtest.h>
@@ -187,22 +188,20 @@ TEST_F(HomeScreenTest, ASlowServerShowsABusySignWithinAFewTenthsAndTheKeypadStay
     EXPECT_TRUE(onTables());
 }
 
-TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCodeOnlyWhenThereIsASettingsScreen) {
+TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCode) {
     typeCode("12");
     navigator->real.insert("settings");
     tap(kSettingButton.x, kSettingButton.y);
-    advance(0.2f);
-    EXPECT_EQ(runningScreen<HomeViewController>(), screen);
-    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
-
-    navigator->real.erase("settings");
-    tap(kSettingButton.x, kSettingButton.y);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(navigator->lastTypedPassword, "12");
+    EXPECT_NE(runningScreen<SettingViewController>(), nullptr);
     EXPECT_EQ(Director::getInstance().getSceneCount(), 2u);
 
+    // Back on the sign-in screen the typed code starts empty again.
     Director::getInstance().popScene();
     ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(runningScreen<HomeViewController>(), screen);
+    EXPECT_EQ(screen->getTypedPassword(), "");
     tap(kSupportButton.x, kSupportButton.y);
     EXPECT_TRUE(popupShows("notification_under_construction"));
 }

@@ -3,6 +3,7 @@
 #include "app/Navigator.h"
 #include "data/TablesManager.h"
 #include "screens/ScreenTestFixture.h"
+#include "ui/OAPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,9 @@ protected:
         navigator->real.insert("table-chooser");
     }
 
-    SelectTableViewController* open(ENUM_SELECT_TABLE_TYPE type) {
-        EXPECT_TRUE(Navigator::get().openTableChooser(type));
+    SelectTableViewController* open(ENUM_SELECT_TABLE_TYPE type, const RefVector<TableObject>& sources = {},
+                                    const RefVector<DishObject>& dishes = {}) {
+        EXPECT_TRUE(Navigator::get().openTableChooser(type, sources, dishes));
         EXPECT_TRUE(waitIdle());
         return runningScreen<SelectTableViewController>();
     }
@@ -57,6 +59,36 @@ protected:
         frame();
         TouchDispatcher::instance().touchEnded(id, world);
         frame();
+    }
+    // The table as the order screen holds it when it opens the chooser.
+    RefVector<TableObject> orderTable(const std::string& name) {
+        TablesManager::getInstance()->applyTableRows(
+            database->query(TablesManager::tableListRequest().front()));
+        RefVector<TableObject> tables;
+        tables.pushBack(TablesManager::getInstance()->tableNamed(name));
+        return tables;
+    }
+    // The tile of guest position `code` (the whole table when `whole`) in `popup`.
+    static CustomerItemView* positionTile(CustomerPopup* popup, const std::string& code, bool whole = false) {
+        for (CustomerItemView* tile : popup->getVisibleTiles()) {
+            CustomerObject* position = tile->getCustomerObject();
+            if (position && position->positionCode == code && position->isWholeTable == whole) {
+                return tile;
+            }
+        }
+        return nullptr;
+    }
+    // "position:count" of the open lines of a table, by position.
+    std::string seatsOf(const std::string& name) {
+        Rows rows =
+            database->query("SELECT CONCAT(thutukhachtrenban, ':', COUNT(*)) AS s FROM orders_temp WHERE "
+                            "banso = '" +
+                            name + "' GROUP BY thutukhachtrenban ORDER BY thutukhachtrenban");
+        std::string seats;
+        for (const Row& row : rows) {
+            seats += (seats.empty() ? "" : " ") + row.at("s");
+        }
+        return seats;
     }
     std::string tableState(const std::string& name) {
         Rows rows = database->query("SELECT CONCAT(trangthai, '/', IFNULL(username, '')) AS s FROM `table` "
@@ -157,6 +189,81 @@ TEST_F(SelectTableScreenTest, ATargetTakenByAnotherTabletMeanwhileChangesNothing
     EXPECT_EQ(runningScreen<SelectTableViewController>(), target);
     EXPECT_EQ(linesOf("3"), lines);
     EXPECT_EQ(tableState("7"), "occupied/Anna Schäfer");
+}
+
+TEST_F(SelectTableScreenTest, MovingAGuestTakesThatSeatsLinesToTheChosenSeatOfTheTarget) {
+    const std::string before5 = seatsOf("5");
+    ASSERT_EQ(before5, "0:2 1:1 2:1");
+    SelectTableViewController* screen = open(ENUM_SELECT_TABLE_TYPE_MOVE_GUEST, orderTable("5"));
+    ASSERT_NE(screen, nullptr);
+    // Tables nobody else holds, busy ones included, without the table itself.
+    for (TableObject* table : screen->getCandidates()) {
+        EXPECT_NE(table->tableName, "5");
+        EXPECT_TRUE(table->ownerName.empty() || table->ownerName == "Minh Nguyễn") << table->tableName;
+    }
+    tapTable(screen, "7");
+    screen->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    CustomerPopup* from = screen->getSourcePopup();
+    ASSERT_TRUE(from->isShown());
+    // Seats 0 to 2 have lines, and so the whole table; seat 4 has none.
+    ASSERT_NE(positionTile(from, "4"), nullptr);
+    EXPECT_FALSE(positionTile(from, "4")->getCustomerObject()->isSelected);
+    EXPECT_TRUE(positionTile(from, "2")->getCustomerObject()->isSelected);
+    EXPECT_TRUE(positionTile(from, "1", true)->getCustomerObject()->isSelected);
+
+    screen->onTapCellCustomerPopupCallback(from, positionTile(from, "4"));
+    EXPECT_TRUE(popupShows("notification_split_table_for_customer_invalid_params"));
+    OAPopup::hide();
+
+    screen->onTapCellCustomerPopupCallback(from, positionTile(from, "2"));
+    ASSERT_TRUE(waitIdle());
+    CustomerPopup* to = screen->getTargetPopup();
+    ASSERT_TRUE(to->isShown());
+    screen->onTapCellCustomerPopupCallback(to, positionTile(to, "3"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(seatsOf("5"), "0:2 1:1");
+    EXPECT_EQ(seatsOf("7"), "3:1");
+    // Back to the order screen that opened the chooser.
+    EXPECT_EQ(runningScreen<SelectTableViewController>(), nullptr);
+}
+
+TEST_F(SelectTableScreenTest, TheWholeTableAsSourceMovesTheOrderAndLinesMoveToOneSeat) {
+    SelectTableViewController* screen = open(ENUM_SELECT_TABLE_TYPE_MOVE_GUEST, orderTable("5"));
+    ASSERT_NE(screen, nullptr);
+    tapTable(screen, "7");
+    screen->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    screen->onTapCellCustomerPopupCallback(screen->getSourcePopup(),
+                                           positionTile(screen->getSourcePopup(), "1", true));
+    ASSERT_TRUE(waitIdle());
+    screen->onTapCellCustomerPopupCallback(screen->getTargetPopup(),
+                                           positionTile(screen->getTargetPopup(), "2"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(seatsOf("5"), "");
+    EXPECT_EQ(seatsOf("7"), "0:2 1:1 2:1");
+    EXPECT_EQ(tableState("7"), "occupied/Minh Nguyễn");
+
+    // Two of table 7's lines go to seat 3 of table 3.
+    Rows lines = database->query("SELECT id FROM orders_temp WHERE banso = '7' AND thutukhachtrenban = '0'");
+    ASSERT_EQ(lines.size(), 2u);
+    RefVector<DishObject> dishes;
+    for (const Row& row : lines) {
+        auto dish = DishObject::create();
+        dish->id = row.at("id");
+        dishes.pushBack(dish);
+    }
+    SelectTableViewController* mover = open(ENUM_SELECT_TABLE_TYPE_MOVE_DISHES, orderTable("7"), dishes);
+    ASSERT_NE(mover, nullptr);
+    tapTable(mover, "3");
+    mover->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(mover->getTargetPopup()->isShown());
+    mover->onTapCellCustomerPopupCallback(mover->getTargetPopup(),
+                                          positionTile(mover->getTargetPopup(), "3"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(seatsOf("7"), "1:1 2:1");
+    EXPECT_NE(seatsOf("3").find("3:2"), std::string::npos) << seatsOf("3");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
 #include "screens/ScreenNavigator.h"
 
@@ -18,6 +19,7 @@ public:
     std::set<std::string> real;
     std::string lastDestination;
     engine::RefPtr<TableObject> lastTable;
+    engine::RefPtr<ReceiptObject> lastReceipt;
     int lastAccessMode = -1;
     int lastChooserType = -1;
     engine::RefVector<TableObject> lastChooserSources;
@@ -48,11 +50,27 @@ public:
     bool openReceipts() override {
         return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
     }
+    bool openReceiptDetail(ReceiptObject* receipt) override {
+        lastReceipt = receipt;
+        return real.count("receipt-detail") ? ScreenNavigator::openReceiptDetail(receipt)
+                                            : place("receipt-detail", Change::Push);
+    }
     bool openSettings(const std::string& typedPassword) override {
         lastTypedPassword = typedPassword;
         return real.count("settings") ? ScreenNavigator::openSettings(typedPassword)
                                       : place("settings", Change::Push);
     }
+
+    bool openServerConnection() override {
+        return real.count("server-connection") ? ScreenNavigator::openServerConnection()
+                                               : place("server-connection", Change::Push);
+    }
+    // Destinations this build does not have: recorded, and they go nowhere as in the application.
+    bool openMenuManager() override { return record("menu-manager", ScreenNavigator::openMenuManager()); }
+    bool openCourseTitlesManager() override {
+        return record("course-titles", ScreenNavigator::openCourseTitlesManager());
+    }
+    bool openPermissions() override { return record("permissions", ScreenNavigator::openPermissions()); }
 
     // The name of the running scene's placeholder, or "" for a real screen.
     static std::string runningPlaceholder() {
@@ -62,6 +80,11 @@ public:
 
 private:
     enum class Change { Replace, Push };
+
+    bool record(const std::string& name, bool went) {
+        lastDestination = name;
+        return went;
+    }
 
     bool place(const std::string& name, Change change) {
         lastDestination = name;
