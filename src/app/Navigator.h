@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "objects/CustomerObject.h"
 #include "objects/DishObject.h"
 #include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
@@ -43,6 +44,9 @@ public:
                                   const engine::RefVector<DishObject>& dishes = {}) {
         return false;
     }
+    // A dish that is not on the menu, for `table`'s guest position `guest`; `lineCount` is the
+    // number of lines the order screen shows.
+    virtual bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) { return false; }
     virtual bool openReceipts() { return false; }
     // The lines of one of the day's receipts, from the receipts list.
     virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "screens/DetailReceiptViewController.h"
+#include "screens/FreeDishViewController.h"
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/OrderViewController.h"
@@ -63,6 +64,10 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
         chooser->setFromDishObjects(dishes);
     }
     return go(scene, Change::Push, "table chooser");
+}
+
+bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) {
+    return go(FreeDishViewController::createScene(table, lineCount, guest), Change::Push, "free dish");
 }
 
 bool ScreenNavigator::openReceipts() {

@@ -12,6 +12,7 @@ public:
     bool openOrder(TableObject* table) override;
     bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
                           const engine::RefVector<DishObject>& dishes) override;
+    bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override;
     bool openReceipts() override;
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;

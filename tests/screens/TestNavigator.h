@@ -47,6 +47,11 @@ public:
         return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type, sources, dishes)
                                            : place("table-chooser", Change::Push);
     }
+    bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override {
+        lastTable = table;
+        return real.count("free-dish") ? ScreenNavigator::openFreeDish(table, lineCount, guest)
+                                       : place("free-dish", Change::Push);
+    }
     bool openReceipts() override {
         return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
     }
