@@ -48,6 +48,20 @@ constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
 
+// The options sheet's entries. Discount on the receipt, split receipt and course titles come
+// with the entry keypad, the split receipt screen and the course title popup.
+enum ReceiptOption { kOptionFreeDish = 0, kOptionSplitTable = 3, kOptionExit = 5 };
+struct ReceiptOptionEntry {
+    ReceiptOption action;
+    const char* titleKey;
+    const char* icon;
+};
+constexpr ReceiptOptionEntry kReceiptOptions[] = {
+    {kOptionFreeDish, "lbl_individual_meal", "images/icos/ico_order_free_dish.png"},
+    {kOptionSplitTable, "lbl_split_table", "images/icos/ico_order_split_table.png"},
+    {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
+};
+
 constexpr const char* kSizeCodes[3] = {"Lon", "Trung", "Nho"};
 constexpr const char* kSizeIcons[3] = {"images/icos/ico_order_size_big.png",
                                        "images/icos/ico_order_size_medium.png",
@@ -257,7 +271,12 @@ void OrderViewController::buildTopBar(Size visible) {
     bar->addChild(strip, 0);
     const float top = dy(kHeaderStrip);
 
-    // The options button (x 0 to 74) comes with the options sheet.
+    auto options = makeButton("images/icos/ico_order_options.png", [this] { tapOptions(); });
+    if (options) {
+        options->setScale(designScale.y);
+        options->setPosition(dx(37), top + h / 2);
+        bar->addChild(options, 1);
+    }
     auto tableBlock = LayerColor::create(opaque(kHeaderGrey), dx(69), h);
     tableBlock->setPosition(dx(74), top);
     bar->addChild(tableBlock, 1);
@@ -352,6 +371,15 @@ void OrderViewController::initData() {
     guestPositions = DishesManager::getCustomerObjects(table.get());
     if (!guestPositions.empty()) {
         selectedGuest = guestPositions.front();
+    }
+    receiptOptions.clear();
+    for (const ReceiptOptionEntry& entry : kReceiptOptions) {
+        auto option = OptionObject::create();
+        option->actionId = entry.action;
+        option->title = localized(entry.titleKey);
+        option->iconPath = entry.icon;
+        option->isEnabled = true;
+        receiptOptions.pushBack(option);
     }
 }
 
@@ -745,6 +773,91 @@ void OrderViewController::updateBottomLayers() {
     }
     lblExit->setVisible(true);
     orderButton->setVisible(hasLines);
+}
+
+// --- Options sheet ---
+
+void OrderViewController::checkToInitReceiptPopupInterface() {
+    if (optionsSheet) {
+        return;
+    }
+    const Size visible = Director::getInstance().getVisibleSize();
+    const float t = designScale.y;
+    sizeRowGap = 2 * t;
+    sizeRowHeight = (dy(kMenuTop) - 10 * t) / 5;
+    const float listHeight = (sizeRowHeight + sizeRowGap) * static_cast<float>(receiptOptions.size());
+    optionsSheet = ModalSheet::create(Size(visible.width, listHeight + sizeRowGap), ModalSheet::Edge::Bottom);
+    optionsSheet->dismissCallback = [this] { tapDismissReceiptPopup(); };
+    addChild(optionsSheet, ModalSheet::kZOrder);
+    Node* panel = optionsSheet->getSheet();
+    panel->addChild(LayerColor::create(opaque(theme::BarGrey), visible.width, listHeight + sizeRowGap), 0);
+    optionsList = ListView::create(this, Size(visible.width, listHeight));
+    optionsList->setDelegate(this);
+    optionsList->setFillOrder(ListView::FillOrder::TopDown);
+    optionsList->setPosition(0, sizeRowGap);
+    panel->addChild(optionsList, 1);
+}
+
+void OrderViewController::showReceiptPopupInterface() {
+    checkToInitReceiptPopupInterface();
+    optionsList->reloadData(ListView::ReloadOffset::Reset);
+    optionsSheet->show();
+}
+
+void OrderViewController::hideReceiptPopupInterface(ModalSheet::Animated animated) {
+    if (optionsSheet) {
+        optionsSheet->hide(animated);
+    }
+}
+
+void OrderViewController::tapOptions() {
+    showReceiptPopupInterface();
+}
+
+void OrderViewController::tapDismissReceiptPopup() {
+    hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+}
+
+void OrderViewController::runReceiptOption(int actionId) {
+    SoundUtils::playClick();
+    switch (actionId) {
+    case kOptionFreeDish:
+        tapFreeDish();
+        break;
+    case kOptionSplitTable:
+        tapSplitTable();
+        break;
+    case kOptionExit:
+        hideReceiptPopupInterface(ModalSheet::Animated::No);
+        tapExit();
+        break;
+    default:
+        break;
+    }
+}
+
+void OrderViewController::tapFreeDish() {
+    if (!mayOrder()) {
+        return;
+    }
+    hideReceiptPopupInterface(ModalSheet::Animated::No);
+    Navigator::get().openFreeDish(table.get(), static_cast<int>(displayedLines.size()), selectedGuest.get());
+}
+
+void OrderViewController::tapSplitTable() {
+    if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
+        hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    if (!checkPermission("lbl_allow_to_change_table_for_dish_for_private_table",
+                         DataManager::getInstance()->userName)) {
+        return;
+    }
+    hideReceiptPopupInterface(ModalSheet::Animated::No);
+    RefVector<TableObject> sources;
+    sources.pushBack(table.get());
+    Navigator::get().openTableChooser(ENUM_SELECT_TABLE_TYPE_MOVE_GUEST, sources);
+    clearAndUnselectDishes(ModalSheet::Animated::No);
 }
 
 // --- Handing the table over ---
@@ -1251,6 +1364,9 @@ std::size_t OrderViewController::numberOfRows(ListView* list) {
     if (list == itemsList.get()) {
         return std::max(groupItems.size() + 1, kMinGridRows * kItemColumns);
     }
+    if (list == optionsList.get()) {
+        return receiptOptions.size();
+    }
     if (list == sizeList.get()) {
         return offeredSizes.size();
     }
@@ -1296,9 +1412,41 @@ RefPtr<ListViewCell> OrderViewController::cellForRow(ListView* list, std::size_t
         return cell;
     }
 
+    const Size visible = Director::getInstance().getVisibleSize();
+    if (list == optionsList.get()) {
+        // An option: its icon on black, a grey strip, its title on green.
+        auto cell = ListViewCell::create();
+        cell->setContentSize(Size(visible.width, sizeRowHeight + sizeRowGap));
+        if (row >= receiptOptions.size()) {
+            return cell;
+        }
+        const OptionObject* option = receiptOptions[row];
+        auto background = LayerColor::create(opaque(theme::AccentGreen), visible.width, sizeRowHeight);
+        cell->addChild(background, 0);
+        auto iconBlock = LayerColor::create(opaque(theme::Black), dx(kSizeIconBlock), sizeRowHeight);
+        background->addChild(iconBlock, 0);
+        auto strip = LayerColor::create(opaque(theme::BarGrey), dy(2), sizeRowHeight);
+        strip->setPosition(dx(kSizeIconBlock), 0);
+        background->addChild(strip, 1);
+        auto icon = Sprite::create(option->iconPath);
+        if (icon) {
+            icon->setScale(designScale.y);
+            icon->setPosition(dx(kSizeIconBlock / 2), sizeRowHeight / 2);
+            iconBlock->addChild(icon, 1);
+        }
+        auto title =
+            Label::createWithTTF(option->title, theme::FontBold, dy(45), Size(dx(466) - dy(4), sizeRowHeight),
+                                 TextHAlignment::Left, TextVAlignment::Center);
+        title->setOverflow(LabelOverflow::Shrink);
+        title->setTextColor(Color4B(255, 255, 255, 255));
+        title->setAnchorPoint({0, 0.5f});
+        title->setPosition(dx(kSizeIconBlock + 10), sizeRowHeight / 2);
+        background->addChild(title, 1);
+        return cell;
+    }
+
     // A size chooser row: the size's icon on grey, its name on green.
     auto cell = ListViewCell::create();
-    const Size visible = Director::getInstance().getVisibleSize();
     cell->setContentSize(Size(visible.width, sizeRowHeight + sizeRowGap));
     if (row >= offeredSizes.size() || !dishToSize) {
         return cell;
@@ -1479,6 +1627,10 @@ void OrderViewController::onCellTouched(ListView* list, ListViewCell* cell, Vec2
             SoundUtils::playClick();
             tapMenuDishItemView(tile);
         }
+        return;
+    }
+    if (list == optionsList.get() && cell && cell->hasRow() && cell->getRow() < receiptOptions.size()) {
+        runReceiptOption(receiptOptions[cell->getRow()]->actionId);
         return;
     }
     if (list == sizeList.get() && cell && cell->hasRow() && cell->getRow() < offeredSizes.size()) {

@@ -101,6 +101,11 @@ public:
     // --- Taps ---
     void tapExit();
     void tapMakeAnOrder();
+    // The options sheet behind the top bar's options button, and its entries.
+    void tapOptions();
+    void tapDismissReceiptPopup();
+    void tapFreeDish();
+    void tapSplitTable();
     void tapCustomers();
     void tapUncheck();
     void tapMenuDishItemView(MenuDishItemView* tile);
@@ -150,6 +155,9 @@ public:
     bool isRecentlyAdded() const { return recentlyAdded; }
     bool isKeypadShown() const { return keypadShown; }
     bool isSizeChooserShown() const { return sizeSheet && sizeSheet->isShown(); }
+    bool isOptionsSheetShown() const { return optionsSheet && optionsSheet->isShown(); }
+    const engine::RefVector<OptionObject>& getReceiptOptions() const { return receiptOptions; }
+    engine::ListView* getOptionsList() const { return optionsList.get(); }
     bool isItemsPanelShown() const { return itemsList && itemsList->isVisible(); }
     engine::ListView* getOrderList() const { return orderList.get(); }
     engine::ListView* getGroupsList() const { return groupsList.get(); }
@@ -215,6 +223,10 @@ private:
     void showMenuDishPopupInterface();
     void hideMenuDishPopupInterface(ModalSheet::Animated animated);
     void checkToInitOrderKeyboardInterface();
+    void checkToInitReceiptPopupInterface();
+    void showReceiptPopupInterface();
+    void hideReceiptPopupInterface(ModalSheet::Animated animated);
+    void runReceiptOption(int actionId);
     std::string keypadText() const;
     void setKeypadText(const std::string& text);
 
@@ -282,6 +294,8 @@ private:
     engine::RefPtr<ModalSheet> sizeSheet;
     engine::RefPtr<engine::ListView> sizeList;
     int sizeSheetRows = 0;
+    engine::RefPtr<ModalSheet> optionsSheet;
+    engine::RefPtr<engine::ListView> optionsList;
     engine::RefPtr<engine::LayerColor> keypadPanel;
     engine::RefPtr<OrderKeyboardView> orderKeyboard;
 };

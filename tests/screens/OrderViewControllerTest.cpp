@@ -657,3 +657,58 @@ TEST_F(OrderScreenTest, ATypedDishWithSizesTakesItsQuantityToTheChosenSizeOnly) 
     }
     EXPECT_EQ(lines, "1x1 Lon 6x3 Trung");
 }
+
+// The options sheet offers what this build can do: a dish that is not on the menu, moving a
+// guest to another table, and leaving.
+TEST_F(OrderScreenTest, TheOptionsSheetLeadsToTheFreeDishTheGuestMoveAndOut) {
+    signInAs("Minh Nguyễn");
+    struct Case {
+        std::string table;
+        std::string title;
+        std::string destination; // "" stays on the order screen
+    };
+    const std::vector<Case> cases = {
+        {"5", text("lbl_individual_meal"), "free-dish"},
+        {"5", text("lbl_split_table"), "table-chooser"},
+        {"1", text("lbl_split_table"), ""}, // no lines: only the sheet closes
+        {"5", text("lbl_exit"), "back"},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Scene> below = Scene::create();
+        below->setName("back");
+        run(below);
+        Director::getInstance().pushScene(OrderViewController::createScene(tableNamed(c.table)));
+        ASSERT_TRUE(waitIdle());
+        screen = runningScreen<OrderViewController>();
+        ASSERT_NE(screen, nullptr);
+        navigator->lastDestination.clear();
+
+        tap(37, 40); // the options button
+        advance(0.3f);
+        ASSERT_TRUE(screen->isOptionsSheetShown());
+        Label* entry = visibleLabel(c.title);
+        ASSERT_NE(entry, nullptr) << c.title;
+        Vec2 at = entry->convertToWorldSpace(
+            Vec2(entry->getContentSize().width / 2, entry->getContentSize().height / 2));
+        TouchDispatcher::instance().touchBegan(++touchId, at);
+        frame();
+        TouchDispatcher::instance().touchEnded(touchId, at);
+        ASSERT_TRUE(waitIdle());
+        advance(0.3f);
+        if (c.destination == "back") {
+            EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "back");
+        } else if (!c.destination.empty()) {
+            EXPECT_EQ(navigator->lastDestination, c.destination) << c.title;
+            if (c.destination == "free-dish") {
+                ASSERT_NE(navigator->lastTable, nullptr);
+                EXPECT_EQ(navigator->lastTable->tableName, c.table);
+            }
+        } else {
+            EXPECT_EQ(navigator->lastDestination, "") << c.title;
+            EXPECT_FALSE(screen->isOptionsSheetShown());
+        }
+    }
+    EXPECT_EQ(navigator->lastChooserType, ENUM_SELECT_TABLE_TYPE_MOVE_GUEST);
+    ASSERT_EQ(navigator->lastChooserSources.size(), 1u);
+    EXPECT_EQ(navigator->lastChooserSources[0]->tableName, "5");
+}
