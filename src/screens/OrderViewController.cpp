@@ -62,6 +62,10 @@ constexpr ReceiptOptionEntry kReceiptOptions[] = {
     {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
 };
 
+// The dish actions for the selected lines. A manual price, a sale-off, notes and spices come with
+// the entry keypad panel and the notes screen.
+enum DishOption { kDishPrint = 6, kDishChangeTable = 9, kDishForHereOrToGo = 10 };
+
 constexpr const char* kSizeCodes[3] = {"Lon", "Trung", "Nho"};
 constexpr const char* kSizeIcons[3] = {"images/icos/ico_order_size_big.png",
                                        "images/icos/ico_order_size_medium.png",
@@ -391,6 +395,9 @@ void OrderViewController::initInterface() {
     std::snprintf(header, sizeof header, "%s:", localized("lbl_customer_position").c_str());
     customerPopup->setHeaderString(header);
     addChild(customerPopup, ModalSheet::kZOrder);
+    reasonPopup = OATablePopup::create();
+    reasonPopup->setDelegate(this);
+    addChild(reasonPopup, ModalSheet::kZOrder + 1);
 }
 
 void OrderViewController::declareOrderRequests() {
@@ -503,6 +510,89 @@ void OrderViewController::declareOrderRequests() {
               };
           },
           [this](const Rows& rows) { applyAddedLine(rows); }, changeFailedHandler}},
+        {QueryType::SetSelectedQuantity,
+         {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
+          [this] {
+              if (!pendingDish) {
+                  return std::vector<std::string>{};
+              }
+              return std::vector<std::string>{table->tableName, intText(pendingDish->quantity),
+                                              pendingDish->id};
+          },
+          [this](const Rows&) { reloadAfterLineChange(true); }, changeFailedHandler}},
+        {QueryType::DeleteLines,
+         {DatabaseUtils::QUERY_TYPE_DELETE_UNSENT_LINES,
+          [this] {
+              std::vector<std::string> ids = selectedIds();
+              if (ids.empty()) {
+                  return ids;
+              }
+              ids.insert(ids.begin(), table->tableName);
+              return ids;
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::LoadDeleteReasons,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [] {
+              return std::vector<std::string>{"SELECT * FROM lydohuyxoa", "id", "name"};
+          },
+          [this](const Rows& rows) {
+              deleteReasons.clear();
+              std::vector<std::string> names;
+              for (const Row& row : rows) {
+                  RefPtr<DeleteReasonObject> reason = RowConversions::deleteReasonFromRow(row);
+                  names.push_back(reason->name);
+                  deleteReasons.pushBack(reason);
+              }
+              char header[256];
+              std::snprintf(header, sizeof header, "%s:", localized("lbl_delete_reasons").c_str());
+              reasonPopup->setHeaderString(header);
+              reasonPopup->reloadData(TABLE_POPUP_HEADER_LIST, {}, names);
+              reasonPopup->show();
+          },
+          [this] { deleteReasons.clear(); }}},
+        {QueryType::DeleteLinesWithReason,
+         {DatabaseUtils::QUERY_TYPE_CANCEL_SENT_LINES,
+          [this] {
+              std::vector<std::string> ids = selectedIds();
+              if (ids.empty() || !chosenDeleteReason) {
+                  return std::vector<std::string>{};
+              }
+              ids.insert(ids.begin(), {table->tableName, chosenDeleteReason->name});
+              return ids;
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::SetForHereOrToGo,
+         {DatabaseUtils::QUERY_TYPE_SET_FOR_HERE_OR_TO_GO,
+          [this] {
+              std::vector<std::string> ids = selectedIds();
+              if (ids.empty()) {
+                  return ids;
+              }
+              const bool anyForHere =
+                  std::any_of(selectedLines.begin(), selectedLines.end(),
+                              [](const RefPtr<DishObject>& line) { return !line->isToGo; });
+              ids.insert(ids.begin(), {table->tableName, anyForHere ? "MangVe" : "TaiCho"});
+              return ids;
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::PrintLines,
+         {DatabaseUtils::QUERY_TYPE_UPDATE,
+          [this] {
+              std::string list;
+              for (const std::string& id : selectedIds()) {
+                  list += (list.empty() ? "" : ", ") + quoted(id);
+              }
+              if (list.empty()) {
+                  return std::vector<std::string>{};
+              }
+              // A line the kitchen already has is never printed again from here.
+              return std::vector<std::string>{
+                  "UPDATE orders_temp SET daprintchua = 'Y', inlaimonfromtablet = 'Y' "
+                  "WHERE id IN (" +
+                  list + ") AND daprintchua = 'N'"};
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::ReleaseTable,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
           [this] {
@@ -773,6 +863,258 @@ void OrderViewController::updateBottomLayers() {
     }
     lblExit->setVisible(true);
     orderButton->setVisible(hasLines);
+}
+
+// --- Dish actions sheet ---
+
+void OrderViewController::checkToInitDishPopupInterface() {
+    if (dishSheet) {
+        return;
+    }
+    const Size visible = Director::getInstance().getVisibleSize();
+    const float t = designScale.y;
+    sizeRowGap = 2 * t;
+    dishRowHeight = (dy(kMenuTop) - 5 * sizeRowGap) / 5;
+    const float panelHeight = dy(kMenuTop) + sizeRowGap;
+    // No dim: the lines stay readable above the sheet; a tap beside it closes it.
+    dishSheet = ModalSheet::create(Size(visible.width, panelHeight), ModalSheet::Edge::Bottom, 0);
+    dishSheet->dismissCallback = [this] { tapDismissDishPopup(); };
+    addChild(dishSheet, ModalSheet::kZOrder);
+    Node* panel = dishSheet->getSheet();
+    panel->addChild(LayerColor::create(opaque(theme::White), visible.width, panelHeight), 0);
+
+    auto bar = LayerColor::create(opaque(theme::BarGrey), visible.width, dishRowHeight);
+    bar->setPosition(0, 4 * (dishRowHeight + sizeRowGap) + sizeRowGap);
+    panel->addChild(bar, 1);
+    const float third = visible.width / 3;
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        {"images/icos/ico_order_delete.png", [this] { tapDelete(); }},
+        {"images/icos/ico_order_decrease.png", [this] { tapDecrease(); }},
+        {"images/icos/ico_order_increase.png", [this] { tapIncrease(); }},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        RefPtr<OAButton> button = tap::area(Size(third, dishRowHeight), buttons[i].second);
+        button->setPosition(third * static_cast<float>(i), 0);
+        bar->addChild(button, 1);
+        auto icon = Sprite::create(buttons[i].first);
+        if (icon) {
+            icon->setScale(t);
+            icon->setPosition(third / 2, dishRowHeight / 2);
+            button->addChild(icon, 1);
+        }
+        if (i > 0) {
+            auto line = Sprite::create("images/imgs/img_semi_v_line_grey.png");
+            if (line) {
+                line->setScaleY(dishRowHeight / std::max(line->getContentSize().height, 1.f));
+                line->setPosition(third * static_cast<float>(i), dishRowHeight / 2);
+                bar->addChild(line, 2);
+            }
+        }
+    }
+    dishOptionsList = ListView::create(this, Size(visible.width, 4 * (dishRowHeight + sizeRowGap)));
+    dishOptionsList->setDelegate(this);
+    dishOptionsList->setFillOrder(ListView::FillOrder::TopDown);
+    dishOptionsList->setPosition(0, sizeRowGap);
+    panel->addChild(dishOptionsList, 1);
+}
+
+void OrderViewController::showDishPopupInterface() {
+    checkToInitDishPopupInterface();
+    dishOptionsList->reloadData(ListView::ReloadOffset::Reset);
+    if (!dishSheet->isShown()) {
+        dishSheet->show();
+    }
+}
+
+void OrderViewController::hideDishPopupInterface(ModalSheet::Animated animated) {
+    if (dishSheet && dishSheet->isShown()) {
+        dishSheet->hide(animated);
+    }
+}
+
+void OrderViewController::tapDismissDishPopup() {
+    // The selection stays; tapping a line again brings the sheet back.
+    hideDishPopupInterface(ModalSheet::Animated::Yes);
+}
+
+void OrderViewController::rebuildDishOptions() {
+    dishOptions.clear();
+    const bool anyPrinted = std::any_of(selectedLines.begin(), selectedLines.end(),
+                                        [](const RefPtr<DishObject>& line) { return !line->isUnprinted; });
+    const bool anyForHere = std::any_of(selectedLines.begin(), selectedLines.end(),
+                                        [](const RefPtr<DishObject>& line) { return !line->isToGo; });
+    auto add = [this](int action, const std::string& titleKey, const char* icon) {
+        auto option = OptionObject::create();
+        option->actionId = action;
+        option->title = localized(titleKey);
+        option->iconPath = icon;
+        option->isEnabled = true;
+        dishOptions.pushBack(option);
+    };
+    if (!anyPrinted) {
+        add(kDishPrint, "lbl_print_for_dish", "images/icos/ico_reprint_receipt.png");
+    }
+    add(kDishChangeTable, "lbl_change_table_for_dish", "images/icos/ico_order_change_table.png");
+    if (!table->isOutside) {
+        add(kDishForHereOrToGo, anyForHere ? "lbl_mark_as_to_go_for_dish" : "lbl_mark_as_for_here_for_dish",
+            "images/icos/ico_order_outdoor.png");
+    }
+}
+
+void OrderViewController::runDishOption(int actionId) {
+    switch (actionId) {
+    case kDishPrint:
+        tapPrint();
+        break;
+    case kDishChangeTable:
+        tapChangeTable();
+        break;
+    case kDishForHereOrToGo:
+        tapMarkAsForHereOrToGo();
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<std::string> OrderViewController::selectedIds() const {
+    std::vector<std::string> ids;
+    for (DishObject* line : selectedLines) {
+        ids.push_back(line->id);
+    }
+    return ids;
+}
+
+void OrderViewController::reloadAfterLineChange(bool keepSelection) {
+    if (!keepSelection) {
+        clearAndUnselectDishes(ModalSheet::Animated::Yes);
+    }
+    pendingDish = nullptr;
+    scrollToBottom = false;
+    executeQueryType(QueryType::LoadOrder);
+}
+
+void OrderViewController::confirmDeleteUnsent() {
+    OAPopup::showWithOptions(localized("notification_title"), localized("notification_delete_confirmation"));
+    OAPopup::getInstance()->okCallback = [this] { executeQueryType(QueryType::DeleteLines); };
+}
+
+void OrderViewController::deletePrinted() {
+    const DataManager* data = DataManager::getInstance();
+    if (data->canDeleteOrderLines || data->canDeletePrintedLines || data->canManageSystem) {
+        executeQueryType(QueryType::LoadDeleteReasons);
+    } else {
+        OAPopup::showNotice("notification_not_allowed_to_delete_dish");
+    }
+}
+
+void OrderViewController::tapDelete() {
+    if (selectedLines.empty() || !mayOrder()) {
+        return;
+    }
+    const auto printed = std::count_if(selectedLines.begin(), selectedLines.end(),
+                                       [](const RefPtr<DishObject>& line) { return !line->isUnprinted; });
+    if (printed == 0) {
+        confirmDeleteUnsent();
+    } else if (static_cast<std::size_t>(printed) == selectedLines.size()) {
+        deletePrinted();
+    } else {
+        OAPopup::showNotice("notification_delete_different_dishes");
+    }
+}
+
+void OrderViewController::tapDecrease() {
+    if (selectedLines.empty() || !mayOrder()) {
+        return;
+    }
+    if (selectedLines.size() > 1) {
+        OAPopup::showNotice("notification_inc_or_dec_many_dishes");
+        return;
+    }
+    DishObject* line = selectedLines.front();
+    if (line->quantity > 1) {
+        if (line->isUnprinted) {
+            pendingDish = lineFor(line, line->quantity - 1);
+            pendingDish->id = line->id;
+            executeQueryType(QueryType::SetSelectedQuantity);
+        }
+        return; // a line the kitchen has keeps its portions
+    }
+    // The last portion goes only by deleting the line.
+    if (line->isUnprinted) {
+        confirmDeleteUnsent();
+    } else {
+        deletePrinted();
+    }
+}
+
+void OrderViewController::tapIncrease() {
+    if (selectedLines.empty() || !mayOrder()) {
+        return;
+    }
+    if (selectedLines.size() > 1) {
+        OAPopup::showNotice("notification_inc_or_dec_many_dishes");
+        return;
+    }
+    DishObject* line = selectedLines.front();
+    if (line->isUnprinted) {
+        pendingDish = lineFor(line, line->quantity + 1);
+        pendingDish->id = line->id;
+        executeQueryType(QueryType::SetSelectedQuantity);
+    }
+}
+
+void OrderViewController::tapPrint() {
+    SoundUtils::playClick();
+    if (!mayOrder()) {
+        return;
+    }
+    if (std::any_of(selectedLines.begin(), selectedLines.end(),
+                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
+        OAPopup::showNotice("notification_options_on_printed_dish");
+        return;
+    }
+    executeQueryType(QueryType::PrintLines);
+}
+
+void OrderViewController::tapChangeTable() {
+    SoundUtils::playClick();
+    if (!checkPermission("lbl_allow_to_change_table_for_dish_for_private_table",
+                         DataManager::getInstance()->userName)) {
+        return;
+    }
+    if (!table->currentReceipt || table->currentReceipt->lines.empty() || selectedLines.empty()) {
+        hideDishPopupInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    RefVector<TableObject> sources;
+    sources.pushBack(table.get());
+    const RefVector<DishObject> lines = selectedLines;
+    Navigator::get().openTableChooser(ENUM_SELECT_TABLE_TYPE_MOVE_DISHES, sources, lines);
+    clearAndUnselectDishes(ModalSheet::Animated::No);
+}
+
+void OrderViewController::tapMarkAsForHereOrToGo() {
+    SoundUtils::playClick();
+    if (!mayOrder()) {
+        return;
+    }
+    executeQueryType(QueryType::SetForHereOrToGo);
+}
+
+void OrderViewController::onTapDismissOATablePopupCallback(OATablePopup* popup) {
+    popup->hide(OATablePopup::Animated::Yes);
+}
+
+void OrderViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int index) {
+    if (popup != reasonPopup.get()) {
+        return;
+    }
+    if (index >= 0 && static_cast<std::size_t>(index) < deleteReasons.size()) {
+        chosenDeleteReason = deleteReasons[static_cast<std::size_t>(index)];
+        executeQueryType(QueryType::DeleteLinesWithReason);
+    }
+    popup->hide(OATablePopup::Animated::Yes);
 }
 
 // --- Options sheet ---
@@ -1334,16 +1676,23 @@ void OrderViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
             selectedCells.erase(static_cast<std::size_t>(cellAt));
         }
     }
+    if (selectedLines.empty()) {
+        hideDishPopupInterface(ModalSheet::Animated::Yes);
+    } else {
+        rebuildDishOptions();
+        showDishPopupInterface();
+    }
     updateTopLayers();
     updateBottomLayers();
 }
 
-void OrderViewController::clearAndUnselectDishes(ModalSheet::Animated) {
+void OrderViewController::clearAndUnselectDishes(ModalSheet::Animated animated) {
     for (ReceiptRowViewCell* cell : selectedCells) {
         cell->setOff();
     }
     selectedLines.clear();
     selectedCells.clear();
+    hideDishPopupInterface(animated);
 }
 
 void OrderViewController::tapUncheck() {
@@ -1367,6 +1716,9 @@ std::size_t OrderViewController::numberOfRows(ListView* list) {
     if (list == optionsList.get()) {
         return receiptOptions.size();
     }
+    if (list == dishOptionsList.get()) {
+        return 4;
+    }
     if (list == sizeList.get()) {
         return offeredSizes.size();
     }
@@ -1377,6 +1729,9 @@ Size OrderViewController::sizeForRow(ListView* list, std::size_t row) {
     const float width = list->getViewSize().width;
     if (list == orderList.get()) {
         return orderCellSize;
+    }
+    if (list == dishOptionsList.get()) {
+        return Size(width, dishRowHeight + sizeRowGap);
     }
     if (list == groupsList.get()) {
         return groupTileSize;
@@ -1413,6 +1768,40 @@ RefPtr<ListViewCell> OrderViewController::cellForRow(ListView* list, std::size_t
     }
 
     const Size visible = Director::getInstance().getVisibleSize();
+    if (list == dishOptionsList.get()) {
+        // Two actions side by side, each an icon above its title on grey.
+        auto cell = ListViewCell::create();
+        cell->setContentSize(Size(visible.width, dishRowHeight + sizeRowGap));
+        const float half = visible.width / 2;
+        for (std::size_t side = 0; side < 2; ++side) {
+            auto block = LayerColor::create(opaque(theme::BarGrey), half, dishRowHeight);
+            block->setPosition(half * static_cast<float>(side), 0);
+            cell->addChild(block, 0);
+            const std::size_t index = 2 * row + side;
+            if (index >= dishOptions.size()) {
+                continue;
+            }
+            const OptionObject* option = dishOptions[index];
+            auto icon = Sprite::create(option->iconPath);
+            if (icon) {
+                icon->setScale(designScale.y);
+                icon->setPosition(half / 2, dy(94));
+                block->addChild(icon, 1);
+            }
+            auto title =
+                Label::createWithTTF(option->title, theme::FontCond, dy(40), Size(half - dx(20), dy(48)),
+                                     TextHAlignment::Center, TextVAlignment::Center);
+            title->setOverflow(LabelOverflow::Shrink);
+            title->setWrap(LabelWrap::Off);
+            title->setTextColor(Color4B(255, 255, 255, 255));
+            title->setPosition(half / 2, dy(30));
+            block->addChild(title, 1);
+        }
+        auto separator = LayerColor::create(opaque(theme::White), dx(2), dishRowHeight);
+        separator->setPosition(half - dx(1), 0);
+        cell->addChild(separator, 1);
+        return cell;
+    }
     if (list == optionsList.get()) {
         // An option: its icon on black, a grey strip, its title on green.
         auto cell = ListViewCell::create();
@@ -1626,6 +2015,14 @@ void OrderViewController::onCellTouched(ListView* list, ListViewCell* cell, Vec2
             RefPtr<MenuDishItemView> keepTile(tile);
             SoundUtils::playClick();
             tapMenuDishItemView(tile);
+        }
+        return;
+    }
+    if (list == dishOptionsList.get() && cell && cell->hasRow()) {
+        const std::size_t index =
+            2 * cell->getRow() + (pointInCell.x < cell->getContentSize().width / 2 ? 0 : 1);
+        if (index < dishOptions.size()) {
+            runDishOption(dishOptions[index]->actionId);
         }
         return;
     }

@@ -16,6 +16,7 @@
 #include "ui/MenuDishItemView.h"
 #include "ui/MenuDishRowViewCell.h"
 #include "ui/ModalSheet.h"
+#include "ui/OATablePopup.h"
 #include "ui/OrderKeyboardView.h"
 #include "ui/ReceiptRowViewCell.h"
 #include "ui/SwipeGestureRecognizer.h"
@@ -67,6 +68,7 @@ class OrderViewController : public RequestViewController<OrderQueryType>,
                             public engine::ListViewDataSource,
                             public engine::ListViewDelegate,
                             public OrderKeyboardViewDelegate,
+                            public OATablePopupDelegate,
                             public CustomerPopupDelegate {
 public:
     static constexpr float kRecentAddSeconds = 3.0f;
@@ -116,6 +118,18 @@ public:
     void addDishToTable(DishObject* item);
     void clearAndUnselectDishes(ModalSheet::Animated animated);
 
+    // --- The dish actions sheet, for the selected lines ---
+    void tapDismissDishPopup();
+    void tapDelete();
+    void tapDecrease();
+    void tapIncrease();
+    void tapPrint();
+    void tapChangeTable();
+    void tapMarkAsForHereOrToGo();
+    // The delete reasons list.
+    void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
+    void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
+
     // --- Order keypad ---
     void showOrderKeyboardInterface();
     void hideOrderKeyboardInterface(ModalSheet::Animated animated);
@@ -155,6 +169,9 @@ public:
     bool isRecentlyAdded() const { return recentlyAdded; }
     bool isKeypadShown() const { return keypadShown; }
     bool isSizeChooserShown() const { return sizeSheet && sizeSheet->isShown(); }
+    bool isDishSheetShown() const { return dishSheet && dishSheet->isShown(); }
+    const engine::RefVector<OptionObject>& getDishOptions() const { return dishOptions; }
+    OATablePopup* getReasonPopup() const { return reasonPopup.get(); }
     bool isOptionsSheetShown() const { return optionsSheet && optionsSheet->isShown(); }
     const engine::RefVector<OptionObject>& getReceiptOptions() const { return receiptOptions; }
     engine::ListView* getOptionsList() const { return optionsList.get(); }
@@ -227,6 +244,18 @@ private:
     void showReceiptPopupInterface();
     void hideReceiptPopupInterface(ModalSheet::Animated animated);
     void runReceiptOption(int actionId);
+    void checkToInitDishPopupInterface();
+    void showDishPopupInterface();
+    void hideDishPopupInterface(ModalSheet::Animated animated);
+    void rebuildDishOptions();
+    void runDishOption(int actionId);
+    // The selected lines' ids, in the order they were selected.
+    std::vector<std::string> selectedIds() const;
+    void confirmDeleteUnsent();
+    void deletePrinted();
+    // Success of a change to the selected lines: the order again, the selection cleared unless
+    // only a quantity changed.
+    void reloadAfterLineChange(bool keepSelection);
     std::string keypadText() const;
     void setKeypadText(const std::string& text);
 
@@ -294,6 +323,10 @@ private:
     engine::RefPtr<ModalSheet> sizeSheet;
     engine::RefPtr<engine::ListView> sizeList;
     int sizeSheetRows = 0;
+    engine::RefPtr<ModalSheet> dishSheet;
+    engine::RefPtr<engine::ListView> dishOptionsList;
+    float dishRowHeight = 0;
+    engine::RefPtr<OATablePopup> reasonPopup;
     engine::RefPtr<ModalSheet> optionsSheet;
     engine::RefPtr<engine::ListView> optionsList;
     engine::RefPtr<engine::LayerColor> keypadPanel;

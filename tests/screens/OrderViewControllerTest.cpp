@@ -712,3 +712,144 @@ TEST_F(OrderScreenTest, TheOptionsSheetLeadsToTheFreeDishTheGuestMoveAndOut) {
     ASSERT_EQ(navigator->lastChooserSources.size(), 1u);
     EXPECT_EQ(navigator->lastChooserSources[0]->tableName, "5");
 }
+
+// --- The dish actions sheet ---
+
+class DishActionsTest : public OrderScreenTest {
+protected:
+    // Selects displayed line `index` (a dish line) by tapping its row.
+    void select(std::size_t index) {
+        if (screen->isDishSheetShown()) {
+            screen->tapDismissDishPopup();
+            advance(0.3f);
+        }
+        tap(320, 82 + 65 * (static_cast<float>(index) + 0.5f));
+        advance(0.3f);
+    }
+    std::vector<int> offered() const {
+        std::vector<int> actions;
+        for (OptionObject* option : screen->getDishOptions()) {
+            actions.push_back(option->actionId);
+        }
+        return actions;
+    }
+    std::string column(const std::string& statement) { return database->scalar(statement); }
+    void idle() {
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(waitIdle());
+        advance(0.3f);
+    }
+};
+
+TEST_F(DishActionsTest, TheSheetOffersWhatTheSelectionAllows) {
+    signInAs("Seán O'Brien");
+    exec("UPDATE orders_temp SET daprintchua = 'Y' WHERE banso = '12' AND items_id = '27'");
+    ASSERT_NE(open("12"), nullptr);
+    // Lines: Phở Gà (unsent), the special with its note (unsent), Mango-Lassi (sent).
+    ASSERT_EQ(screen->getDisplayedLines().size(), 4u);
+    select(0);
+    ASSERT_TRUE(screen->isDishSheetShown());
+    EXPECT_EQ(offered(), (std::vector<int>{6, 9, 10}));
+    EXPECT_NE(visibleLabel(text("lbl_mark_as_to_go_for_dish")), nullptr);
+    select(3); // a sent line as well
+    EXPECT_EQ(screen->getSelectedLines().size(), 2u);
+    EXPECT_EQ(offered(), (std::vector<int>{9, 10}));
+    screen->tapDelete();
+    EXPECT_TRUE(popupShows("notification_delete_different_dishes"));
+    OAPopup::hide();
+    screen->tapIncrease();
+    EXPECT_TRUE(popupShows("notification_inc_or_dec_many_dishes"));
+    OAPopup::hide();
+    // The uncheck button clears the selection and closes the sheet.
+    screen->tapUncheck();
+    advance(0.3f);
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+    EXPECT_FALSE(screen->isDishSheetShown());
+}
+
+TEST_F(DishActionsTest, RaiseLowerAndDeleteAnUnsentLine) {
+    signInAs("Seán O'Brien");
+    ASSERT_NE(open("12"), nullptr);
+    const std::string id = screen->getDisplayedLines()[0]->id;
+    const std::string quantity = "SELECT soluong FROM orders_temp WHERE id = " + id;
+    select(0);
+    screen->tapIncrease();
+    idle();
+    EXPECT_EQ(column(quantity), "2");
+    // A quantity change keeps the line selected.
+    ASSERT_EQ(screen->getSelectedLines().size(), 1u);
+    EXPECT_EQ(screen->getSelectedLines()[0]->id, id);
+    EXPECT_EQ(screen->getSelectedLines()[0]->quantity, 2);
+    screen->tapDecrease();
+    idle();
+    EXPECT_EQ(column(quantity), "1");
+    // The last portion goes by deleting the line, after a confirmation.
+    screen->tapDecrease();
+    ASSERT_TRUE(OAPopup::getInstance()->isOptionsMode());
+    OAPopup::getInstance()->tapOk();
+    idle();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM orders_temp WHERE id = " + id), "0");
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+    EXPECT_EQ(screen->getDisplayedLines().size(), 3u);
+}
+
+TEST_F(DishActionsTest, ASentLineIsCancelledWithAReasonByWhoMayDeleteIt) {
+    for (const bool mayDelete : {false, true}) {
+        signInAs(mayDelete ? "Minh Nguyễn" : "Technik");
+        ASSERT_NE(open("5"), nullptr);
+        const std::string id = screen->getDisplayedLines()[1]->id; // the duck, sent
+        select(1);
+        screen->tapDecrease();
+        idle();
+        if (!mayDelete) {
+            EXPECT_TRUE(popupShows("notification_not_allowed_to_delete_dish"));
+            OAPopup::hide();
+            continue;
+        }
+        ASSERT_TRUE(screen->getReasonPopup()->isShowing());
+        screen->onTapCellOATablePopupCallback(screen->getReasonPopup(), 1);
+        idle();
+        EXPECT_EQ(column("SELECT CONCAT(danhdaubixoa, '|', lydohuyxoa) FROM orders_temp WHERE id = " + id),
+                  "Y|Falsch bestellt");
+        EXPECT_TRUE(screen->getDisplayedLines()[1]->isDeleted);
+        EXPECT_EQ(screen->getAmountLabel()->getString(), "21.10");
+    }
+}
+
+TEST_F(DishActionsTest, ToGoAndPrintForTheSelectedLines) {
+    signInAs("Seán O'Brien");
+    ASSERT_NE(open("12"), nullptr);
+    const std::string first = screen->getDisplayedLines()[0]->id;
+    select(0);
+    screen->tapMarkAsForHereOrToGo();
+    idle();
+    EXPECT_EQ(column("SELECT taichohaymangve FROM orders_temp WHERE id = " + first), "MangVe");
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+
+    select(0);
+    screen->tapPrint();
+    idle();
+    EXPECT_EQ(column("SELECT CONCAT(daprintchua, inlaimonfromtablet) FROM orders_temp WHERE id = " + first),
+              "YY");
+    EXPECT_FALSE(screen->getDisplayedLines()[0]->isUnprinted);
+    // Printing a line the kitchen has is refused and sends nothing.
+    select(0);
+    EXPECT_EQ(offered(), (std::vector<int>{9, 10}));
+    screen->tapPrint();
+    EXPECT_TRUE(popupShows("notification_options_on_printed_dish"));
+    OAPopup::hide();
+}
+
+TEST_F(DishActionsTest, ChangeTableHandsTheSelectedLinesToTheChooser) {
+    signInAs("Seán O'Brien");
+    ASSERT_NE(open("12"), nullptr);
+    select(0);
+    const std::string id = screen->getSelectedLines()[0]->id;
+    screen->tapChangeTable();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(navigator->lastDestination, "table-chooser");
+    EXPECT_EQ(navigator->lastChooserType, ENUM_SELECT_TABLE_TYPE_MOVE_DISHES);
+    ASSERT_EQ(navigator->lastChooserSources.size(), 1u);
+    EXPECT_EQ(navigator->lastChooserSources[0]->tableName, "12");
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+}
