@@ -48,9 +48,14 @@ constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
 
-// The options sheet's entries. Discount on the receipt, split receipt and course titles come
-// with the entry keypad, the split receipt screen and the course title popup.
-enum ReceiptOption { kOptionFreeDish = 0, kOptionSplitTable = 3, kOptionExit = 5 };
+// The options sheet's entries. Split receipt and course titles come with the split receipt screen
+// and the course title popup.
+enum ReceiptOption {
+    kOptionFreeDish = 0,
+    kOptionDiscountReceipt = 1,
+    kOptionSplitTable = 3,
+    kOptionExit = 5
+};
 struct ReceiptOptionEntry {
     ReceiptOption action;
     const char* titleKey;
@@ -58,13 +63,43 @@ struct ReceiptOptionEntry {
 };
 constexpr ReceiptOptionEntry kReceiptOptions[] = {
     {kOptionFreeDish, "lbl_individual_meal", "images/icos/ico_order_free_dish.png"},
+    {kOptionDiscountReceipt, "lbl_discount_receipt", "images/icos/ico_order_discount_receipt.png"},
     {kOptionSplitTable, "lbl_split_table", "images/icos/ico_order_split_table.png"},
     {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
 };
 
-// The dish actions for the selected lines. A manual price, a sale-off, notes and spices come with
-// the entry keypad panel and the notes screen.
-enum DishOption { kDishPrint = 6, kDishChangeTable = 9, kDishForHereOrToGo = 10 };
+// The dish actions for the selected lines. Notes and spices come with the notes screen.
+enum DishOption {
+    kDishPrint = 6,
+    kDishFreePrice = 7,
+    kDishSaleOff = 8,
+    kDishChangeTable = 9,
+    kDishForHereOrToGo = 10
+};
+
+// What the entry keypad panel enters.
+constexpr int kInputPrice = 0;
+constexpr int kInputSaleOff = 1;
+constexpr int kInputReceiptDiscount = 2;
+// A price typed on the panel stays below a million.
+constexpr long long kMaxPriceCents = 99999999;
+
+std::string centsText(long long cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", cents / 100, cents % 100);
+    return text;
+}
+
+// The cents of a price text as the panel writes it ("5.23"); 0 for an empty text.
+long long centsOf(const std::string& text) {
+    long long cents = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            cents = cents * 10 + (c - '0');
+        }
+    }
+    return cents;
+}
 
 constexpr const char* kSizeCodes[3] = {"Lon", "Trung", "Nho"};
 constexpr const char* kSizeIcons[3] = {"images/icos/ico_order_size_big.png",
@@ -593,6 +628,46 @@ void OrderViewController::declareOrderRequests() {
                   list + ") AND daprintchua = 'N'"};
           },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::SetFreePrice,
+         {DatabaseUtils::QUERY_TYPE_SET_MANUAL_PRICE,
+          [this] {
+              if (selectedLines.size() != 1) {
+                  return std::vector<std::string>{};
+              }
+              const DishObject* line = selectedLines.front();
+              const long long price = enteredCents;
+              long long withExtras = price;
+              for (const DishObject* extra : line->extraLines) {
+                  withExtras += Money::toCents(extra->price);
+              }
+              return std::vector<std::string>{table->tableName, centsText(price), centsText(withExtras),
+                                              line->id};
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::SetSaleOff,
+         {DatabaseUtils::QUERY_TYPE_SET_SALE_OFF,
+          [this] {
+              std::vector<std::string> ids = selectedIds();
+              if (ids.empty()) {
+                  return ids;
+              }
+              ids.insert(ids.begin(), {table->tableName, intText(std::lround(enteredValue))});
+              return ids;
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::SetReceiptDiscount,
+         {DatabaseUtils::QUERY_TYPE_SET_TABLE_DISCOUNT,
+          [this] {
+              return std::vector<std::string>{table->tableName, intText(std::lround(enteredValue))};
+          },
+          [this](const Rows&) {
+              table->discountRate = std::lround(enteredValue) / 100.0;
+              if (table->currentReceipt) {
+                  table->currentReceipt->discountRate = table->discountRate;
+              }
+              reloadAfterLineChange(true);
+          },
+          changeFailedHandler}},
         {QueryType::ReleaseTable,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
           [this] {
@@ -954,6 +1029,12 @@ void OrderViewController::rebuildDishOptions() {
     if (!anyPrinted) {
         add(kDishPrint, "lbl_print_for_dish", "images/icos/ico_reprint_receipt.png");
     }
+    if (selectedLines.size() == 1 && !anyPrinted) {
+        add(kDishFreePrice, "lbl_free_price_for_dish", "images/icos/ico_order_free_price.png");
+    }
+    if (!anyPrinted) {
+        add(kDishSaleOff, "lbl_sale_off_percent_for_dish", "images/icos/ico_order_sale_percent_off.png");
+    }
     add(kDishChangeTable, "lbl_change_table_for_dish", "images/icos/ico_order_change_table.png");
     if (!table->isOutside) {
         add(kDishForHereOrToGo, anyForHere ? "lbl_mark_as_to_go_for_dish" : "lbl_mark_as_for_here_for_dish",
@@ -965,6 +1046,12 @@ void OrderViewController::runDishOption(int actionId) {
     switch (actionId) {
     case kDishPrint:
         tapPrint();
+        break;
+    case kDishFreePrice:
+        tapFreePrice();
+        break;
+    case kDishSaleOff:
+        tapSaleOffDish();
         break;
     case kDishChangeTable:
         tapChangeTable();
@@ -1117,6 +1204,180 @@ void OrderViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int
     popup->hide(OATablePopup::Animated::Yes);
 }
 
+// --- Entry keypad panel: prices and discounts ---
+
+void OrderViewController::checkToInitInputKeyboardInterface() {
+    if (!inputSheet) {
+        const Size visible = Director::getInstance().getVisibleSize();
+        const float g = 2 * designScale.y;
+        const float h = (dy(kMenuTop) - 5 * g) / 5;
+        const float panelHeight = dy(kMenuTop) + g;
+        inputSheet = ModalSheet::create(Size(visible.width, panelHeight), ModalSheet::Edge::Bottom);
+        inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
+        addChild(inputSheet, ModalSheet::kZOrder);
+        Node* panel = inputSheet->getSheet();
+        panel->addChild(LayerColor::create(opaque(theme::White), visible.width, panelHeight), 0);
+        auto bar = LayerColor::create(opaque(theme::AccentGreen), visible.width, h);
+        bar->setPosition(0, 4 * (h + g) + g);
+        panel->addChild(bar, 1);
+        inputTitle = Label::createWithTTF("", theme::FontBold, dy(52), {}, TextHAlignment::Center,
+                                          TextVAlignment::Center);
+        inputTitle->setTextColor(Color4B(255, 255, 255, 255));
+        inputTitle->setPosition(visible.width / 2, h / 2);
+        bar->addChild(inputTitle, 1);
+        const Size keypadSize(visible.width, 4 * (h + g) + g);
+        inputKeyboard = InputKeyboardView::create(keypadSize, "");
+        if (inputKeyboard) {
+            inputKeyboard->setDelegate(this);
+            inputKeyboard->setPosition(keypadSize.width / 2, keypadSize.height / 2);
+            panel->addChild(inputKeyboard, 1);
+        }
+    }
+    if (inputKeyboard) {
+        inputKeyboard->setInputText("");
+    }
+}
+
+void OrderViewController::showInputKeyboardInterface(const std::string& title, const std::string& text,
+                                                     const std::string& placeholder) {
+    checkToInitInputKeyboardInterface();
+    inputSheet->show();
+    inputTitle->setFontSize(dy(52));
+    inputTitle->setString(title);
+    inputTitle->updateContent();
+    const float width = inputTitle->getTextSize().width;
+    if (width > dx(640)) {
+        inputTitle->setFontSize(dy(52) * dx(460) / width);
+    }
+    if (inputKeyboard) {
+        inputKeyboard->setInputText(text);
+        inputKeyboard->setPlaceHolder(placeholder);
+    }
+}
+
+void OrderViewController::hideInputKeyboardInterface(ModalSheet::Animated animated) {
+    checkToInitInputKeyboardInterface();
+    inputSheet->hide(animated);
+}
+
+void OrderViewController::tapDismissInputKeyboard() {
+    hideInputKeyboardInterface(ModalSheet::Animated::Yes);
+}
+
+void OrderViewController::tapFreePrice() {
+    SoundUtils::playClick();
+    if (!mayOrder()) {
+        return;
+    }
+    if (selectedLines.size() > 1) {
+        OAPopup::showNotice("notification_options_on_many_dishes");
+        return;
+    }
+    if (selectedLines.empty() || !selectedLines.front()->isUnprinted) {
+        OAPopup::showNotice("notification_options_on_printed_dish");
+        return;
+    }
+    inputMode = kInputPrice;
+    char title[256];
+    std::snprintf(title, sizeof title, "%s:", localized("lbl_manual_price").c_str());
+    showInputKeyboardInterface(title, "", NativeUtils::currencyWithFullFormat(selectedLines.front()->price));
+}
+
+void OrderViewController::tapSaleOffDish() {
+    SoundUtils::playClick();
+    if (!mayOrder() || selectedLines.empty()) {
+        return;
+    }
+    if (std::any_of(selectedLines.begin(), selectedLines.end(),
+                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
+        OAPopup::showNotice("notification_options_on_printed_dish");
+        return;
+    }
+    inputMode = kInputSaleOff;
+    char title[256];
+    std::snprintf(title, sizeof title, "%s:", localized("lbl_discount_percent").c_str());
+    showInputKeyboardInterface(title, "", intText(Money::wholePercent(selectedLines.front()->discountRate)));
+}
+
+void OrderViewController::tapDiscountReceipt() {
+    if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
+        hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    if (!checkPermission(DataManager::kOptionPaymentForPrivateTable, DataManager::getInstance()->userName)) {
+        return;
+    }
+    hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+    inputMode = kInputReceiptDiscount;
+    char title[256];
+    std::snprintf(title, sizeof title, "%s:", localized("lbl_discount_percent").c_str());
+    showInputKeyboardInterface(title, "", intText(Money::wholePercent(table->currentReceipt->discountRate)));
+}
+
+std::string OrderViewController::priceOrPercentAfterKey(int mode, const std::string& text,
+                                                        const std::string& key) {
+    if (key.size() != 1 || key[0] < '0' || key[0] > '9') {
+        return text;
+    }
+    const int digit = key[0] - '0';
+    if (mode == kInputPrice) {
+        const long long cents = centsOf(text) * 10 + digit;
+        return cents > kMaxPriceCents ? text : centsText(cents);
+    }
+    const long long value = std::min<long long>(100, static_cast<long long>(leadingInt(text)) * 10 + digit);
+    return intText(static_cast<long>(value));
+}
+
+std::string OrderViewController::priceOrPercentAfterDelete(int mode, const std::string& text) {
+    if (mode == kInputPrice) {
+        const long long cents = centsOf(text) / 10;
+        return cents >= 1 ? centsText(cents) : std::string();
+    }
+    const int value = leadingInt(text) / 10;
+    return value >= 1 ? intText(value) : std::string();
+}
+
+void OrderViewController::onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) {
+    if (view != inputKeyboard.get()) {
+        return;
+    }
+    view->setInputText(priceOrPercentAfterKey(inputMode, view->getInputText(), key));
+}
+
+void OrderViewController::onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) {
+    if (view != inputKeyboard.get()) {
+        return;
+    }
+    view->setInputText(priceOrPercentAfterDelete(inputMode, view->getInputText()));
+}
+
+void OrderViewController::onTapClearInputKeyboardViewCallback(InputKeyboardView* view) {
+    if (view == inputKeyboard.get()) {
+        view->setInputText("");
+    }
+}
+
+void OrderViewController::onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) {
+    if (view != inputKeyboard.get()) {
+        return;
+    }
+    const std::string text = view->getInputText();
+    if (text.empty()) {
+        hideInputKeyboardInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    if (inputMode == kInputPrice) {
+        enteredCents = centsOf(text);
+        enteredValue = static_cast<float>(Money::fromCents(enteredCents));
+    } else {
+        enteredValue = static_cast<float>(std::clamp(leadingInt(text), 0, 100));
+    }
+    hideInputKeyboardInterface(ModalSheet::Animated::Yes);
+    executeQueryType(inputMode == kInputPrice     ? QueryType::SetFreePrice
+                     : inputMode == kInputSaleOff ? QueryType::SetSaleOff
+                                                  : QueryType::SetReceiptDiscount);
+}
+
 // --- Options sheet ---
 
 void OrderViewController::checkToInitReceiptPopupInterface() {
@@ -1165,6 +1426,9 @@ void OrderViewController::runReceiptOption(int actionId) {
     switch (actionId) {
     case kOptionFreeDish:
         tapFreeDish();
+        break;
+    case kOptionDiscountReceipt:
+        tapDiscountReceipt();
         break;
     case kOptionSplitTable:
         tapSplitTable();

@@ -13,6 +13,7 @@
 #include "objects/OptionObject.h"
 #include "objects/TableObject.h"
 #include "ui/CustomerPopup.h"
+#include "ui/InputKeyboardView.h"
 #include "ui/MenuDishItemView.h"
 #include "ui/MenuDishRowViewCell.h"
 #include "ui/ModalSheet.h"
@@ -68,6 +69,7 @@ class OrderViewController : public RequestViewController<OrderQueryType>,
                             public engine::ListViewDataSource,
                             public engine::ListViewDelegate,
                             public OrderKeyboardViewDelegate,
+                            public InputKeyboardViewDelegate,
                             public OATablePopupDelegate,
                             public CustomerPopupDelegate {
 public:
@@ -126,6 +128,19 @@ public:
     void tapPrint();
     void tapChangeTable();
     void tapMarkAsForHereOrToGo();
+    // Prices and discounts, entered on the entry keypad panel.
+    void tapFreePrice();
+    void tapSaleOffDish();
+    void tapDiscountReceipt();
+    void tapDismissInputKeyboard();
+    void onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) override;
+    void onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) override;
+    void onTapClearInputKeyboardViewCallback(InputKeyboardView* view) override;
+    void onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) override;
+    // The entry rules: a price shifts in from the right with two decimals, a percentage is a
+    // whole number up to 100. `mode` is 0 for a price, 1 or 2 for a percentage.
+    static std::string priceOrPercentAfterKey(int mode, const std::string& text, const std::string& key);
+    static std::string priceOrPercentAfterDelete(int mode, const std::string& text);
     // The delete reasons list.
     void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
     void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
@@ -169,6 +184,9 @@ public:
     bool isRecentlyAdded() const { return recentlyAdded; }
     bool isKeypadShown() const { return keypadShown; }
     bool isSizeChooserShown() const { return sizeSheet && sizeSheet->isShown(); }
+    bool isInputPanelShown() const { return inputSheet && inputSheet->isShown(); }
+    InputKeyboardView* getInputKeyboard() const { return inputKeyboard.get(); }
+    engine::Label* getInputTitle() const { return inputTitle.get(); }
     bool isDishSheetShown() const { return dishSheet && dishSheet->isShown(); }
     const engine::RefVector<OptionObject>& getDishOptions() const { return dishOptions; }
     OATablePopup* getReasonPopup() const { return reasonPopup.get(); }
@@ -248,6 +266,10 @@ private:
     void showDishPopupInterface();
     void hideDishPopupInterface(ModalSheet::Animated animated);
     void rebuildDishOptions();
+    void checkToInitInputKeyboardInterface();
+    void showInputKeyboardInterface(const std::string& title, const std::string& text,
+                                    const std::string& placeholder);
+    void hideInputKeyboardInterface(ModalSheet::Animated animated);
     void runDishOption(int actionId);
     // The selected lines' ids, in the order they were selected.
     std::vector<std::string> selectedIds() const;
@@ -280,6 +302,8 @@ private:
     bool keypadShown = false;
     int inputMode = 0;
     float enteredValue = 0;
+    // The entered price exactly, in cents (a float cannot hold every price to the cent).
+    long long enteredCents = 0;
     int courseTitleMode = 0;
     engine::RefVector<OptionObject> receiptOptions;
     engine::RefVector<OptionObject> dishOptions;
@@ -323,6 +347,9 @@ private:
     engine::RefPtr<ModalSheet> sizeSheet;
     engine::RefPtr<engine::ListView> sizeList;
     int sizeSheetRows = 0;
+    engine::RefPtr<ModalSheet> inputSheet;
+    engine::RefPtr<engine::Label> inputTitle;
+    engine::RefPtr<InputKeyboardView> inputKeyboard;
     engine::RefPtr<ModalSheet> dishSheet;
     engine::RefPtr<engine::ListView> dishOptionsList;
     float dishRowHeight = 0;

@@ -4,6 +4,7 @@
 
 #include "data/DishesManager.h"
 #include "objects/RowConversions.h"
+#include "utils/NativeUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,13 @@ TEST_F(OrderScreenTest, SelectingALineAndUncheckingIt) {
     EXPECT_EQ(screen->getSelectedLines()[0], screen->getDisplayedLines()[1]);
     EXPECT_TRUE(screen->cellForLine(1)->isOn());
 
-    tap(600, 40); // the uncheck button
+    // The first tap beside the dish actions sheet closes it; then the uncheck button.
+    ASSERT_TRUE(screen->isDishSheetShown());
+    tap(600, 40);
+    advance(0.3f);
+    EXPECT_FALSE(screen->isDishSheetShown());
+    EXPECT_EQ(screen->getSelectedLines().size(), 1u);
+    tap(600, 40);
     EXPECT_TRUE(screen->getSelectedLines().empty());
     EXPECT_FALSE(screen->cellForLine(1)->isOn());
     EXPECT_FALSE(screen->getUncheckButton()->isVisible());
@@ -749,7 +756,7 @@ TEST_F(DishActionsTest, TheSheetOffersWhatTheSelectionAllows) {
     ASSERT_EQ(screen->getDisplayedLines().size(), 4u);
     select(0);
     ASSERT_TRUE(screen->isDishSheetShown());
-    EXPECT_EQ(offered(), (std::vector<int>{6, 9, 10}));
+    EXPECT_EQ(offered(), (std::vector<int>{6, 7, 8, 9, 10}));
     EXPECT_NE(visibleLabel(text("lbl_mark_as_to_go_for_dish")), nullptr);
     select(3); // a sent line as well
     EXPECT_EQ(screen->getSelectedLines().size(), 2u);
@@ -852,4 +859,84 @@ TEST_F(DishActionsTest, ChangeTableHandsTheSelectedLinesToTheChooser) {
     ASSERT_EQ(navigator->lastChooserSources.size(), 1u);
     EXPECT_EQ(navigator->lastChooserSources[0]->tableName, "12");
     EXPECT_TRUE(screen->getSelectedLines().empty());
+}
+
+TEST(OrderEntryTest, PriceAndPercentEntryRules) {
+    struct Case {
+        int mode; // 0 a price, 1 a percentage
+        std::vector<std::string> keys;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, {"1"}, "0.01"},
+        {0, {"1", "2"}, "0.12"},
+        {0, {"1", "2", "5"}, "1.25"},
+        {0, {"1", "2", "5", "0"}, "12.50"},
+        {0, {"1", "2", "5", "0", "delete"}, "1.25"},
+        {0, {"5", "delete"}, ""},
+        {0, {"5", "x", "A"}, "0.05"},
+        {0, {"9", "9", "9", "9", "9", "9", "9", "9", "9"}, "999999.99"},
+        {1, {"5", "5"}, "55"},
+        {1, {"5", "5", "0"}, "100"},
+        {1, {"5", "5", "0", "delete"}, "10"},
+        {1, {"7", "delete"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const std::string& key : c.keys) {
+            text = key == "delete" ? OrderViewController::priceOrPercentAfterDelete(c.mode, text)
+                                   : OrderViewController::priceOrPercentAfterKey(c.mode, text, key);
+        }
+        EXPECT_EQ(text, c.expected) << "mode " << c.mode << ", " << c.keys.size() << " keys";
+    }
+}
+
+TEST_F(DishActionsTest, AManualPriceASaleOffAndADiscountOnTheBill) {
+    signInAs("Seán O'Brien");
+    ASSERT_NE(open("12"), nullptr);
+    auto type = [this](const std::vector<std::string>& keys) {
+        ASSERT_TRUE(screen->isInputPanelShown());
+        InputKeyboardView* keypad = screen->getInputKeyboard();
+        for (const std::string& key : keys) {
+            screen->onTapKeyInputKeyboardViewCallback(keypad, key);
+        }
+        screen->onTapEnterInputKeyboardViewCallback(keypad);
+        idle();
+    };
+    // A manual price of 8.50 for the Phở Gà (10.90 from the menu).
+    const std::string pho = screen->getDisplayedLines()[0]->id;
+    select(0);
+    screen->tapFreePrice();
+    advance(0.3f);
+    EXPECT_EQ(screen->getInputKeyboard()->getTextField()->getTextField()->getPlaceholder(), "10.90");
+    type({"8", "5", "0"});
+    EXPECT_EQ(column("SELECT CONCAT(orig_price_no_extra, '|', thanhtien) FROM orders_temp WHERE id = " + pho),
+              "8.50|8.50");
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+
+    // 10 % off both unsent dishes; the hand-set price now shows as a sub-line under the first.
+    EXPECT_EQ(screen->getDisplayedLines()[1]->lineKind, LINE_KIND_FREE_PRICE);
+    select(0);
+    select(2);
+    ASSERT_EQ(screen->getSelectedLines().size(), 2u);
+    EXPECT_EQ(offered(), (std::vector<int>{6, 8, 9, 10}));
+    screen->tapSaleOffDish();
+    advance(0.3f);
+    type({"1", "0"});
+    EXPECT_EQ(column("SELECT GROUP_CONCAT(phantramgiam ORDER BY id) FROM orders_temp WHERE banso = '12' AND "
+                     "daprintchua = 'N'"),
+              "10.00,10.00,0.00"); // the lassi was not selected
+
+    // 12 % on the whole bill, through the options sheet.
+    tap(37, 40);
+    advance(0.3f);
+    screen->tapDiscountReceipt();
+    advance(0.3f);
+    type({"1", "2"});
+    EXPECT_EQ(column("SELECT giam FROM `table` WHERE name = '12'"), "12.00");
+    EXPECT_NEAR(screen->getTable()->currentReceipt->discountRate, 0.12, 1e-9);
+    const std::string total =
+        column("SELECT SUM(thanhtien) FROM orders_temp WHERE banso = '12' AND danhdaubixoa = 'N'");
+    EXPECT_EQ(screen->getAmountLabel()->getString(),
+              NativeUtils::currencyWithFullFormat(std::stod(total) * 0.88));
 }
