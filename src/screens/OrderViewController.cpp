@@ -48,12 +48,12 @@ constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
 
-// The options sheet's entries. Split receipt and course titles come with the split receipt screen
-// and the course title popup.
+// The options sheet's entries. The split receipt comes with its screen.
 enum ReceiptOption {
     kOptionFreeDish = 0,
     kOptionDiscountReceipt = 1,
     kOptionSplitTable = 3,
+    kOptionCourseTitle = 4,
     kOptionExit = 5
 };
 struct ReceiptOptionEntry {
@@ -65,6 +65,7 @@ constexpr ReceiptOptionEntry kReceiptOptions[] = {
     {kOptionFreeDish, "lbl_individual_meal", "images/icos/ico_order_free_dish.png"},
     {kOptionDiscountReceipt, "lbl_discount_receipt", "images/icos/ico_order_discount_receipt.png"},
     {kOptionSplitTable, "lbl_split_table", "images/icos/ico_order_split_table.png"},
+    {kOptionCourseTitle, "lbl_order_sequence", "images/icos/ico_setting_order_sequence_title.png"},
     {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
 };
 
@@ -430,6 +431,10 @@ void OrderViewController::initInterface() {
     std::snprintf(header, sizeof header, "%s:", localized("lbl_customer_position").c_str());
     customerPopup->setHeaderString(header);
     addChild(customerPopup, ModalSheet::kZOrder);
+    orderSequencePopup =
+        OrderSequencePopup::create(Size(Director::getInstance().getVisibleSize().width, dy(kMenuTop)));
+    orderSequencePopup->setDelegate(this);
+    addChild(orderSequencePopup, ModalSheet::kZOrder);
     reasonPopup = OATablePopup::create();
     reasonPopup->setDelegate(this);
     addChild(reasonPopup, ModalSheet::kZOrder + 1);
@@ -666,6 +671,90 @@ void OrderViewController::declareOrderRequests() {
                   table->currentReceipt->discountRate = table->discountRate;
               }
               reloadAfterLineChange(true);
+          },
+          changeFailedHandler}},
+        {QueryType::LoadCourseTitles,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [] {
+              return std::vector<std::string>{"SELECT * from tieudedotdat", "id", "name"};
+          },
+          [this](const Rows& rows) {
+              DishesManager* catalogue = DishesManager::getInstance();
+              catalogue->courseTitles.clear();
+              std::vector<std::string> names;
+              for (const Row& row : rows) {
+                  RefPtr<OrderSequenceObject> title = RowConversions::courseTitleFromRow(row);
+                  names.push_back(title->name);
+                  catalogue->courseTitles.pushBack(title);
+              }
+              orderSequencePopup->reloadData(names);
+          },
+          [this] {
+              DishesManager::getInstance()->courseTitles.clear();
+              orderSequencePopup->reloadData({});
+          }}},
+        {QueryType::AddCourseTitle,
+         {DatabaseUtils::QUERY_TYPE_ADD_COURSE_TITLE,
+          [this] {
+              if (!selectedCourseTitle || !selectedGuest) {
+                  return std::vector<std::string>{};
+              }
+              DataManager* data = DataManager::getInstance();
+              return std::vector<std::string>{
+                  selectedCourseTitle->name,
+                  table->tableName,
+                  data->tabletId,
+                  table->currentReceipt ? table->currentReceipt->orderBatch : std::string("0"),
+                  table->guestCountText,
+                  table->ownerName.empty() ? data->userName : table->ownerName,
+                  table->deliveryPerson,
+                  intText(static_cast<long>(displayedLines.size())),
+                  selectedGuest->positionCode,
+              };
+          },
+          [this](const Rows& rows) {
+              if (RowConversions::has(rows.front(), "dotdat") && table->currentReceipt) {
+                  table->currentReceipt->orderBatch = RowConversions::text(rows.front(), "dotdat");
+              }
+              orderSequencePopup->hide(ModalSheet::Animated::Yes);
+              selectedCourseTitle = nullptr;
+              loadData();
+          },
+          changeFailedHandler}},
+        {QueryType::RenameCourseTitle,
+         {DatabaseUtils::QUERY_TYPE_UPDATE,
+          [this] {
+              if (!selectedCourseTitle) {
+                  return std::vector<std::string>{};
+              }
+              // Only this table's course title of that id: a stale id never renames a dish.
+              return std::vector<std::string>{
+                  "UPDATE orders_temp SET tenhang = " + quoted(selectedCourseTitle->name) + ", bonname = " +
+                  quoted(selectedCourseTitle->name) + " WHERE id = " + quoted(selectedCourseTitle->id) +
+                  " AND banso = " + quoted(table->tableName) + " AND items_id = '1001'"};
+          },
+          [this](const Rows&) {
+              orderSequencePopup->hide(ModalSheet::Animated::Yes);
+              selectedCourseTitle = nullptr;
+              scrollToBottom = false;
+              executeQueryType(QueryType::LoadOrder);
+          },
+          changeFailedHandler}},
+        {QueryType::DeleteCourseTitle,
+         {DatabaseUtils::QUERY_TYPE_UPDATE,
+          [this] {
+              if (!selectedCourseTitle) {
+                  return std::vector<std::string>{};
+              }
+              return std::vector<std::string>{
+                  "DELETE FROM orders_temp WHERE id = " + quoted(selectedCourseTitle->id) +
+                  " AND banso = " + quoted(table->tableName) + " AND items_id = '1001'"};
+          },
+          [this](const Rows&) {
+              orderSequencePopup->hide(ModalSheet::Animated::Yes);
+              selectedCourseTitle = nullptr;
+              scrollToBottom = false;
+              executeQueryType(QueryType::LoadOrder);
           },
           changeFailedHandler}},
         {QueryType::ReleaseTable,
@@ -1378,6 +1467,39 @@ void OrderViewController::onTapEnterInputKeyboardViewCallback(InputKeyboardView*
                                                   : QueryType::SetReceiptDiscount);
 }
 
+// --- Course titles ---
+
+void OrderViewController::tapOrderSequence() {
+    hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+    courseTitleMode = 0;
+    selectedCourseTitle = nullptr;
+    orderSequencePopup->show("");
+    executeQueryType(QueryType::LoadCourseTitles);
+}
+
+void OrderViewController::onTapEnterOrderSequencePopupCallback(OrderSequencePopup* popup) {
+    if (popup != orderSequencePopup.get() || !mayOrder()) {
+        return;
+    }
+    const std::string text = popup->getInputText();
+    if (courseTitleMode == 0) {
+        if (text.empty()) {
+            popup->hide(ModalSheet::Animated::Yes);
+            return;
+        }
+        selectedCourseTitle = DishObject::create();
+        selectedCourseTitle->name = text;
+        executeQueryType(QueryType::AddCourseTitle);
+    } else if (selectedCourseTitle) {
+        if (text.empty()) {
+            executeQueryType(QueryType::DeleteCourseTitle);
+        } else {
+            selectedCourseTitle->name = text;
+            executeQueryType(QueryType::RenameCourseTitle);
+        }
+    }
+}
+
 // --- Options sheet ---
 
 void OrderViewController::checkToInitReceiptPopupInterface() {
@@ -1432,6 +1554,9 @@ void OrderViewController::runReceiptOption(int actionId) {
         break;
     case kOptionSplitTable:
         tapSplitTable();
+        break;
+    case kOptionCourseTitle:
+        tapOrderSequence();
         break;
     case kOptionExit:
         hideReceiptPopupInterface(ModalSheet::Animated::No);
@@ -1922,9 +2047,17 @@ void OrderViewController::onTapEnterOrderKeyboardViewCallback(OrderKeyboardView*
 
 void OrderViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
     DishObject* line = cell ? cell->getDishObject() : nullptr;
-    if (!line || line->lineKind != LINE_KIND_DISH) {
-        // Sub-lines do nothing; course titles are edited in their own popup.
+    if (line && line->lineKind == LINE_KIND_COURSE_TITLE) {
+        // A course title is renamed or removed in its popup; the selection stays as it is.
+        SoundUtils::playClick();
+        selectedCourseTitle = line;
+        courseTitleMode = 1;
+        orderSequencePopup->show(line->name);
+        executeQueryType(QueryType::LoadCourseTitles);
         return;
+    }
+    if (!line || line->lineKind != LINE_KIND_DISH) {
+        return; // sub-lines
     }
     SoundUtils::playClick();
     const long at = selectedLines.indexOf(line);

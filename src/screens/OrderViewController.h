@@ -12,6 +12,7 @@
 #include "objects/DishObject.h"
 #include "objects/OptionObject.h"
 #include "objects/TableObject.h"
+#include "screens/OrderSequencePopup.h"
 #include "ui/CustomerPopup.h"
 #include "ui/InputKeyboardView.h"
 #include "ui/MenuDishItemView.h"
@@ -71,7 +72,8 @@ class OrderViewController : public RequestViewController<OrderQueryType>,
                             public OrderKeyboardViewDelegate,
                             public InputKeyboardViewDelegate,
                             public OATablePopupDelegate,
-                            public CustomerPopupDelegate {
+                            public CustomerPopupDelegate,
+                            public OrderSequencePopupDelegate {
 public:
     static constexpr float kRecentAddSeconds = 3.0f;
     static constexpr const char* kWholeTableLabel = "ALL";
@@ -110,6 +112,9 @@ public:
     void tapDismissReceiptPopup();
     void tapFreeDish();
     void tapSplitTable();
+    // Course titles: a new one from the options, or the one tapped in the order list.
+    void tapOrderSequence();
+    void onTapEnterOrderSequencePopupCallback(OrderSequencePopup* popup) override;
     void tapCustomers();
     void tapUncheck();
     void tapMenuDishItemView(MenuDishItemView* tile);
@@ -190,6 +195,7 @@ public:
     bool isDishSheetShown() const { return dishSheet && dishSheet->isShown(); }
     const engine::RefVector<OptionObject>& getDishOptions() const { return dishOptions; }
     OATablePopup* getReasonPopup() const { return reasonPopup.get(); }
+    OrderSequencePopup* getOrderSequencePopup() const { return orderSequencePopup.get(); }
     bool isOptionsSheetShown() const { return optionsSheet && optionsSheet->isShown(); }
     const engine::RefVector<OptionObject>& getReceiptOptions() const { return receiptOptions; }
     engine::ListView* getOptionsList() const { return optionsList.get(); }
@@ -354,6 +360,7 @@ private:
     engine::RefPtr<engine::ListView> dishOptionsList;
     float dishRowHeight = 0;
     engine::RefPtr<OATablePopup> reasonPopup;
+    engine::RefPtr<OrderSequencePopup> orderSequencePopup;
     engine::RefPtr<ModalSheet> optionsSheet;
     engine::RefPtr<engine::ListView> optionsList;
     engine::RefPtr<engine::LayerColor> keypadPanel;

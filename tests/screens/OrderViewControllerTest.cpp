@@ -940,3 +940,60 @@ TEST_F(DishActionsTest, AManualPriceASaleOffAndADiscountOnTheBill) {
     EXPECT_EQ(screen->getAmountLabel()->getString(),
               NativeUtils::currencyWithFullFormat(std::stod(total) * 0.88));
 }
+
+// Course titles: a new one picked from the restaurant's titles, one renamed and one removed by
+// emptying its text; an empty new title adds nothing.
+TEST_F(DishActionsTest, CourseTitlesAreAddedRenamedAndRemoved) {
+    signInAs("Thomas Müller");
+    ASSERT_NE(open("A1"), nullptr);
+    OrderSequencePopup* popup = screen->getOrderSequencePopup();
+    const std::string titles =
+        "SELECT GROUP_CONCAT(CONCAT(tenhang, '/', bonname) ORDER BY id) FROM orders_temp "
+        "WHERE banso = 'A1' AND items_id = '1001'";
+
+    // Nothing typed: the popup closes and nothing is added.
+    screen->tapOrderSequence();
+    idle();
+    ASSERT_TRUE(popup->isShown());
+    ASSERT_EQ(popup->getTitles().size(), 6u);
+    EXPECT_EQ(popup->getPlaceHolder(), "Vorspeise");
+    popup->tapEnter();
+    idle();
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_EQ(column(titles), "Vorspeise/Vorspeise");
+
+    // A title picked from the list.
+    screen->tapOrderSequence();
+    idle();
+    popup->onCellTouched(popup->getListView(), popup->getListView()->cellAtRow(1), Vec2());
+    EXPECT_EQ(popup->getInputText(), "Hauptgang");
+    popup->tapEnter();
+    idle();
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_EQ(column(titles), "Vorspeise/Vorspeise,Hauptgang/Hauptgang");
+    EXPECT_EQ(
+        column("SELECT thutukhachtrenban FROM orders_temp WHERE banso = 'A1' AND tenhang = 'Hauptgang'"),
+        "1");
+
+    // The first course title, tapped in the list: renamed, then removed.
+    ASSERT_EQ(screen->getDisplayedLines()[0]->lineKind, LINE_KIND_COURSE_TITLE);
+    screen->getOrderList()->setContentOffset(screen->getOrderList()->minContainerOffset(),
+                                             ListView::Animated::No);
+    frame();
+    tap(320, 82 + 65 * 0.5f);
+    idle();
+    ASSERT_TRUE(popup->isShown());
+    EXPECT_EQ(popup->getInputText(), "Vorspeise");
+    popup->setInputText("Vorspeisen 'kalt'");
+    popup->tapEnter();
+    idle();
+    EXPECT_EQ(column(titles), "Vorspeisen 'kalt'/Vorspeisen 'kalt',Hauptgang/Hauptgang");
+
+    tap(320, 82 + 65 * 0.5f);
+    idle();
+    popup->tapClear();
+    popup->tapEnter();
+    idle();
+    EXPECT_EQ(column(titles), "Hauptgang/Hauptgang");
+    EXPECT_FALSE(popup->isShown());
+}
