@@ -2,14 +2,23 @@
 
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Builds into $3 (default build/); extra CMake settings follow.
 build_project() {
     local type="${1:-RelWithDebInfo}"
     local werror="${2:-OFF}"
-    cmake -S "$project_root" -B "$project_root/build" -DCMAKE_BUILD_TYPE="$type" -DDUNMO_WERROR="$werror" >/dev/null
-    cmake --build "$project_root/build" -j"$(nproc)"
+    local dir="${3:-$project_root/build}"
+    shift 3 2>/dev/null || shift $#
+    cmake -S "$project_root" -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DDUNMO_WERROR="$werror" "$@" >/dev/null
+    cmake --build "$dir" -j"$(build_jobs)"
 }
 
-# Prints a loopback port nobody listens on, starting from $1.
+# Parallel jobs for building and testing: $DUNMO_JOBS, else the machine's processors.
+build_jobs() {
+    echo "${DUNMO_JOBS:-$(nproc)}"
+}
+
+# Prints a loopback port nobody listens on, starting from $1: a closed address for a test. The
+# private servers choose their own ports (scripts/db-server start without a port).
 free_port() {
     local port="${1:-33100}"
     while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     AppDelegate::Options options;
     std::string error;
     if (!AppDelegate::parseOptions(args, options, error)) {
-        std::fprintf(stderr, "dunmo-order: %s\n%s", error.c_str(), AppDelegate::usage().c_str());
+        // One line that says what is wrong; the options are one --help away.
+        std::fprintf(stderr, "dunmo-order: %s (see dunmo-order --help)\n", error.c_str());
         return 2;
     }
     if (options.help) {

@@ -10,7 +10,9 @@
 // white or dark glyphs on transparent. Sizes are in design units of the 640 x 1136 frame, which the
 // application scales by the screen's y factor.
 //
-// Shapes are drawn with SDL_RenderGeometry on a software renderer at four times the final size and
+// Every image is written at twice its design size, as "<name>@2x.png": the engine shows it at its design
+// size and the extra pixels keep it sharp up to the largest screens (a y factor of 1.7 at 1200 x 1920).
+// Shapes are drawn with SDL_RenderGeometry on a software renderer at four times the written size and
 // reduced afterwards, which gives smooth edges without a GPU.
 
 #include <SDL.h>
@@ -30,6 +32,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr int kSupersample = 4;
+// Written pixels per design unit.
+constexpr int kDensity = 2;
+// Drawing units (design units) to supersampled pixels.
+constexpr float kToBuffer = float(kSupersample * kDensity);
 
 struct Rgba {
     Uint8 r = 0, g = 0, b = 0, a = 255;
@@ -49,12 +55,13 @@ struct Pt {
 
 std::string gFontDir;
 
-// A drawing surface in final-pixel coordinates (y grows downwards). It accumulates premultiplied colour:
-// SDL's blend rule dst = src * a + dst * (1 - a) applied to a buffer that starts fully transparent is
-// exactly "source over" in premultiplied form, which the reduction in save() undoes.
+// A drawing surface in design units (y grows downwards), kDensity written pixels each. It accumulates
+// premultiplied colour: SDL's blend rule dst = src * a + dst * (1 - a) applied to a buffer that starts fully
+// transparent is exactly "source over" in premultiplied form, which the reduction in save() undoes.
 class Canvas {
 public:
-    Canvas(int width, int height) : w_(width), h_(height) {
+    Canvas(int width, int height)
+        : w_(width * kDensity), h_(height * kDensity), designW_(width), designH_(height) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_ * kSupersample, h_ * kSupersample, 32,
                                                   SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -69,15 +76,15 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    int width() const { return w_; }
-    int height() const { return h_; }
+    int width() const { return designW_; }
+    int height() const { return designH_; }
 
     // Paints with the given colour; a fully transparent colour punches a hole instead of doing nothing.
     void triangles(const std::vector<Pt>& pts, Rgba c) {
         std::vector<SDL_Vertex> v;
         v.reserve(pts.size());
         for (const Pt& p : pts) {
-            v.push_back(SDL_Vertex{SDL_FPoint{p.x * kSupersample, p.y * kSupersample},
+            v.push_back(SDL_Vertex{SDL_FPoint{p.x * kToBuffer, p.y * kToBuffer},
                                    SDL_Color{c.r, c.g, c.b, c.a}, SDL_FPoint{0, 0}});
         }
         SDL_SetRenderDrawBlendMode(renderer_, c.a == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -178,7 +185,7 @@ public:
 
     // Text centred on (cx, cy); the font is one of the application's four.
     void text(const std::string& utf8, const std::string& font, float size, float cx, float cy, Rgba c) {
-        TTF_Font* f = TTF_OpenFont((gFontDir + "/" + font).c_str(), static_cast<int>(size * kSupersample));
+        TTF_Font* f = TTF_OpenFont((gFontDir + "/" + font).c_str(), static_cast<int>(size * kToBuffer));
         if (f == nullptr) {
             std::fprintf(stderr, "make_images: cannot open font %s: %s\n", font.c_str(), TTF_GetError());
             return;
@@ -191,7 +198,7 @@ public:
             int minY = 0, maxY = 0, ascent = TTF_FontAscent(f);
             inkRows(utf8, f, minY, maxY);
             const float inkMid = ascent - (minY + maxY) / 2.0f;
-            const SDL_FRect dst{cx * kSupersample - glyphs->w / 2.0f, cy * kSupersample - inkMid,
+            const SDL_FRect dst{cx * kToBuffer - glyphs->w / 2.0f, cy * kToBuffer - inkMid,
                                 static_cast<float>(glyphs->w), static_cast<float>(glyphs->h)};
             SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
             SDL_DestroyTexture(tex);
@@ -260,8 +267,10 @@ private:
         }
     }
 
-    int w_;
+    int w_; // written pixels
     int h_;
+    int designW_;
+    int designH_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };
@@ -604,8 +613,12 @@ std::filesystem::path gImages;
 int gWritten = 0;
 int gFailed = 0;
 
+// `rel` is the name the application asks for; the file carries the density in its name.
 void write(Canvas& c, const std::string& rel) {
-    if (c.save(gImages / rel)) {
+    std::filesystem::path path = gImages / rel;
+    path.replace_filename(path.stem().string() + "@" + std::to_string(kDensity) + "x" +
+                          path.extension().string());
+    if (c.save(path)) {
         ++gWritten;
     } else {
         ++gFailed;

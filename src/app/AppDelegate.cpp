@@ -15,8 +15,12 @@
 
 #include <SDL.h>
 
+#include "core/MainThreadQueue.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <termios.h>
@@ -33,7 +37,9 @@ std::string AppDelegate::usage() {
            "  --profile DIR       folder of the tablet's stored settings\n"
            "  --assets DIR        folder of the images, fonts, sounds and language files\n"
            "  --config FILE       installation settings read over the shipped defaults\n"
-           "  --server ADDRESS    connect to this database server for this run only\n"
+           "  --server HOST[:PORT]\n"
+           "                      connect to this database server for this run only (an IPv6\n"
+           "                      address in brackets: [::1]:3307); PORT overrides the settings\n"
            "  --set-service-code  read the settings service code from standard input, store its\n"
            "                      digest in the user's settings file and exit (an empty line\n"
            "                      removes the code)\n"
@@ -41,17 +47,30 @@ std::string AppDelegate::usage() {
            "  --help              show this text\n";
 }
 
-static bool parseSize(const std::string& text, int& w, int& h) {
-    int a = 0;
-    int b = 0;
-    char x = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X') || a <= 0 ||
-        b <= 0 || a > 8192 || b > 8192) {
+// WIDTHxHEIGHT in pixels, each from 1 to kMaxSide; false with `error` saying what is wrong.
+static bool parseSize(const std::string& text, int& w, int& h, std::string& error) {
+    constexpr long kMaxSide = 8192;
+    std::size_t x = text.find_first_of("xX");
+    auto digits = [](const std::string& part) {
+        return !part.empty() && part.size() <= 9 && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (x == std::string::npos || !digits(text.substr(0, x)) || !digits(text.substr(x + 1))) {
+        error = "--size wants WIDTHxHEIGHT in pixels, for example 640x1136, not \"" + text + "\"";
         return false;
     }
-    w = a;
-    h = b;
+    long a = std::stol(text.substr(0, x));
+    long b = std::stol(text.substr(x + 1));
+    if (a == 0 || b == 0) {
+        error = "--size " + text + " has no area: width and height must be at least 1";
+        return false;
+    }
+    if (a > kMaxSide || b > kMaxSide) {
+        error = "--size " + text + " is too large: at most " + std::to_string(kMaxSide) + " x " +
+                std::to_string(kMaxSide) + " pixels";
+        return false;
+    }
+    w = int(a);
+    h = int(b);
     return true;
 }
 
@@ -75,8 +94,7 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
             if (!value(s)) {
                 return false;
             }
-            if (!parseSize(s, options.width, options.height)) {
-                error = "--size wants WIDTHxHEIGHT, for example 640x1136, not \"" + s + "\"";
+            if (!parseSize(s, options.width, options.height, error)) {
                 return false;
             }
         } else if (a == "--script") {
@@ -118,7 +136,42 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
             return false;
         }
     }
+    for (const auto& [name, path] : {std::pair<const char*, const std::string*>{"--script", &options.script},
+                                     {"--shots", &options.shots},
+                                     {"--profile", &options.profile},
+                                     {"--assets", &options.assets},
+                                     {"--config", &options.config}}) {
+        if (path->empty() && std::find(args.begin(), args.end(), name) != args.end()) {
+            error = std::string(name) + " needs a path, not an empty text";
+            return false;
+        }
+    }
     return true;
+}
+
+std::string AppDelegate::checkPaths(const Options& options) {
+    std::error_code ignored;
+    namespace fs = std::filesystem;
+    if (!options.assets.empty()) {
+        if (!fs::is_directory(options.assets, ignored)) {
+            return "--assets " + options.assets + " is not a folder";
+        }
+        if (!fs::is_regular_file(fs::path(options.assets) / LanguageManager::kDefaultPath, ignored)) {
+            return "--assets " + options.assets + " is not an asset folder: it has no " +
+                   LanguageManager::kDefaultPath;
+        }
+    }
+    if (!options.config.empty() && fs::is_directory(options.config, ignored)) {
+        return "--config " + options.config + " is a folder, not a settings file";
+    }
+    if (!options.script.empty() && !fs::is_regular_file(options.script, ignored)) {
+        return "--script " + options.script + " is not a readable file";
+    }
+    if (!options.profile.empty() && fs::exists(options.profile, ignored) &&
+        !fs::is_directory(options.profile, ignored)) {
+        return "--profile " + options.profile + " is a file, not a folder";
+    }
+    return "";
 }
 
 std::string AppDelegate::shippedSettingsPath() {
@@ -135,11 +188,70 @@ std::string AppDelegate::shippedSettingsPath() {
     return DUNMO_SOURCE_CONFIG "/dunmo-order.conf";
 }
 
+namespace {
+
+// The text of the popup the bridge put up last, to know whether it is still the one on screen.
+std::string& bridgePopupMessage() {
+    static std::string message;
+    return message;
+}
+
+// Runs `fn` once a screen is running (the first scene starts with the first frame).
+void whenAScreenRuns(std::function<void()> fn, int triesLeft = 30) {
+    MainThreadQueue::instance().post([fn = std::move(fn), triesLeft]() mutable {
+        if (Director::getInstance().getRunningScene() || triesLeft <= 0) {
+            fn();
+        } else {
+            whenAScreenRuns(std::move(fn), triesLeft - 1);
+        }
+    });
+}
+
+// The settings of this tablet cannot be saved: the waiter hears it once per run.
+void reportProfileNotWritable(const std::string& directory) {
+    static bool told = false;
+    if (told) {
+        return;
+    }
+    told = true;
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                 "The profile folder %s cannot be written; settings will be lost.", directory.c_str());
+    whenAScreenRuns([directory] {
+        std::string text = LanguageManager::getStringForKey("error_profile_not_writable");
+        std::size_t slot = text.find("%s");
+        if (slot != std::string::npos) {
+            text.replace(slot, 2, directory);
+        }
+        OAPopup::show(LanguageManager::getStringForKey("error_title"), text);
+    });
+}
+
+} // namespace
+
 void AppDelegate::installDatabaseHooks() {
     DatabaseUtils::setTextLookup(
         [](const std::string& key) { return LanguageManager::getInstance()->getStringForKey(key); });
-    DatabaseUtils::setFailurePresenter(
-        [](const std::string& title, const std::string& message) { OAPopup::show(title, message); });
+    DatabaseUtils::setFailurePresenter([](const std::string& title, const std::string& message) {
+        std::string shown = message + " " + LanguageManager::getStringForKey("text_tap_to_close");
+        bridgePopupMessage() = shown;
+        OAPopup::show(title, shown);
+    });
+    DatabaseUtils::setFailureViewHooks(
+        [] {
+            OAPopup* popup = OAPopup::getInstance();
+            return popup->isShowing() && !popup->isOptionsMode() &&
+                   popup->getMessageLabel()->getString() == bridgePopupMessage();
+        },
+        [] {
+            // Closed as a tap would close it, without the click.
+            OAPopup* popup = OAPopup::getInstance();
+            std::function<void()> then = std::move(popup->dismissCallback);
+            popup->dismissCallback = nullptr;
+            OAPopup::hide();
+            if (then) {
+                then();
+            }
+        });
     DatabaseUtils::setServerAddressProvider([] { return DataManager::getInstance()->selectedIP; });
     // The automation driver's "settle" waits for answers still on their way.
     static bool probeAdded = false;
@@ -196,6 +308,11 @@ int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::o
 }
 
 int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
+    std::string error = checkPaths(options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
+        return 2;
+    }
     if (options.headless) {
         // Headless runs never open a sound device.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -203,21 +320,31 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     if (!options.assets.empty()) {
         FileUtils::instance().setAssetsRoot(options.assets);
     }
-    if (!options.profile.empty()) {
-        KeyValueStore::instance().setProfileDirectory(options.profile);
-    }
-    InstallationSettings& settings = InstallationSettings::instance();
-    std::string error;
-    if (!settings.loadStandardFiles(shippedSettingsPath(), &error)) {
+    if (!LanguageManager::checkEnglish(&error)) {
         std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
         return 2;
     }
-    if (!options.config.empty() &&
-        !settings.loadFile(options.config, InstallationSettings::Presence::Required, &error)) {
+    KeyValueStore& store = KeyValueStore::instance();
+    if (!options.profile.empty()) {
+        store.setProfileDirectory(options.profile);
+    }
+    store.setSaveFailureListener(reportProfileNotWritable);
+    if (!store.canWrite()) {
+        reportProfileNotWritable(store.profileDirectory());
+    }
+    InstallationSettings& settings = InstallationSettings::instance();
+    bool loaded = settings.loadStandardFiles(shippedSettingsPath(), &error) &&
+                  (options.config.empty() ||
+                   settings.loadFile(options.config, InstallationSettings::Presence::Required, &error));
+    for (const std::string& warning : settings.takeWarnings()) {
+        std::fprintf(stderr, "dunmo-order: %s\n", warning.c_str());
+    }
+    if (!loaded) {
         std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
         return 2;
     }
     if (!options.server.empty()) {
+        // HOST[:PORT] as checked above; the bridge splits off the port when it connects.
         settings.set("server", options.server);
     }
     if (!settings.get("service_code").empty()) {

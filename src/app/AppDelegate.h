@@ -34,6 +34,9 @@ public:
     // Reads the options; false with `error` set when they are wrong.
     static bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
     static std::string usage();
+    // The first path option that names the wrong kind of thing (an --assets folder without the
+    // language files, a --config folder, a missing --script, a --profile file); empty when fine.
+    static std::string checkPaths(const Options& options);
 
     // --set-service-code: reads the code from the first line of `in` (never from the command
     // line, where other users of the machine could read it), writes its salted digest into the

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
+#include "ui/Theme.h"
 
 using namespace engine;
 
@@ -73,6 +74,74 @@ RefPtr<ImageButton> BaseViewController::makeButton(const std::string& image, std
     button->addTouchEventListener(
         [this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
     return button;
+}
+
+LayerColor* BaseViewController::addTopBar(Color3B colour) {
+    const Size visible = Director::getInstance().getVisibleSize();
+    auto bar = LayerColor::create(Color4B(colour, 255), visible.width, dy(theme::TopBarHeight));
+    bar->setPosition(0, visible.height - dy(theme::TopBarHeight));
+    addChild(bar, 2);
+    return bar.get();
+}
+
+LayerColor* BaseViewController::addBottomBar(Color3B colour) {
+    const Size visible = Director::getInstance().getVisibleSize();
+    auto bar = LayerColor::create(Color4B(colour, 255), visible.width, dy(theme::BottomBarHeight));
+    addChild(bar, 2);
+    return bar.get();
+}
+
+RefPtr<Label> BaseViewController::addBarTitle(Node* bar, const std::string& text, const char* font,
+                                              float designSize, Color3B colour) {
+    const Size size = bar->getContentSize();
+    auto label = Label::createWithTTF(text, font, dy(designSize), Size(size.width - dx(40), size.height),
+                                      TextHAlignment::Center, TextVAlignment::Center);
+    label->setOverflow(LabelOverflow::Shrink);
+    label->setColor(colour);
+    label->setPosition(size.width / 2, size.height / 2);
+    bar->addChild(label);
+    return label;
+}
+
+BaseViewController::BarButton BaseViewController::addBarButton(Node* bar, const std::string& icon,
+                                                               const std::string& caption, float designX,
+                                                               std::function<void()> action,
+                                                               Color3B captionColour) {
+    constexpr float kButtonY = 66;
+    constexpr float kCaptionSize = 21;
+    BarButton made;
+    made.button = makeButton(icon, std::move(action));
+    if (!made.button) {
+        return made;
+    }
+    made.button->setScale(designScale.y);
+    made.button->setPosition(dx(designX), dy(kButtonY));
+    bar->addChild(made.button);
+    made.caption = Label::createWithTTF(caption, theme::FontCond, dy(kCaptionSize));
+    made.caption->setColor(captionColour);
+    made.caption->setAnchorPoint({0.5f, 1});
+    made.caption->setPosition(dx(designX), dy(kButtonY) - made.button->getContentSize().height *
+                                                              made.button->getScaleY() / 2);
+    bar->addChild(made.caption);
+    return made;
+}
+
+void BaseViewController::BarButton::setOffered(bool offered, bool animated) {
+    const uint8_t opacity = offered ? 255 : 0;
+    for (Node* node : {static_cast<Node*>(button.get()), static_cast<Node*>(caption.get())}) {
+        if (!node) {
+            continue;
+        }
+        node->stopAllActions();
+        if (animated) {
+            node->runAction(FadeTo::create(theme::SlideSeconds, opacity));
+        } else {
+            node->setOpacity(opacity);
+        }
+    }
+    if (button) {
+        button->setEnabled(offered);
+    }
 }
 
 bool BaseViewController::isSignedIn() const {

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseUtils.h"
 #include "engine/ImageButton.h"
+#include "engine/Label.h"
 #include "engine/Scene.h"
 
 #include <functional>
@@ -118,6 +119,24 @@ protected:
     // An image button whose completed taps run `action` (through touchEventButton).
     engine::RefPtr<engine::ImageButton> makeButton(const std::string& image, std::function<void()> action,
                                                    const std::string& pressed = "");
+
+    // The bars every screen has, in the design frame: a top bar of 98 across the top and a bottom
+    // bar of 112 across the bottom (z-order 2), and buttons with their caption under them on a
+    // bar, centred at design x on the bar's middle line of buttons (y 66).
+    struct BarButton {
+        engine::RefPtr<engine::ImageButton> button;
+        engine::RefPtr<engine::Label> caption;
+        // Shows or hides both, at once or with the sheets' fade; a hidden button takes no taps.
+        void setOffered(bool offered, bool animated);
+    };
+    engine::LayerColor* addTopBar(engine::Color3B colour);
+    engine::LayerColor* addBottomBar(engine::Color3B colour);
+    // A title centred in a bar, shrinking to fit the bar's width less 20 on each side.
+    engine::RefPtr<engine::Label> addBarTitle(engine::Node* bar, const std::string& text, const char* font,
+                                              float designSize, engine::Color3B colour);
+    BarButton addBarButton(engine::Node* bar, const std::string& icon, const std::string& caption,
+                           float designX, std::function<void()> action,
+                           engine::Color3B captionColour = engine::Color3B::WHITE);
 
     bool firstEntry = true;
     DesignScale designScale;

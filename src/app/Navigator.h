@@ -8,6 +8,7 @@
 
 #include "objects/CustomerObject.h"
 #include "objects/DishObject.h"
+#include "objects/OrderSequenceObject.h"
 #include "objects/ReceiptObject.h"
 #include "objects/TableObject.h"
 
@@ -47,6 +48,10 @@ public:
     // A dish that is not on the menu, for `table`'s guest position `guest`; `lineCount` is the
     // number of lines the order screen shows.
     virtual bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) { return false; }
+    // Spices and extras for one line, or kitchen notes for lines not yet sent.
+    virtual bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
+        return false;
+    }
     virtual bool openReceipts() { return false; }
     // The lines of one of the day's receipts, from the receipts list.
     virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }
@@ -58,7 +63,13 @@ public:
     // table permissions.
     virtual bool openMenuManager() { return false; }
     virtual bool openCourseTitlesManager() { return false; }
-    virtual bool openPermissions() { return false; }
+    virtual bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) { return false; }
+    // From the course titles: the form for a new title (no title) or for `title`.
+    virtual bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) {
+        return false;
+    }
+    // From the permissions: the five voucher or restaurant-check face values.
+    virtual bool openVoucherValues(ENUM_GUTSCHEIN_TYPE type) { return false; }
 
     // --- Going back ---
     // Closes the running screen.

@@ -19,3 +19,30 @@ enum ENUM_SELECT_TABLE_TYPE {
     ENUM_SELECT_TABLE_TYPE_MERGE_FROM = 4,
     ENUM_SELECT_TABLE_TYPE_MERGE_TO = 5,
 };
+
+// What the notes and spices screen attaches to order lines.
+enum ENUM_DISPLAY_TYPE {
+    DISPLAY_TYPE_SPICE = 0,
+    DISPLAY_TYPE_NOTE = 1,
+};
+
+// Who opened the options and permissions: a user found by the code typed at the sign-in (the
+// permissions shown follow that user's rights), or the holder of the service code (everything
+// is shown, and the permission rows say that no user is signed in).
+enum ENUM_GENERAL_MANAGER_ACCESS {
+    ENUM_GENERAL_MANAGER_ACCESS_USER = 0,
+    ENUM_GENERAL_MANAGER_ACCESS_SERVICE_CODE = 1,
+};
+
+// Which five face values the voucher values screen edits.
+enum ENUM_GUTSCHEIN_TYPE {
+    GUTSCHEIN_VOUCHER = 0,
+    GUTSCHEIN_RESTAURANT_CHECK = 1,
+};
+
+// What the course titles manager shows: the list, or the form for a new or an existing title.
+enum ENUM_ORDER_SEQUENCE_TYPE {
+    ORDER_SEQUENCE_LIST = 0,
+    ORDER_SEQUENCE_NEW = 1,
+    ORDER_SEQUENCE_EDIT = 2,
+};

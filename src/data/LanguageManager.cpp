@@ -28,6 +28,53 @@ std::string& loadedPath() {
     return path;
 }
 
+// English, for the keys the chosen language lacks; null when it is the chosen one or broken.
+rapidjson::Document& englishDocument() {
+    static rapidjson::Document doc;
+    return doc;
+}
+
+// Parses an asset file into `doc`; false with `why` set when it cannot be read or is not
+// valid JSON (the byte offset of the fault is part of `why`).
+bool parseFile(const std::string& path, rapidjson::Document& doc, std::string& why) {
+    std::optional<std::string> text = engine::FileUtils::instance().readText(path);
+    if (!text) {
+        why = "could not be read";
+        doc.SetNull();
+        return false;
+    }
+    rapidjson::Document parsed;
+    parsed.Parse(text->data(), text->size());
+    if (parsed.HasParseError()) {
+        std::string reason = rapidjson::GetParseError_En(parsed.GetParseError());
+        if (!reason.empty() && reason.back() == '.') {
+            reason.pop_back();
+        }
+        why = "is not valid JSON (" + reason + " at byte " + std::to_string(parsed.GetErrorOffset()) + ")";
+        doc.SetNull();
+        return false;
+    }
+    doc.Swap(parsed);
+    return true;
+}
+
+const rapidjson::Value* findText(const rapidjson::Document& doc, const std::string& key) {
+    if (!doc.IsObject()) {
+        return nullptr;
+    }
+    auto member = doc.FindMember(rapidjson::Value(rapidjson::StringRef(key.data(), key.size())));
+    return member == doc.MemberEnd() ? nullptr : &member->value;
+}
+
+// Logs a key a language file has no text for, once per file and key.
+void reportMissingOnce(const std::string& key, const char* what) {
+    static std::set<std::string> reported;
+    if (reported.insert(loadedPath() + "\n" + key).second) {
+        SDL_Log("The language file \"%s\" has no text for \"%s\" (%s).", loadedPath().c_str(), key.c_str(),
+                what);
+    }
+}
+
 struct Offered {
     const char* code;
     const char* name;
@@ -72,25 +119,18 @@ void LanguageManager::preload() {
 
     rapidjson::Document& doc = document();
     loadedPath() = path;
-    std::optional<std::string> text = files.readText(path);
-    if (!text) {
-        SDL_Log("The language file \"%s\" could not be read; texts show %s.", path.c_str(), kParseError);
-        doc.SetNull();
-    } else {
-        rapidjson::Document parsed;
-        parsed.Parse(text->data(), text->size());
-        if (parsed.HasParseError()) {
-            SDL_Log("The language file \"%s\" is not valid JSON (%s at byte %zu); texts show %s.",
-                    path.c_str(), rapidjson::GetParseError_En(parsed.GetParseError()),
-                    parsed.GetErrorOffset(), kParseError);
-            doc.SetNull();
-        } else {
-            if (!parsed.IsObject()) {
-                SDL_Log("The language file \"%s\" is not a JSON object of texts; texts show %s.",
-                        path.c_str(), kParseError);
-            }
-            doc.Swap(parsed);
-        }
+    std::string why;
+    if (!parseFile(path, doc, why)) {
+        SDL_Log("The language file \"%s\" %s; texts show %s.", path.c_str(), why.c_str(), kParseError);
+    } else if (!doc.IsObject()) {
+        SDL_Log("The language file \"%s\" is not a JSON object of texts; texts show %s.", path.c_str(),
+                kParseError);
+    }
+    rapidjson::Document& english = englishDocument();
+    english.SetNull();
+    if (path != kDefaultPath && !parseFile(kDefaultPath, english, why)) {
+        SDL_Log("The English language file \"%s\" %s; missing texts have no fallback.", kDefaultPath,
+                why.c_str());
     }
     LocalizedText::setLookup([](const std::string& key) { return getStringForKey(key); });
 }
@@ -104,20 +144,36 @@ std::string LanguageManager::getStringForKey(const std::string& key) {
     if (!doc.IsObject()) {
         return kParseError;
     }
-    auto member = doc.FindMember(rapidjson::Value(rapidjson::StringRef(key.data(), key.size())));
-    if (member == doc.MemberEnd()) {
-        return kInvalidKey;
+    const rapidjson::Value* value = findText(doc, key);
+    if (value && value->IsString()) {
+        return std::string(value->GetString(), value->GetStringLength());
     }
-    if (!member->value.IsString()) {
-        // A number or a list where a text belongs: the key has no text in this file.
-        static std::set<std::string> reported;
-        if (reported.insert(loadedPath() + "\n" + key).second) {
-            SDL_Log("The language file \"%s\" has no text for \"%s\" (its value is not a string).",
-                    loadedPath().c_str(), key.c_str());
+    // A key the file lacks, or a number or a list where a text belongs: the English text.
+    reportMissingOnce(key, value ? "its value is not a string" : "the key is missing");
+    const rapidjson::Value* english = findText(englishDocument(), key);
+    if (english && english->IsString()) {
+        return std::string(english->GetString(), english->GetStringLength());
+    }
+    return kInvalidKey;
+}
+
+bool LanguageManager::checkEnglish(std::string* error) {
+    rapidjson::Document doc;
+    std::string why;
+    if (!parseFile(kDefaultPath, doc, why)) {
+        if (error) {
+            *error = "the English language file " + FileUtils::instance().fullPath(kDefaultPath) + " " + why;
         }
-        return kInvalidKey;
+        return false;
     }
-    return std::string(member->value.GetString(), member->value.GetStringLength());
+    if (!doc.IsObject()) {
+        if (error) {
+            *error = "the English language file " + FileUtils::instance().fullPath(kDefaultPath) +
+                     " is not a JSON object of texts";
+        }
+        return false;
+    }
+    return true;
 }
 
 void LanguageManager::setLanguageObject(const LanguageObject* language) {

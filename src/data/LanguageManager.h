@@ -11,8 +11,8 @@
 // The choice is kept on the tablet under kLanguagePathKey. A missing or malformed file never
 // stops the application: a stored choice whose file is missing falls back to English, a file
 // that cannot be read or is not a JSON object makes every lookup answer kParseError, and a
-// key the file lacks answers kInvalidKey (there is no per-key fallback to English). The log
-// names the file that was wrong.
+// key the file lacks (or whose value is not a text) answers the English text, kInvalidKey when
+// English has none either; the log names the file and the key, once per key.
 class LanguageManager : public engine::Ref {
 public:
     static constexpr const char* kLanguagePathKey = "CODER_LANGUAGE_MANAGER_FILE_PATH";
@@ -32,6 +32,9 @@ public:
     // The text of `key` in the loaded language (see the class comment for the fallbacks); the
     // first lookup loads the language when nothing has loaded it yet.
     static std::string getStringForKey(const std::string& key);
+    // Whether the English file, the fallback of every language, can be read and is a JSON
+    // object; false with `error` naming the file and the byte offset of the fault.
+    static bool checkEnglish(std::string* error);
     // Stores the language's file path ("files/<code>.json"), flushes and reloads. Null is
     // ignored. Texts already on screen change when they are fetched again.
     static void setLanguageObject(const LanguageObject* language);

@@ -39,6 +39,16 @@ struct BridgeState {
     DatabaseUtilsDelegate* requestDelegate = nullptr;
 
     DatabaseUtils::FailurePresenter presenter;
+    DatabaseUtils::FailureShowing failureShowing;
+    DatabaseUtils::FailureCloser failureCloser;
+    // The text of the popup shown last, and whether it was about reaching the server.
+    std::string shownTitle;
+    std::string shownBody;
+    bool shownAboutConnection = false;
+    // The waiter has been told that the server cannot be reached (with this code), and it has
+    // not answered since.
+    bool outageReported = false;
+    int outageCode = 0;
     DatabaseUtils::TextLookup textLookup;
     DatabaseUtils::ServerAddressProvider serverAddress;
 };
@@ -130,6 +140,12 @@ void DatabaseUtils::reset() {
     setExecutor(nullptr);
     BridgeState& bridge = state();
     bridge.presenter = nullptr;
+    bridge.failureShowing = nullptr;
+    bridge.failureCloser = nullptr;
+    bridge.shownTitle.clear();
+    bridge.shownBody.clear();
+    bridge.shownAboutConnection = false;
+    bridge.outageReported = false;
     bridge.textLookup = nullptr;
     bridge.serverAddress = nullptr;
     bridge.requestDelegate = nullptr;
@@ -141,6 +157,11 @@ void DatabaseUtils::reset() {
 
 void DatabaseUtils::setFailurePresenter(FailurePresenter presenter) {
     state().presenter = std::move(presenter);
+}
+
+void DatabaseUtils::setFailureViewHooks(FailureShowing showing, FailureCloser closer) {
+    state().failureShowing = std::move(showing);
+    state().failureCloser = std::move(closer);
 }
 
 void DatabaseUtils::setTextLookup(TextLookup lookup) {
@@ -206,6 +227,7 @@ void DatabaseUtils::connectDatabase() {
     parameters.username = username;
     parameters.password = settings.password();
     parameters.connectTimeoutSeconds = settings.connectTimeoutSeconds();
+    parameters.readWriteTimeoutSeconds = settings.readWriteTimeoutSeconds();
 
     bridge.connectInFlight = true;
     bridge.lastConnectId = ++bridge.lastRequestId;
@@ -280,6 +302,7 @@ void DatabaseUtils::onFinishConnectingDatabase() {
     BridgeState& bridge = state();
     isConnecting = true;
     bridge.connectInFlight = false;
+    noteServerAnswered();
     if (isQuerying) {
         // The connect was for the waiting request: send it; the delegate hears only its answer.
         if (bridge.requestWaiting) {
@@ -322,6 +345,7 @@ void DatabaseUtils::onFailClosingConnection(int code, const std::string& message
 
 void DatabaseUtils::onFinishExecutingQuery(const engine::Rows& rows) {
     isQuerying = false;
+    noteServerAnswered();
     // A screen that did not ask (the asker has left) never receives the rows.
     if (delegate && delegate == state().requestDelegate) {
         delegate->onFinishExecutingQueryCallback(rows);
@@ -374,7 +398,26 @@ std::string DatabaseUtils::errorTextKey(int code) {
     return "";
 }
 
+bool DatabaseUtils::isConnectionFailure(int code) {
+    using executor::ExecutorCode;
+    return code == executor::toInt(ExecutorCode::ServerUnreachable) ||
+           code == executor::toInt(ExecutorCode::DatabaseRefused);
+}
+
+void DatabaseUtils::noteServerAnswered() {
+    BridgeState& bridge = state();
+    bridge.outageReported = false;
+    if (bridge.shownAboutConnection) {
+        bridge.shownAboutConnection = false;
+        // Only the popup the bridge put up closes; one a screen showed since stays.
+        if (bridge.failureShowing && bridge.failureCloser && bridge.failureShowing()) {
+            bridge.failureCloser();
+        }
+    }
+}
+
 void DatabaseUtils::showErrorPopup(int code, const std::string& message) {
+    BridgeState& bridge = state();
     std::string key = errorTextKey(code);
     std::string title = key.empty() ? std::to_string(code) : text("error_title");
     std::string body = key.empty() ? message : text(key);
@@ -382,10 +425,24 @@ void DatabaseUtils::showErrorPopup(int code, const std::string& message) {
     if (!key.empty() && !message.empty()) {
         std::fprintf(stderr, "database: %d: %s\n", code, message.c_str());
     }
-    const auto& presenter = state().presenter;
-    if (presenter) {
-        presenter(title, body);
-    } else {
-        std::fprintf(stderr, "database: %s: %s\n", title.c_str(), body.c_str());
+    const bool stillOpen = bridge.failureShowing && bridge.failureShowing();
+    // A failure to reach the server while it has not answered since the waiter was told is the
+    // same outage (the refresh of a screen, a lost link): telling again helps nobody.
+    const bool sameOutage = bridge.outageReported && code == bridge.outageCode;
+    if (sameOutage || (stillOpen && title == bridge.shownTitle && body == bridge.shownBody)) {
+        std::fprintf(stderr, "database: not shown again: %s: %s\n", title.c_str(), body.c_str());
+        return;
     }
+    if (!bridge.presenter) {
+        std::fprintf(stderr, "database: %s: %s\n", title.c_str(), body.c_str());
+        return;
+    }
+    bridge.shownTitle = title;
+    bridge.shownBody = body;
+    bridge.shownAboutConnection = isConnectionFailure(code);
+    if (bridge.shownAboutConnection) {
+        bridge.outageReported = true;
+        bridge.outageCode = code;
+    }
+    bridge.presenter(title, body);
 }

@@ -55,6 +55,9 @@ public:
     using FailurePresenter = std::function<void(const std::string& title, const std::string& message)>;
     using TextLookup = std::function<std::string(const std::string& key)>;
     using ServerAddressProvider = std::function<std::string()>;
+    // Whether the popup the presenter showed last is still on screen, and how to close it.
+    using FailureShowing = std::function<bool()>;
+    using FailureCloser = std::function<void()>;
 
     // --- State (read by screens and tests; written by the bridge) ---
     // The single listener; set by a screen before each request, cleared when it leaves.
@@ -106,13 +109,21 @@ public:
     static void onFailExecutingQuery(int code, const std::string& message);
 
     // The error popup: a localized text for the known codes, otherwise the code as title and
-    // the executor's message as text.
+    // the executor's message as text. While the server cannot be reached, the waiter is told
+    // once: a popup with the same text still open is not shown again, and a failure to reach
+    // the server (code 1005 or 1006) is not shown again with the same code until a request or
+    // connect has succeeded, even when the waiter closed the first popup.
     static void showErrorPopup(int code, const std::string& message);
+    // True for the codes that mean the server or its database could not be reached.
+    static bool isConnectionFailure(int code);
     // The text key of a known failure code; empty for any other code.
     static std::string errorTextKey(int code);
 
     // --- Hooks installed by the layers above ---
     static void setFailurePresenter(FailurePresenter presenter);
+    // Lets the bridge see whether its last popup is still open and close it: a popup about the
+    // connection closes itself once a later connect or request succeeds.
+    static void setFailureViewHooks(FailureShowing showing, FailureCloser closer);
     // Localized text of a key; the key itself when none is installed.
     static void setTextLookup(TextLookup lookup);
     // The selected server address of the tablet's settings.
@@ -127,4 +138,6 @@ private:
     class ExecutorListener;
     static executor::SqlExecutor* ensureExecutor();
     static void sendWaitingRequest();
+    // A connect or request succeeded: the server is back.
+    static void noteServerAnswered();
 };

@@ -101,6 +101,19 @@ std::string keyOfLine(const std::string& line) {
     return equals == std::string::npos ? "" : trim(text.substr(0, equals));
 }
 
+// The keys a settings file may set; "server" is set from the command line only.
+bool isKnownKey(const std::string& key) {
+    static const char* const known[] = {"port",         "database",        "username",
+                                        "password",     "connect_timeout", "read_write_timeout",
+                                        "service_code", kDigestKey};
+    for (const char* k : known) {
+        if (key == k) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 InstallationSettings& InstallationSettings::instance() {
@@ -109,6 +122,13 @@ InstallationSettings& InstallationSettings::instance() {
 }
 
 bool InstallationSettings::loadFile(const std::string& path, Presence presence, std::string* error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        if (error) {
+            *error = "the settings file " + path + " is a folder, not a file";
+        }
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         if (presence == Presence::Optional) {
@@ -135,6 +155,12 @@ bool InstallationSettings::loadFile(const std::string& path, Presence presence, 
                 *error = path + ":" + std::to_string(number) + ": expected a line of the form key = value";
             }
             good = false;
+            continue;
+        }
+        if (!isKnownKey(key)) {
+            // A misspelt key would silently keep the default: say so, and keep going.
+            m_warnings.push_back(path + ":" + std::to_string(number) + ": unknown setting \"" + key +
+                                 "\", ignored");
             continue;
         }
         m_values[key] = trim(text.substr(equals + 1));
@@ -165,6 +191,13 @@ bool InstallationSettings::has(const std::string& key) const {
 
 void InstallationSettings::clear() {
     m_values.clear();
+    m_warnings.clear();
+}
+
+std::vector<std::string> InstallationSettings::takeWarnings() {
+    std::vector<std::string> taken;
+    taken.swap(m_warnings);
+    return taken;
 }
 
 int InstallationSettings::connectTimeoutSeconds() const {
@@ -173,6 +206,16 @@ int InstallationSettings::connectTimeoutSeconds() const {
     long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < 1 || value > 60) {
         return 4;
+    }
+    return static_cast<int>(value);
+}
+
+int InstallationSettings::readWriteTimeoutSeconds() const {
+    std::string text = get("read_write_timeout");
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 600) {
+        return 5;
     }
     return static_cast<int>(value);
 }

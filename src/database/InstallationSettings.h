@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Settings of this installation that the restaurant's administrator sets, not the waiter:
 // the database port, name, account and password, the connect timeout and the service code.
@@ -20,7 +21,9 @@ public:
 
     // Reads `path` over the current values. A missing file is fine when Optional. On a
     // malformed line or an unreadable required file, returns false with `error` set (the
-    // error names the file and line, never a value); values of good lines are kept.
+    // error names the file and line, never a value); values of good lines are kept. A folder
+    // is never a settings file. A line with a key no setting has is skipped and noted among the
+    // warnings with its file and line.
     bool loadFile(const std::string& path, Presence presence = Presence::Optional,
                   std::string* error = nullptr);
     // The shipped defaults (required), then systemFilePath() and userFilePath() (optional).
@@ -30,6 +33,8 @@ public:
     std::string get(const std::string& key, const std::string& fallback = "") const;
     bool has(const std::string& key) const;
     void clear();
+    // The notes about unknown keys gathered since the last call (or clear()).
+    std::vector<std::string> takeWarnings();
 
     std::string port() const { return get("port", "3306"); }
     std::string database() const { return get("database"); }
@@ -37,6 +42,9 @@ public:
     std::string password() const { return get("password"); }
     // Seconds a connection attempt may take; 4 when unset or not a number from 1 to 60.
     int connectTimeoutSeconds() const;
+    // Seconds a request waits for a server that stopped answering; 5 when unset or not a
+    // number from 1 to 600.
+    int readWriteTimeoutSeconds() const;
     // The address given with --server for this run; empty when none.
     std::string serverOverride() const { return get("server"); }
     // True only when a service code is configured and `typed` is that code. The typed text is
@@ -71,4 +79,5 @@ private:
     InstallationSettings() = default;
 
     std::map<std::string, std::string> m_values;
+    std::vector<std::string> m_warnings;
 };

@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace engine {
 
@@ -260,9 +261,9 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
                                                       : AutomationDriver::Clock::Real);
         std::string error;
         if (!driver.runFile(options.scriptPath, error)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", error.c_str());
-            fprintf(stderr, "%s\n", error.c_str());
-            exitCode = 1;
+            // Printed once, on the error stream (the log goes there too).
+            std::fprintf(stderr, "%s\n", error.c_str());
+            exitCode = driver.stopRequested() ? 130 : 1;
         }
     } else if (options.mode == DisplayMode::Headless) {
         // Nothing to drive: run the launch frames and stop.

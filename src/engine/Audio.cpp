@@ -5,14 +5,48 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace engine {
 
 namespace {
 
 constexpr int kChannels = 16;
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+// Whether this machine has anything that can play a sound: a sound server of the session or an
+// ALSA card. Without one, opening the device only makes the sound library print a page of
+// complaints. An explicit SDL_AUDIODRIVER is always tried.
+bool soundOutputLikely() {
+    if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver && *driver) {
+        return true;
+    }
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) {
+        return true;
+    }
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        std::string dir = runtime;
+        if (fileExists(dir + "/pulse/native") || fileExists(dir + "/pipewire-0")) {
+            return true;
+        }
+    }
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (!cards || !std::getline(cards, first)) {
+        return false;
+    }
+    return first.find("no soundcards") == std::string::npos;
+}
 
 } // namespace
 
@@ -33,6 +67,12 @@ bool Audio::ensureDevice() {
         return true;
     }
     if (m_state == DeviceState::Failed) {
+        return false;
+    }
+    if (!soundOutputLikely()) {
+        std::fprintf(stderr,
+                     "[audio] no sound card or sound server on this machine; sounds are off for this run\n");
+        m_state = DeviceState::Failed;
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,10 @@ namespace engine {
 static constexpr float kFrame = 1.f / 60.f;
 static constexpr float kDesignWidth = 640.f;
 static constexpr float kDesignHeight = 1136.f;
+// The longest wait or settle a script may ask for: an hour of clock.
+static constexpr double kLongestSeconds = 3600.0;
+// How long settle runs at most when the script names no limit.
+static constexpr double kSettleSeconds = 10.0;
 
 static std::map<std::string, AutomationDriver::CommandHandler>& extraCommands() {
     static std::map<std::string, AutomationDriver::CommandHandler> commands;
@@ -48,10 +53,15 @@ static std::vector<Label*> labelsInDrawOrder(Scene* scene) {
     return labels;
 }
 
-// A label counts as visible when it is in the running tree, not hidden, not fully
-// transparent, its centre is on screen and not cut away by a list or clipping node.
+// A label counts as visible when it is in the running tree, draws its text, is not hidden, not
+// fully transparent, its centre is on screen and not cut away by a list or clipping node.
 static bool labelIsShown(Label* label) {
     if (label->getString().empty() || !label->isVisibleInTree()) {
+        return false;
+    }
+    // A label whose text could not be rendered (no font) draws nothing.
+    label->updateContent();
+    if (label->getTextSize().width <= 0 || label->getTextSize().height <= 0) {
         return false;
     }
     // The opacity the label is drawn with: its own, times each ancestor's that passes it on.
@@ -100,8 +110,19 @@ std::vector<std::string> AutomationDriver::visibleTexts() {
     return texts;
 }
 
+bool AutomationDriver::stopRequested() {
+    // SDL turns Ctrl-C and SIGTERM into a quit event; a script run ends on it like any other run.
+    if (!m_stopped && SDL_WasInit(SDL_INIT_EVENTS) && SDL_QuitRequested()) {
+        m_stopped = true;
+    }
+    return m_stopped;
+}
+
 void AutomationDriver::step() {
     Director& director = Director::getInstance();
+    if (stopRequested()) {
+        return;
+    }
     if (m_clock == Clock::Real) {
         SDL_PumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -113,21 +134,21 @@ void AutomationDriver::step() {
     director.frame(kFrame);
 }
 
-void AutomationDriver::advance(float seconds) {
-    int frames = std::max(1, int(seconds / kFrame + 0.5f));
-    for (int i = 0; i < frames; ++i) {
+void AutomationDriver::advance(double seconds) {
+    long frames = std::max(1L, std::lround(seconds / kFrame));
+    for (long i = 0; i < frames && !m_stopped; ++i) {
         step();
     }
 }
 
-void AutomationDriver::settle() {
+void AutomationDriver::settle(double limitSeconds) {
     Director& director = Director::getInstance();
     auto started = std::chrono::steady_clock::now();
-    float clock = 0;
+    double clock = 0;
     step();
-    while ((director.isBusy() || ListView::anyListMoving()) && clock < 10.f) {
+    while ((director.isBusy() || ListView::anyListMoving()) && clock < limitSeconds && !m_stopped) {
         step();
-        float real = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+        double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         clock = std::max(clock + kFrame, real);
     }
     step();
@@ -200,6 +221,31 @@ static bool parseFloats(std::istringstream& in, std::vector<float>& values, std:
     return !(in >> rest);
 }
 
+// A duration of a wait or settle: a plain number of seconds from 0 to an hour that is 0 or at
+// least one frame long; false with `why` set for anything else (a word, "inf", "nan", a
+// negative or a huge number, a value shorter than a frame, trailing words).
+static bool parseDuration(const std::string& command, const std::string& argument, double& seconds,
+                          std::string& why) {
+    std::istringstream in(argument);
+    double value = 0;
+    std::string rest;
+    if (argument.empty() || !(in >> value) || (in >> rest) || !std::isfinite(value)) {
+        why = command + " needs a number of seconds, not \"" + argument + "\"";
+        return false;
+    }
+    if (value < 0 || value > kLongestSeconds) {
+        why = command + " takes from 0 to " + std::to_string(int(kLongestSeconds)) + " seconds, not " +
+              argument;
+        return false;
+    }
+    if (value > 0 && std::lround(value / kFrame) == 0) {
+        why = command + " " + argument + " is shorter than one frame (1/60 s)";
+        return false;
+    }
+    seconds = value;
+    return true;
+}
+
 static std::vector<std::string> utf8Characters(const std::string& text) {
     std::vector<std::string> chars;
     for (std::size_t i = 0; i < text.size();) {
@@ -230,7 +276,7 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
     }
     if (command == "drag") {
         std::vector<float> v;
-        if (!parseFloats(in, v, 5) || v[4] < 0) {
+        if (!parseFloats(in, v, 5) || !std::isfinite(v[4]) || v[4] < 0 || v[4] > kLongestSeconds) {
             why = "drag needs five numbers: drag X1 Y1 X2 Y2 SECONDS";
             return false;
         }
@@ -282,16 +328,19 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
         return true;
     }
     if (command == "wait") {
-        std::vector<float> v;
-        if (!parseFloats(in, v, 1) || v[0] < 0) {
-            why = "wait needs a number of seconds";
+        double seconds = 0;
+        if (!parseDuration(command, argument, seconds, why)) {
             return false;
         }
-        advance(v[0]);
+        advance(seconds);
         return true;
     }
     if (command == "settle") {
-        settle();
+        double limit = kSettleSeconds;
+        if (!argument.empty() && !parseDuration(command, argument, limit, why)) {
+            return false;
+        }
+        settle(limit);
         return true;
     }
     if (command == "shot") {
@@ -351,7 +400,12 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
 bool AutomationDriver::runLines(const std::vector<std::string>& lines, std::string& error) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string why;
-        if (!runCommand(lines[i], why)) {
+        bool held = runCommand(lines[i], why);
+        if (stopRequested()) {
+            error = "line " + std::to_string(i + 1) + ": the script was stopped (Ctrl-C or SIGTERM)";
+            return false;
+        }
+        if (!held) {
             error = "line " + std::to_string(i + 1) + ": " + trim(lines[i]) + ": " + why;
             return false;
         }

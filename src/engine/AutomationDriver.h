@@ -16,7 +16,7 @@ class Label;
 // screenshot scaled to 640 x 1136. Commands:
 //   tap X Y | drag X1 Y1 X2 Y2 SECONDS | tap-text TEXT
 //   type TEXT | key enter | key backspace
-//   wait SECONDS | settle
+//   wait SECONDS | settle [SECONDS]
 //   shot NAME | expect-text TEXT | expect-no-text TEXT
 // and whatever the program registers with registerCommand. Lines starting with '#' and empty
 // lines are ignored. Input is made as SDL events and goes through Application::handleEvent.
@@ -42,18 +42,22 @@ public:
     static Label* findVisibleLabel(const std::string& text);
     static std::vector<std::string> visibleTexts();
 
-    // Advances one frame of 1/60 s (real time when the clock is real).
+    // Advances one frame of 1/60 s (real time when the clock is real); nothing once the run
+    // was asked to stop.
     void step();
+    // True once Ctrl-C or SIGTERM asked the run to end: the script stops at the next line.
+    bool stopRequested();
 
 private:
     // A finger down and up at the world point, one frame apart.
     void tapAt(Vec2 world);
-    void advance(float seconds);
-    void settle();
+    void advance(double seconds);
+    void settle(double limitSeconds);
 
     std::string m_shotsDir;
     Clock m_clock;
     int m_nextTouchId = 1000;
+    bool m_stopped = false;
 };
 
 } // namespace engine

@@ -39,15 +39,25 @@ TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
     if (auto it = m_fonts.find(key); it != m_fonts.end()) {
         return it->second;
     }
-    if (m_reportedMissing.count(file) || !ensureTtf()) {
+    if (!ensureTtf()) {
         return nullptr;
     }
-    std::string path = resolve(file);
-    TTF_Font* opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    TTF_Font* opened = nullptr;
+    if (!m_reportedMissing.count(file)) {
+        std::string path = resolve(file);
+        opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+        if (!opened) {
+            m_reportedMissing.insert(file);
+            SDL_Log("Font \"%s\" (%s) cannot be opened: %s; its labels use %s instead", file.c_str(),
+                    path.empty() ? FileUtils::instance().fullPath(file).c_str() : path.c_str(),
+                    path.empty() ? "no such asset" : TTF_GetError(), kFallbackFont);
+        }
+    }
+    if (!opened && file != kFallbackFont) {
+        // The shipped fallback, through the cache under its own name.
+        return font(kFallbackFont, pixelSize);
+    }
     if (!opened) {
-        m_reportedMissing.insert(file);
-        SDL_Log("Font \"%s\" is missing or unreadable; its labels draw nothing (%s)", file.c_str(),
-                path.empty() ? "no such asset" : TTF_GetError());
         return nullptr;
     }
     m_fonts.emplace(key, opened);
@@ -55,7 +65,14 @@ TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
 }
 
 bool FontCache::hasFont(const std::string& file) {
-    return font(file, 12) != nullptr;
+    if (!ensureTtf()) {
+        return false;
+    }
+    if (m_reportedMissing.count(file)) {
+        return false;
+    }
+    font(file, 12);
+    return !m_reportedMissing.count(file);
 }
 
 void FontCache::removeAll() {

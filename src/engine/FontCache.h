@@ -10,17 +10,21 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 // Open TrueType fonts, one per (file, pixel size). Files are asset paths ("fonts/MyriadPro-Cond.ttf")
-// or absolute paths. A file that is missing or unreadable is logged once, naming it, and gives no
-// font; callers draw nothing rather than fail.
+// or absolute paths. A file that is missing or unreadable is logged once with its path, and the
+// shipped fallback font stands in for it; only when that cannot be opened either is there no
+// font, and callers draw nothing rather than fail.
 class FontCache {
 public:
+    static constexpr const char* kFallbackFont = "fonts/MyriadPro-Regular.ttf";
+
     static FontCache& instance();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // The font at `pixelSize` (at least 1), opened on first use and kept; null when the file
-    // cannot be opened. The cache owns the font.
+    // The font at `pixelSize` (at least 1), opened on first use and kept; the fallback font when
+    // the file cannot be opened, null when neither can. The cache owns the font.
     TTF_Font* font(const std::string& file, int pixelSize);
+    // Whether `file` itself opens (not the fallback).
     bool hasFont(const std::string& file);
     // Closes every font; fonts handed out before become invalid.
     void removeAll();

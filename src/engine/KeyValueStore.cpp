@@ -193,6 +193,44 @@ void KeyValueStore::remove(const std::string& key) {
 }
 
 bool KeyValueStore::flush() {
+    if (writeFile()) {
+        return true;
+    }
+    if (m_saveFailureListener) {
+        m_saveFailureListener(profileDirectory());
+    }
+    return false;
+}
+
+bool KeyValueStore::canWrite() const {
+    const fs::path directory = profileDirectory();
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) {
+        return false;
+    }
+    const fs::path probe = directory / (std::string(kFileName) + ".probe");
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A probe left behind by a crash is replaced once.
+        if (errno != EEXIST || ::unlink(probe.c_str()) != 0) {
+            return false;
+        }
+        fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return false;
+        }
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+void KeyValueStore::setSaveFailureListener(std::function<void(const std::string& directory)> listener) {
+    m_saveFailureListener = std::move(listener);
+}
+
+bool KeyValueStore::writeFile() {
     ensureLoaded();
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -47,6 +48,10 @@ public:
     // Writes every value to disk. Returns false (and logs why) when the file could not be
     // replaced; the previous file is then untouched and the values stay in memory for the next try.
     bool flush();
+    // Whether the profile folder exists or can be made, and takes a new file.
+    bool canWrite() const;
+    // Told the profile folder whenever a flush fails (the application shows it to the waiter).
+    void setSaveFailureListener(std::function<void(const std::string& directory)> listener);
     // Forgets the values in memory and reads the file again, as a restart would.
     void reload();
     bool hasUnflushedChanges() const { return m_dirty; }
@@ -57,6 +62,7 @@ private:
     KeyValueStore() = default;
     using Value = std::variant<std::string, long long, bool>;
 
+    bool writeFile();
     void ensureLoaded() const;
     void load();
     void keepCorruptFileAside(const std::string& why);
@@ -65,6 +71,7 @@ private:
     std::map<std::string, Value> m_values;
     bool m_loaded = false;
     bool m_dirty = false;
+    std::function<void(const std::string& directory)> m_saveFailureListener;
 };
 
 } // namespace engine

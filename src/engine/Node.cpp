@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
+#include "engine/Touch.h"
 
 #include <algorithm>
 #include <cassert>
@@ -18,6 +19,7 @@ Node::~Node() {
     Director& director = Director::getInstance();
     director.getActionManager().removeAllFromTarget(this);
     director.getScheduler().unscheduleAll(this);
+    TouchDispatcher::instance().forgetOwner(this);
     for (auto& child : m_children) {
         child->m_parent = nullptr;
     }

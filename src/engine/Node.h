@@ -183,16 +183,21 @@ template <typename ChildVisitor, typename SelfVisitor>
 void Node::forEachInDrawOrder(ChildVisitor&& child, SelfVisitor&& self) {
     sortChildren();
     // Indices are checked on every step so that a careless visitor cannot run past the end.
+    // The node and the child being visited are held for the visit, so a visitor that removes
+    // either from the tree never leaves the walk reading a released node.
+    RefPtr<Node> keepSelf(this);
     std::size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) {
         if (m_children[i]->m_visible) {
-            child(m_children[i].get());
+            RefPtr<Node> keep = m_children[i];
+            child(keep.get());
         }
     }
     self();
     for (; i < m_children.size(); ++i) {
         if (m_children[i]->m_visible) {
-            child(m_children[i].get());
+            RefPtr<Node> keep = m_children[i];
+            child(keep.get());
         }
     }
 }

@@ -63,7 +63,7 @@ bool Sprite::setTexture(const std::string& imagePath) {
 void Sprite::setTexture(Texture* texture) {
     m_imagePath.clear();
     m_texture = texture;
-    setTextureRect(texture ? Rect(0, 0, texture->size().width, texture->size().height) : Rect());
+    setTextureRect(texture ? Rect(0, 0, texture->designSize().width, texture->designSize().height) : Rect());
     markChanged();
 }
 
@@ -100,7 +100,11 @@ void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t disp
     if (!texture || displayedOpacity == 0 || size.width <= 0 || size.height <= 0) {
         return;
     }
-    renderer.drawTexture(texture, m_textureRect, nodeToWorld.applyRect(Rect(0, 0, size.width, size.height)),
+    // The texture rectangle is in design units; the texture may hold more pixels per unit.
+    const float d = texture->density();
+    Rect source(m_textureRect.origin.x * d, m_textureRect.origin.y * d, m_textureRect.size.width * d,
+                m_textureRect.size.height * d);
+    renderer.drawTexture(texture, source, nodeToWorld.applyRect(Rect(0, 0, size.width, size.height)),
                          getColor(), displayedOpacity, m_flipX, m_flipY);
 }
 

@@ -31,6 +31,7 @@ public:
     bool hasTexture() const { return m_texture || !m_imagePath.empty(); }
     const std::string& getImagePath() const { return m_imagePath; }
 
+    // The part of the image shown, in design units (the image's size by default).
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return m_textureRect; }
 

@@ -29,6 +29,12 @@ RefPtr<Texture> Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* 
     return adoptSdlTexture(SDL_CreateTextureFromSurface(renderer, surface));
 }
 
+void Texture::setSmoothScaling() {
+    if (m_texture) {
+        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+    }
+}
+
 RefPtr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width, int height) {
     if (!renderer || width <= 0 || height <= 0) {
         return nullptr;

@@ -25,6 +25,14 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     Size size() const { return {float(m_width), float(m_height)}; }
+    // Pixels per design unit: 2 for an image drawn at twice its size ("name@2x.png"), else 1.
+    float density() const { return m_density; }
+    void setDensity(float density) { m_density = density > 0 ? density : 1; }
+    // The size it is shown at: pixels divided by the density.
+    Size designSize() const { return {float(m_width) / m_density, float(m_height) / m_density}; }
+    // Scaled with bilinear filtering instead of the nearest pixel (images shown bigger or smaller
+    // than their pixels).
+    void setSmoothScaling();
     SDL_Texture* sdlTexture() const { return m_texture; }
 
 private:
@@ -32,6 +40,7 @@ private:
     SDL_Texture* m_texture = nullptr;
     int m_width = 0;
     int m_height = 0;
+    float m_density = 1;
 };
 
 } // namespace engine

@@ -31,6 +31,22 @@ void TextureCache::reportMissing(const std::string& path, const char* why) {
     }
 }
 
+std::string TextureCache::resolve(const std::string& path, float& density) const {
+    FileUtils& files = FileUtils::instance();
+    density = 1;
+    std::size_t dot = path.rfind('.');
+    std::size_t slash = path.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        std::string doubled = path.substr(0, dot) + "@2x" + path.substr(dot);
+        std::string full = files.fullPath(doubled);
+        if (!full.empty()) {
+            density = 2;
+            return full;
+        }
+    }
+    return files.fullPath(path);
+}
+
 RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     SDL_Renderer* sdl = currentRenderer();
     if (auto it = m_textures.find(path); it != m_textures.end()) {
@@ -39,7 +55,8 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     if (path.empty() || m_missing.count(path)) {
         return nullptr;
     }
-    std::string full = FileUtils::instance().fullPath(path);
+    float density = 1;
+    std::string full = resolve(path, density);
     if (full.empty()) {
         reportMissing(path, "no such asset");
         return nullptr;
@@ -54,12 +71,14 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     RefPtr<Texture> texture = Texture::createFromSurface(sdl, surface);
-    m_sizes[path] = Size(float(surface->w), float(surface->h));
+    m_sizes[path] = Size(float(surface->w) / density, float(surface->h) / density);
     SDL_FreeSurface(surface);
     if (!texture) {
         SDL_Log("Image \"%s\" could not be uploaded: %s", path.c_str(), SDL_GetError());
         return nullptr;
     }
+    texture->setDensity(density);
+    texture->setSmoothScaling();
     m_textures[path] = texture;
     return texture;
 }
@@ -71,7 +90,8 @@ std::optional<Size> TextureCache::imageSize(const std::string& path) {
     if (path.empty() || m_missing.count(path)) {
         return std::nullopt;
     }
-    std::string full = FileUtils::instance().fullPath(path);
+    float density = 1;
+    std::string full = resolve(path, density);
     if (full.empty()) {
         reportMissing(path, "no such asset");
         return std::nullopt;
@@ -81,7 +101,7 @@ std::optional<Size> TextureCache::imageSize(const std::string& path) {
         reportMissing(path, IMG_GetError());
         return std::nullopt;
     }
-    Size size(float(surface->w), float(surface->h));
+    Size size(float(surface->w) / density, float(surface->h) / density);
     SDL_FreeSurface(surface);
     m_sizes[path] = size;
     return size;

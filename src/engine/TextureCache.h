@@ -16,6 +16,10 @@ namespace engine {
 // Textures made from image assets ("images/icos/ico_ok.png"), loaded once and shared. Textures
 // belong to the director's renderer; when the renderer changes the cache starts over. A missing
 // or unreadable image is logged once, naming the file, and gives no texture.
+//
+// An image may come drawn at twice its size: "images/icos/ico_ok@2x.png" is used for
+// "images/icos/ico_ok.png" when it exists, with a density of 2, and shown at half its pixels, so
+// it stays sharp on screens that scale the design up. Image textures scale smoothly.
 class TextureCache {
 public:
     static TextureCache& instance();
@@ -24,7 +28,8 @@ public:
 
     // The image's texture; null when the image is missing or no renderer exists yet.
     RefPtr<Texture> addImage(const std::string& path);
-    // The image's size in pixels, known even without a renderer; nothing when it is missing.
+    // The image's size in design units (pixels divided by its density), known even without a
+    // renderer; nothing when it is missing.
     std::optional<Size> imageSize(const std::string& path);
     // The texture if it has been loaded already.
     Texture* getTextureForKey(const std::string& path) const;
@@ -37,6 +42,9 @@ private:
     // Starts over when the director's renderer is not the one the textures were made for.
     SDL_Renderer* currentRenderer();
     void reportMissing(const std::string& path, const char* why);
+    // The file behind an asset path (its @2x form when there is one) and its density; empty
+    // when neither exists.
+    std::string resolve(const std::string& path, float& density) const;
 
     std::map<std::string, RefPtr<Texture>> m_textures;
     std::map<std::string, Size> m_sizes;

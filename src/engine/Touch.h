@@ -54,6 +54,9 @@ public:
 
     void addListener(TouchListener* listener);
     void removeListener(TouchListener* listener);
+    // A node going away: its listeners stay registered until their holder removes them, but no
+    // longer point at it (and so never take a touch again).
+    void forgetOwner(const Node* node);
 
     void touchBegan(int id, Vec2 world);
     void touchMoved(int id, Vec2 world);

@@ -36,6 +36,14 @@ void TouchDispatcher::removeListener(TouchListener* listener) {
     }
 }
 
+void TouchDispatcher::forgetOwner(const Node* node) {
+    for (auto& l : m_listeners) {
+        if (l->owner() == node) {
+            l->detachOwner();
+        }
+    }
+}
+
 bool TouchDispatcher::pointReachesNode(const Node* node, Vec2 world) {
     for (const Node* p = node ? node->getParent() : nullptr; p; p = p->getParent()) {
         if (p->clipsTouches()) {

@@ -3,9 +3,13 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <strings.h>
@@ -13,8 +17,6 @@
 namespace executor {
 
 namespace {
-
-constexpr unsigned ReadWriteTimeoutSeconds = 60;
 
 void initialiseClientLibrary() {
     static std::once_flag once;
@@ -36,6 +38,13 @@ bool parsePort(const std::string& text, unsigned& port) {
     }
     port = static_cast<unsigned>(value);
     return true;
+}
+
+// Test runs set DUNMO_LOOPBACK_ONLY: then no connection may leave this machine, whatever
+// address a stored setting or a script names.
+bool loopbackOnly() {
+    const char* value = std::getenv("DUNMO_LOOPBACK_ONLY");
+    return value && *value && std::string(value) != "0";
 }
 
 bool isConnectionLost(unsigned error) {
@@ -61,6 +70,17 @@ int findColumn(MYSQL_FIELD* fields, unsigned count, const std::string& name) {
 
 } // namespace
 
+bool MariaDbConnection::isLoopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "::1" || host == "[::1]") {
+        return true;
+    }
+    in_addr address{};
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
+        return (ntohl(address.s_addr) >> 24) == 127;
+    }
+    return false;
+}
+
 std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParameters& parameters,
                                                              OperationOutcome& failure) {
     unsigned port = 0;
@@ -81,6 +101,24 @@ std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParame
         return nullptr;
     }
 
+    if (loopbackOnly() && !isLoopbackHost(parameters.host)) {
+        std::fprintf(stderr, "network check: refused a connection to %s: this run may reach loopback only\n",
+                     parameters.host.c_str());
+        // The test run collects every refusal and fails when there was one.
+        if (const char* log = std::getenv("DUNMO_NETWORK_LOG"); log && *log) {
+            if (FILE* out = std::fopen(log, "a")) {
+                std::fprintf(out, "refused a connection to %s:%s\n", parameters.host.c_str(),
+                             parameters.port.c_str());
+                std::fclose(out);
+            }
+        }
+        failure =
+            OperationOutcome::failure(ExecutorCode::InvalidConnectParameters,
+                                      "the address " + parameters.host +
+                                          " is not on this machine, and this run may reach loopback only");
+        return nullptr;
+    }
+
     initialiseClientLibrary();
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
@@ -90,7 +128,9 @@ std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParame
     }
     unsigned timeout =
         parameters.connectTimeoutSeconds > 0 ? static_cast<unsigned>(parameters.connectTimeoutSeconds) : 4;
-    unsigned ioTimeout = ReadWriteTimeoutSeconds;
+    unsigned ioTimeout = parameters.readWriteTimeoutSeconds > 0
+                             ? static_cast<unsigned>(parameters.readWriteTimeoutSeconds)
+                             : 5;
     // Always TCP: "localhost" would otherwise mean the machine's own socket.
     unsigned protocol = MYSQL_PROTOCOL_TCP;
     my_bool noReconnect = 0;
@@ -149,8 +189,14 @@ OperationOutcome MariaDbConnection::statementFailure(const std::string& what) {
 
 OperationOutcome MariaDbConnection::failureFor(const std::string& what, unsigned error,
                                                const std::string& text) {
+    // A link that broke or timed out (a server stopped, frozen or out of reach) is reported as
+    // the server being unreachable, not as a statement the server refused: the waiter is told
+    // to check the connection, and the next request connects again.
     if (isConnectionLost(error)) {
         m_usable = false;
+        return OperationOutcome::failure(ExecutorCode::ServerUnreachable,
+                                         what + " failed, the link to the server broke (" +
+                                             std::to_string(error) + "): " + text);
     }
     return OperationOutcome::failure(ExecutorCode::StatementFailed,
                                      what + " failed (" + std::to_string(error) + "): " + text);

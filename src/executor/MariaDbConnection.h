@@ -17,10 +17,14 @@ namespace executor {
 class MariaDbConnection {
 public:
     // Connects or explains why not (code 1001, 1004, 1005 or 1006). Never blocks longer than
-    // the connect timeout while the server does not answer.
+    // the connect timeout while the server does not answer; later reads and writes wait at most
+    // the read/write timeout, and a link that broke or timed out fails with code 1005.
     static std::unique_ptr<MariaDbConnection> create(const ConnectParameters& parameters,
                                                      OperationOutcome& failure);
     ~MariaDbConnection();
+    // True for an address on this machine: 127.0.0.0/8, ::1 and "localhost". With
+    // DUNMO_LOOPBACK_ONLY set (test runs), create() refuses every other address with code 1001.
+    static bool isLoopbackHost(const std::string& host);
     MariaDbConnection(const MariaDbConnection&) = delete;
     MariaDbConnection& operator=(const MariaDbConnection&) = delete;
 

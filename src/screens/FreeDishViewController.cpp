@@ -25,10 +25,8 @@ constexpr float kNameRowFromTop = 470;
 constexpr float kPriceRowFromTop = 570;
 constexpr float kFieldX = 200;
 constexpr float kFieldHeight = 76;
-constexpr float kButtonY = 66;
 constexpr Color3B kFieldGrey{215, 215, 215};
 constexpr int kZContent = 0;
-constexpr int kZBars = 1;
 constexpr int kZList = 4;
 
 std::string centsText(std::int64_t cents) {
@@ -117,12 +115,8 @@ bool FreeDishViewController::init(TableObject* forTable, int lines, CustomerObje
     const float height = visible.height;
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), kZContent);
 
-    auto topBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::TopBarHeight));
-    topBar->setPosition(0, height - dy(theme::TopBarHeight));
-    addChild(topBar, kZBars);
-    auto title = Label::createWithTTF(localized("header_individual_meal"), theme::FontCond, dy(44));
-    title->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
-    topBar->addChild(title);
+    addBarTitle(addTopBar(theme::BarGrey), localized("header_individual_meal"), theme::FontCond, 44,
+                theme::White);
 
     // The course: a button with the chosen course's name and the arrow of a list.
     auto courseButton = makeButton("images/icos/ico_scroll_panel_down.png", [this] { tapCourseType(); });
@@ -156,22 +150,11 @@ bool FreeDishViewController::init(TableObject* forTable, int lines, CustomerObje
         return false;
     };
 
-    auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, kZBars);
-    auto addWithCaption = [&](const char* icon, const char* key, float x, std::function<void()> action) {
-        RefPtr<ImageButton> button = makeButton(icon, std::move(action));
-        button->setScale(designScale.y);
-        button->setPosition(dx(x), dy(kButtonY));
-        bottomBar->addChild(button);
-        auto label = Label::createWithTTF(localized(key), theme::FontCond, dy(21));
-        label->setAnchorPoint({0.5f, 1});
-        label->setPosition(dx(x), dy(kButtonY) - button->getContentSize().height * button->getScaleY() / 2);
-        bottomBar->addChild(label);
-        return std::make_pair(button, label);
-    };
-    addWithCaption("images/icos/ico_back.png", "btn_back", 71, [this] { tapBack(); });
-    std::tie(btnAccept, lblAccept) =
-        addWithCaption("images/icos/ico_check_finish.png", "btn_ok", 557, [this] { tapAccept(); });
+    LayerColor* bottomBar = addBottomBar(theme::BarGrey);
+    addBarButton(bottomBar, "images/icos/ico_back.png", localized("btn_back"), 71, [this] { tapBack(); });
+    accept = addBarButton(bottomBar, "images/icos/ico_check_finish.png", localized("btn_ok"), 557,
+                          [this] { tapAccept(); });
+    btnAccept = accept.button;
     return true;
 }
 
@@ -280,18 +263,10 @@ void FreeDishViewController::updateTopLayers() {
 
 void FreeDishViewController::updateBottomLayers(bool animated) {
     const bool offer = !nameField->getString().empty() && !priceField->getString().empty();
-    const bool changed = offer != acceptOffered;
-    acceptOffered = offer;
-    const uint8_t opacity = offer ? 255 : 0;
-    for (Node* node : {static_cast<Node*>(btnAccept.get()), static_cast<Node*>(lblAccept.get())}) {
-        if (!animated) {
-            node->stopAllActions();
-            node->setOpacity(opacity);
-        } else if (changed) {
-            node->stopAllActions();
-            node->runAction(FadeTo::create(theme::SlideSeconds, opacity));
-        }
+    if (offer != acceptOffered || !animated) {
+        accept.setOffered(offer, animated);
     }
+    acceptOffered = offer;
 }
 
 void FreeDishViewController::setDishName(const std::string& text) {

@@ -94,6 +94,6 @@ private:
     engine::RefPtr<OATextField> nameField;
     engine::RefPtr<OATextField> priceField;
     engine::RefPtr<engine::ImageButton> btnAccept;
-    engine::RefPtr<engine::Label> lblAccept;
+    BarButton accept;
     engine::RefPtr<OATablePopup> courseTypeList;
 };

@@ -2,9 +2,13 @@
 
 #include "engine/Director.h"
 #include "screens/DetailReceiptViewController.h"
+#include "screens/DisplayTypeViewController.h"
 #include "screens/FreeDishViewController.h"
+#include "screens/GeneralManagerViewController.h"
 #include "screens/GetBackMoneyViewController.h"
+#include "screens/GutscheinViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/OrderSequenceViewController.h"
 #include "screens/OrderViewController.h"
 #include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
@@ -70,6 +74,10 @@ bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerOb
     return go(FreeDishViewController::createScene(table, lineCount, guest), Change::Push, "free dish");
 }
 
+bool ScreenNavigator::openNotesAndSpices(const RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
+    return go(DisplayTypeViewController::createScene(lines, type), Change::Push, "notes and spices");
+}
+
 bool ScreenNavigator::openReceipts() {
     return go(ReceiptsViewController::createScene(), Change::Push, "receipts");
 }
@@ -84,4 +92,21 @@ bool ScreenNavigator::openSettings(const std::string& typedPassword) {
 
 bool ScreenNavigator::openServerConnection() {
     return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
+}
+
+bool ScreenNavigator::openCourseTitlesManager() {
+    return go(OrderSequenceViewController::createScene(ORDER_SEQUENCE_LIST, nullptr), Change::Push,
+              "course titles");
+}
+
+bool ScreenNavigator::openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) {
+    return go(OrderSequenceViewController::createScene(type, title), Change::Push, "course title form");
+}
+
+bool ScreenNavigator::openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) {
+    return go(GeneralManagerViewController::createScene(access), Change::Push, "options and permissions");
+}
+
+bool ScreenNavigator::openVoucherValues(ENUM_GUTSCHEIN_TYPE type) {
+    return go(GutscheinViewController::createScene(type), Change::Push, "voucher values");
 }

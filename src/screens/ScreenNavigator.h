@@ -13,8 +13,13 @@ public:
     bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
                           const engine::RefVector<DishObject>& dishes) override;
     bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override;
+    bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) override;
     bool openReceipts() override;
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
     bool openServerConnection() override;
+    bool openCourseTitlesManager() override;
+    bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) override;
+    bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) override;
+    bool openVoucherValues(ENUM_GUTSCHEIN_TYPE type) override;
 };

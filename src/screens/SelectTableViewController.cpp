@@ -17,10 +17,8 @@ using namespace engine;
 
 namespace {
 
-constexpr float kButtonY = 66;
 constexpr float kButtonX = 80;
 constexpr int kZContent = 0;
-constexpr int kZBars = 1;
 
 struct Look {
     const char* leftIcon;
@@ -63,38 +61,15 @@ bool SelectTableViewController::init(ENUM_SELECT_TABLE_TYPE chosenType) {
 
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), kZContent);
 
-    auto topBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::TopBarHeight));
-    topBar->setPosition(0, height - dy(theme::TopBarHeight));
-    addChild(topBar, kZBars);
-    lblTitle = Label::createWithTTF(localized(look.title), theme::FontBoldCond, dy(46),
-                                    Size(width - dx(40), dy(theme::TopBarHeight)), TextHAlignment::Center,
-                                    TextVAlignment::Center);
-    lblTitle->setOverflow(LabelOverflow::Shrink);
-    lblTitle->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
-    topBar->addChild(lblTitle);
-
-    auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, kZBars);
-    auto caption = [this](const char* key, ImageButton* button) {
-        auto label = Label::createWithTTF(localized(key), theme::FontCond, dy(21));
-        label->setAnchorPoint({0.5f, 1});
-        const float halfHeight = button->getContentSize().height * button->getScaleY() / 2;
-        label->setPosition(button->getPositionX(), button->getPositionY() - halfHeight);
-        return label;
-    };
-    btnExit = makeButton(look.leftIcon, [this] { tapExit(); });
-    btnExit->setScale(designScale.y);
-    btnExit->setPosition(dx(kButtonX), dy(kButtonY));
-    bottomBar->addChild(btnExit);
-    lblExit = caption(look.leftCaption, btnExit.get());
-    bottomBar->addChild(lblExit);
-
-    btnAccept = makeButton(look.acceptIcon, [this] { tapAccept(); });
-    btnAccept->setScale(designScale.y);
-    btnAccept->setPosition(width - dx(kButtonX), dy(kButtonY));
-    bottomBar->addChild(btnAccept);
-    lblAccept = caption(look.acceptCaption, btnAccept.get());
-    bottomBar->addChild(lblAccept);
+    lblTitle =
+        addBarTitle(addTopBar(theme::BarGrey), localized(look.title), theme::FontBoldCond, 46, theme::White);
+    LayerColor* bottomBar = addBottomBar(theme::BarGrey);
+    BarButton exit =
+        addBarButton(bottomBar, look.leftIcon, localized(look.leftCaption), kButtonX, [this] { tapExit(); });
+    btnExit = exit.button;
+    accept = addBarButton(bottomBar, look.acceptIcon, localized(look.acceptCaption), 640 - kButtonX,
+                          [this] { tapAccept(); });
+    btnAccept = accept.button;
 
     const float gridHeight = height - dy(theme::TopBarHeight) - dy(theme::BottomBarHeight);
     grid = TableTileGrid::create(Size(width, gridHeight), designScale.y);
@@ -245,15 +220,7 @@ void SelectTableViewController::updateBottomBar(bool animated) {
     if (!changed) {
         return;
     }
-    const uint8_t opacity = offer ? 255 : 0;
-    for (Node* node : {static_cast<Node*>(btnAccept.get()), static_cast<Node*>(lblAccept.get())}) {
-        node->stopAllActions();
-        if (animated) {
-            node->runAction(FadeTo::create(theme::SlideSeconds, opacity));
-        } else {
-            node->setOpacity(opacity);
-        }
-    }
+    accept.setOffered(offer, animated);
 }
 
 void SelectTableViewController::tapAccept() {

@@ -104,7 +104,6 @@ private:
     engine::RefPtr<TableTileGrid> grid;
     engine::RefPtr<engine::Label> lblTitle;
     engine::RefPtr<engine::ImageButton> btnExit;
-    engine::RefPtr<engine::Label> lblExit;
     engine::RefPtr<engine::ImageButton> btnAccept;
-    engine::RefPtr<engine::Label> lblAccept;
+    BarButton accept;
 };

@@ -19,10 +19,6 @@ constexpr float kBackX = 71;
 constexpr float kBackY = 65;
 constexpr float kHeaderFontSize = 44;
 constexpr float kBackFontSize = 21;
-constexpr float kSheetHeight = 684;
-constexpr float kSheetTitleFontSize = 52;
-constexpr float kSheetTitleMaxWidth = 640;
-constexpr float kSheetTitleFitWidth = 460;
 
 // What an address may be typed from: digits and dots of IPv4, letters and hyphens of host names,
 // the colons and brackets of IPv6 and ports. Whether the whole is an address is checked on Enter.
@@ -280,41 +276,23 @@ void ServerConnectionViewController::checkToInitConnectKeyboardInterface() {
         connectKeyboard->setInputText("");
         return;
     }
-    Size visible = Director::getInstance().getVisibleSize();
-    const float rowHeight = (kSheetHeight - 5 * 2) / 5;
-    const float keypadHeight = dy(4 * (rowHeight + 2) + 2);
-    connectSheet = ModalSheet::create(Size(visible.width, dy(kSheetHeight + 2)), ModalSheet::Edge::Bottom);
+    connectSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
+        RefPtr<ConnectKeyboardView> keypad = ConnectKeyboardView::create(size, kKeypadPlaceholder);
+        if (keypad) {
+            keypad->setDelegate(this);
+        }
+        return RefPtr<KeypadView>(keypad);
+    });
     connectSheet->dismissCallback = [this] { tapDismissConnectKeyboard(); };
     addChild(connectSheet, ModalSheet::kZOrder);
-    Node* sheet = connectSheet->getSheet();
-    sheet->addChild(LayerColor::create(Color4B(theme::White, 255), visible.width, dy(kSheetHeight + 2)), 0);
-
-    auto titleBar = LayerColor::create(Color4B(theme::AccentGreen, 255), visible.width, dy(rowHeight));
-    titleBar->setPosition(0, keypadHeight);
-    sheet->addChild(titleBar, 1);
-    lblKeypadTitle = Label::createWithTTF("", theme::FontBold, dy(kSheetTitleFontSize));
-    lblKeypadTitle->setColor(theme::White);
-    lblKeypadTitle->setPosition(visible.width / 2, dy(rowHeight) / 2);
-    titleBar->addChild(lblKeypadTitle);
-
-    connectKeyboard = ConnectKeyboardView::create(Size(visible.width, keypadHeight), kKeypadPlaceholder);
-    connectKeyboard->setDelegate(this);
-    connectKeyboard->setPosition(visible.width / 2, keypadHeight / 2);
-    sheet->addChild(connectKeyboard, 1);
+    connectKeyboard = static_cast<ConnectKeyboardView*>(connectSheet->getKeypad());
+    lblKeypadTitle = connectSheet->getTitleLabel();
 }
 
 void ServerConnectionViewController::showConnectKeyboardInterface(const std::string& title,
                                                                   const std::string& entry,
                                                                   const std::string& placeholder) {
-    lblKeypadTitle->setFontSize(dy(kSheetTitleFontSize));
-    lblKeypadTitle->setString(title);
-    const float width = lblKeypadTitle->getTextSize().width;
-    if (width > dx(kSheetTitleMaxWidth)) {
-        lblKeypadTitle->setFontSize(dy(kSheetTitleFontSize) * dx(kSheetTitleFitWidth) / width);
-    }
-    connectKeyboard->setInputText(entry);
-    connectKeyboard->setPlaceHolder(placeholder);
-    connectSheet->show();
+    connectSheet->show(title, entry, placeholder);
 }
 
 void ServerConnectionViewController::hideConnectKeyboardInterface(ModalSheet::Animated animated) {

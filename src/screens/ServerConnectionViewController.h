@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "ui/ConnectKeyboardView.h"
 #include "ui/IPRowViewCell.h"
+#include "ui/KeypadSheet.h"
 #include "ui/ModalSheet.h"
 
 #include <string>
@@ -64,7 +65,7 @@ public:
     // Read by tests.
     bool isConnectKeyboardShown() const { return connectSheet && connectSheet->isShown(); }
     const std::string& getEnteredAddress() const { return enteredAddress; }
-    ConnectKeyboardView* getConnectKeyboard() const { return connectKeyboard.get(); }
+    ConnectKeyboardView* getConnectKeyboard() const { return connectKeyboard; }
     engine::ListView* getAddressList() const { return addressList.get(); }
     // The row showing address `index`, or null when it is out of sight.
     IPRowViewCell* rowForIndex(int index) const;
@@ -101,8 +102,8 @@ private:
     bool selectionTested = false;
     int connectionTests = 0;
 
-    engine::RefPtr<ModalSheet> connectSheet;
-    engine::RefPtr<engine::Label> lblKeypadTitle;
-    engine::RefPtr<ConnectKeyboardView> connectKeyboard;
+    engine::RefPtr<KeypadSheet> connectSheet;
+    engine::Label* lblKeypadTitle = nullptr;
+    ConnectKeyboardView* connectKeyboard = nullptr;
     std::string enteredAddress;
 };

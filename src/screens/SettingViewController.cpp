@@ -28,10 +28,6 @@ constexpr float kCaptionCentreY = 33.6f;
 // Room kept between a tile's caption and its sides, so long captions do not touch the lines.
 constexpr float kCaptionMargin = 8;
 // The tablet number sheet: a title bar over the entry keypad.
-constexpr float kSheetHeight = 684;
-constexpr float kSheetTitleFontSize = 52;
-constexpr float kSheetTitleMaxWidth = 640;
-constexpr float kSheetTitleFitWidth = 460;
 // Longest tablet number typed before Enter clamps it; more digits are not taken.
 constexpr long long kMaxTypedTabletNumber = 99999;
 
@@ -385,7 +381,8 @@ void SettingViewController::tapServerConnection() {
 }
 
 void SettingViewController::tapGeneralManager() {
-    openAdministration(Navigator::get().openPermissions());
+    openAdministration(Navigator::get().openPermissions(
+        hasServiceAccess ? ENUM_GENERAL_MANAGER_ACCESS_SERVICE_CODE : ENUM_GENERAL_MANAGER_ACCESS_USER));
 }
 
 void SettingViewController::tapIndexTablet() {
@@ -421,40 +418,22 @@ void SettingViewController::checkToInitInputKeyboardInterface() {
         inputKeyboard->setInputText("");
         return;
     }
-    Size visible = Director::getInstance().getVisibleSize();
-    const float rowHeight = (kSheetHeight - 5 * 2) / 5;
-    const float keypadHeight = dy(4 * (rowHeight + 2) + 2);
-    inputSheet = ModalSheet::create(Size(visible.width, dy(kSheetHeight + 2)), ModalSheet::Edge::Bottom);
+    inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
+        RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
+        if (keypad) {
+            keypad->setDelegate(this);
+        }
+        return RefPtr<KeypadView>(keypad);
+    });
     inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
     addChild(inputSheet, ModalSheet::kZOrder);
-    Node* sheet = inputSheet->getSheet();
-    sheet->addChild(LayerColor::create(Color4B(theme::White, 255), visible.width, dy(kSheetHeight + 2)), 0);
-
-    auto titleBar = LayerColor::create(Color4B(theme::AccentGreen, 255), visible.width, dy(rowHeight));
-    titleBar->setPosition(0, keypadHeight);
-    sheet->addChild(titleBar, 1);
-    lblInputTitle = Label::createWithTTF("", theme::FontBold, dy(kSheetTitleFontSize));
-    lblInputTitle->setColor(theme::White);
-    lblInputTitle->setPosition(visible.width / 2, dy(rowHeight) / 2);
-    titleBar->addChild(lblInputTitle);
-
-    inputKeyboard = InputKeyboardView::create(Size(visible.width, keypadHeight), "");
-    inputKeyboard->setDelegate(this);
-    inputKeyboard->setPosition(visible.width / 2, keypadHeight / 2);
-    sheet->addChild(inputKeyboard, 1);
+    inputKeyboard = static_cast<InputKeyboardView*>(inputSheet->getKeypad());
+    lblInputTitle = inputSheet->getTitleLabel();
 }
 
 void SettingViewController::showInputKeyboardInterface(const std::string& title, const std::string& entry,
                                                        const std::string& placeholder) {
-    lblInputTitle->setFontSize(dy(kSheetTitleFontSize));
-    lblInputTitle->setString(title);
-    const float width = lblInputTitle->getTextSize().width;
-    if (width > dx(kSheetTitleMaxWidth)) {
-        lblInputTitle->setFontSize(dy(kSheetTitleFontSize) * dx(kSheetTitleFitWidth) / width);
-    }
-    inputKeyboard->setInputText(entry);
-    inputKeyboard->setPlaceHolder(placeholder);
-    inputSheet->show();
+    inputSheet->show(title, entry, placeholder);
 }
 
 void SettingViewController::hideInputKeyboardInterface(ModalSheet::Animated animated) {

@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "objects/SettingObject.h"
 #include "ui/InputKeyboardView.h"
+#include "ui/KeypadSheet.h"
 #include "ui/ModalSheet.h"
 #include "ui/OATablePopup.h"
 
@@ -84,8 +85,8 @@ public:
     const engine::RefVector<SettingObject>& getSettingObjects() const { return settingObjects; }
     OATablePopup* getLanguagePopup() const { return languagePopup.get(); }
     bool isInputKeyboardShown() const { return inputSheet && inputSheet->isShown(); }
-    InputKeyboardView* getInputKeyboard() const { return inputKeyboard.get(); }
-    engine::Label* getInputTitleLabel() const { return lblInputTitle.get(); }
+    InputKeyboardView* getInputKeyboard() const { return inputKeyboard; }
+    engine::Label* getInputTitleLabel() const { return lblInputTitle; }
     engine::Label* getHeaderLabel() const { return lblHeader.get(); }
     engine::ListView* getTileList() const { return tileList.get(); }
     float getTabletIndex() const { return tabletIndex; }
@@ -126,9 +127,9 @@ private:
     engine::RefPtr<OATablePopup> languagePopup;
 
     // Tablet number sheet; the entry is empty (0) or the number typed so far.
-    engine::RefPtr<ModalSheet> inputSheet;
-    engine::RefPtr<engine::Label> lblInputTitle;
-    engine::RefPtr<InputKeyboardView> inputKeyboard;
+    engine::RefPtr<KeypadSheet> inputSheet;
+    engine::Label* lblInputTitle = nullptr;
+    InputKeyboardView* inputKeyboard = nullptr;
     long long typedTabletNumber = 0;
     float tabletIndex = 0;
 };

@@ -85,14 +85,29 @@ TEST_F(LanguageManagerTest, AStoredChoiceWhoseFileIsMissingFallsBackToEnglish) {
     EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "Exit");
 }
 
-TEST_F(LanguageManagerTest, AKeyMissingFromTheChosenFileIsInvalidWithoutFallingBackToEnglish) {
-    writeLanguage("en", R"({"btn_exit": "Exit", "btn_ok": "OK", "count": 3})");
-    writeLanguage("de", R"({"btn_exit": "Beenden", "count": 3})");
+TEST_F(LanguageManagerTest, AKeyMissingFromTheChosenFileShowsTheEnglishText) {
+    writeLanguage("en", R"({"btn_exit": "Exit", "btn_ok": "OK", "btn_back": "Back", "count": 3})");
+    writeLanguage("de", R"({"btn_exit": "Beenden", "btn_back": 7, "count": 3})");
     LanguageManager::setLanguageObject(LanguageManager::getInstance()->getLanguageObjects()[1]);
-    EXPECT_EQ(LanguageManager::getStringForKey("btn_ok"), "#INVALID_KEY#");
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_exit"), "Beenden");
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_ok"), "OK");
+    // A value that is not a text counts as missing.
+    EXPECT_EQ(LanguageManager::getStringForKey("btn_back"), "Back");
+    // Without an English text either there is none.
     EXPECT_EQ(LanguageManager::getStringForKey(""), "#INVALID_KEY#");
-    // A value that is not a text gives no text either.
     EXPECT_EQ(LanguageManager::getStringForKey("count"), "#INVALID_KEY#");
+}
+
+TEST_F(LanguageManagerTest, ABrokenEnglishFileIsNamedWithTheOffsetOfItsFault) {
+    writeLanguage("en", R"({"btn_exit": "Exit",})");
+    std::string error;
+    EXPECT_FALSE(LanguageManager::checkEnglish(&error));
+    EXPECT_NE(error.find("files/en.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("at byte 20"), std::string::npos) << error;
+    writeLanguage("en", R"(["Exit"])");
+    EXPECT_FALSE(LanguageManager::checkEnglish(&error));
+    writeLanguage("en", R"({"btn_exit": "Exit"})");
+    EXPECT_TRUE(LanguageManager::checkEnglish(&error)) << error;
 }
 
 TEST_F(LanguageManagerTest, AFileThatIsNotAnObjectOfTextsAnswersParseError) {

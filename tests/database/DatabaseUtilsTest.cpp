@@ -244,6 +244,23 @@ TEST_F(BridgeTest, ErrorPopupShowsKnownCodesLocalizedAndOthersAsTheyCame) {
     EXPECT_EQ(popups.back().message, "Can't connect to server on '10.0.0.9'");
 }
 
+TEST_F(BridgeTest, AnIdenticalPopupStillOpenIsNotShownAgain) {
+    bool open = false;
+    DatabaseUtils::setFailurePresenter([&](const std::string& title, const std::string& message) {
+        popups.push_back({title, message});
+        open = true;
+    });
+    DatabaseUtils::setFailureViewHooks([&] { return open; }, [&] { open = false; });
+    DatabaseUtils::showErrorPopup(1104, "first");
+    DatabaseUtils::showErrorPopup(1104, "again");
+    EXPECT_EQ(popups.size(), 1u);
+    DatabaseUtils::showErrorPopup(1101, "another text");
+    EXPECT_EQ(popups.size(), 2u);
+    open = false;
+    DatabaseUtils::showErrorPopup(1101, "after the waiter closed it");
+    EXPECT_EQ(popups.size(), 3u);
+}
+
 TEST_F(BridgeTest, AFailureWithoutAMessageClearsTheStatesAndIsShown) {
     // No server is needed: the request waits for a connect that the failure below ends.
     InstallationSettings::instance().set("server", "127.0.0.1");

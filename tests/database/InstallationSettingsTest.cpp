@@ -125,6 +125,21 @@ TEST_F(InstallationSettingsTest, BadFilesAreReportedWithoutTheirValues) {
     EXPECT_NE(error.find("broken.conf:2"), std::string::npos) << error;
     EXPECT_EQ(error.find("hunter2"), std::string::npos);
     EXPECT_EQ(settings.port(), "3310") << "good lines of a bad file still count";
+
+    EXPECT_FALSE(settings.loadFile(dir.string(), InstallationSettings::Presence::Required, &error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+}
+
+TEST_F(InstallationSettingsTest, UnknownKeysAreNotedWithTheirLineAndSkipped) {
+    std::string typo = write("typo.conf", "port = 3311\n# a comment\npasword = hunter2\ndatabase = tovni\n");
+    ASSERT_TRUE(settings.loadFile(typo));
+    EXPECT_EQ(settings.port(), "3311");
+    EXPECT_FALSE(settings.has("pasword"));
+    std::vector<std::string> warnings = settings.takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("typo.conf:3: unknown setting \"pasword\""), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[0].find("hunter2"), std::string::npos);
+    EXPECT_TRUE(settings.takeWarnings().empty());
 }
 
 } // namespace

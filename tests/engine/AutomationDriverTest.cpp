@@ -1,6 +1,7 @@
 #include "HeadlessFixture.h"
 
 #include "engine/AutomationDriver.h"
+#include "engine/FileUtils.h"
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
 
@@ -40,11 +41,30 @@ TEST_F(AutomationDriverTest, ExpectationsSeeOnlyShownLabelsAndReportTheFailingLi
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_NE(error.find("Bestellung"), std::string::npos) << error;
 
-    for (const char* bad : {"tap 10", "drag 1 2 3", "wait soon", "key escape", "fly 1 2", "shot ../x"}) {
+    for (const char* bad :
+         {"tap 10", "drag 1 2 3", "wait soon", "key escape", "fly 1 2", "shot ../x", "wait 1e30", "wait inf",
+          "wait nan", "wait -1", "wait 0.001", "wait 2 s", "settle 1e12", "settle soon"}) {
         std::string why;
         EXPECT_FALSE(driver.runCommand(bad, why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;
     }
+}
+
+TEST_F(AutomationDriverTest, ALabelThatDrawsNothingIsNotVisible) {
+    // Neither its font nor the fallback can be opened: the label renders no text at all.
+    auto empty = std::filesystem::temp_directory_path() / ("dunmo-no-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    FileUtils::instance().setAssetsRoot(empty.string());
+    auto ghost = Label::createWithTTF("Ghost", "fonts/NoSuchFont.ttf", 37);
+    ghost->setPosition({100, 100});
+    scene->addChild(ghost);
+    drawFrame();
+    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    std::string why;
+    EXPECT_TRUE(driver.runCommand("expect-no-text Ghost", why)) << why;
+    EXPECT_FALSE(driver.runCommand("expect-text Ghost", why));
+    FileUtils::instance().setAssetsRoot(DUNMO_SOURCE_ASSETS);
+    std::filesystem::remove_all(empty);
 }
 
 TEST_F(AutomationDriverTest, TapsUseTheTopLeftDesignFrameAndTapTextFindsTheLabel) {

@@ -101,13 +101,15 @@ TEST(LabelTest, WrapOnBreaksLinesAtTheBoxWidthAndWrapOffKeepsOneLine) {
     EXPECT_GE(twoLines->getTextSize().height, 2 * oneLine->getTextSize().height - 2);
 }
 
-TEST(LabelTest, MissingFontGivesALabelThatDrawsNothing) {
-    auto label = Label::createWithTTF("Bàn 5", "fonts/NoSuchFont.ttf", 30, {80, 20});
+TEST(LabelTest, AMissingFontIsReplacedByTheShippedFallback) {
+    auto label = Label::createWithTTF("Bàn 5", "fonts/NoSuchFont.ttf", 30, {80, 40});
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->renderCount(), 0);
-    EXPECT_EQ(label->getContentSize(), Size(80, 20));
-    label->setString("Bàn 6");
-    EXPECT_EQ(label->renderCount(), 0);
+    label->updateContent();
+    EXPECT_EQ(label->renderCount(), 1);
+    EXPECT_GT(label->getTextSize().width, 0);
+    EXPECT_EQ(label->getContentSize(), Size(80, 40));
+    EXPECT_FALSE(FontCache::instance().hasFont("fonts/NoSuchFont.ttf"));
+    EXPECT_TRUE(FontCache::instance().hasFont(FontCache::kFallbackFont));
 }
 
 class LabelDrawTest : public enginetest::HeadlessFixture {};

@@ -74,6 +74,31 @@ TEST_F(SpriteTest, TextureRectangleFlipTintAndOpacity) {
     }
 }
 
+TEST_F(SpriteTest, AnImageDrawnAtTwiceItsSizeShowsAtItsDesignSize) {
+    // 40 x 20 pixels for a 20 x 10 image: the left half red, the right half blue.
+    std::string doubled =
+        writeImage("sharp@2x.png", 40, 20, [](int x, int) { return x < 20 ? kRed : kBlue; });
+    std::string asked = doubled.substr(0, doubled.size() - std::string("@2x.png").size()) + ".png";
+    EXPECT_EQ(TextureCache::instance().imageSize(asked), Size(20, 10));
+    auto sprite = Sprite::create(asked);
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
+    ASSERT_NE(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getTexture()->density(), 2.f);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    drawFrame();
+    EXPECT_EQ(pixel(92, 100), kRed);
+    EXPECT_EQ(pixel(108, 100), kBlue);
+    EXPECT_EQ(pixel(88, 100), kBlack) << "nothing outside the design size";
+
+    // A texture rectangle counts in design units: the right half is all blue.
+    sprite->setTextureRect(Rect(10, 0, 10, 10));
+    drawFrame();
+    EXPECT_EQ(pixel(97, 100), kBlue);
+    EXPECT_EQ(pixel(103, 100), kBlue);
+    EXPECT_EQ(pixel(93, 100), kBlack);
+}
+
 TEST_F(SpriteTest, MissingImageGivesASpriteThatDrawsNothing) {
     auto sprite = Sprite::create("images/icos/no_such_icon.png");
     ASSERT_NE(sprite, nullptr);

@@ -198,8 +198,8 @@ TEST_F(SettingScreenTest, TilesOpenTheirScreensOrSayTheyAreNotThereYet) {
     };
     const Case cases[] = {
         {1, "menu-manager", false},
-        {2, "course-titles", false},
-        {4, "permissions", false},
+        {2, "course-titles", true},
+        {4, "permissions", true},
         {5, "server-connection", true},
     };
     for (const Case& c : cases) {
@@ -216,6 +216,8 @@ TEST_F(SettingScreenTest, TilesOpenTheirScreensOrSayTheyAreNotThereYet) {
             OAPopup::hide();
         }
     }
+    // The service code opens the permissions as nobody's.
+    EXPECT_EQ(navigator->lastPermissionsAccess, ENUM_GENERAL_MANAGER_ACCESS_SERVICE_CODE);
     // A blank tile does nothing.
     navigator->lastDestination.clear();
     tap(tileCentre(7).x, tileCentre(7).y);

@@ -22,8 +22,13 @@ public:
     engine::RefPtr<ReceiptObject> lastReceipt;
     int lastAccessMode = -1;
     int lastChooserType = -1;
+    int lastDisplayType = -1;
     engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
+    int lastPermissionsAccess = -1;
+    int lastVoucherType = -1;
+    int lastCourseTitleFormType = -1;
+    engine::RefPtr<OrderSequenceObject> lastCourseTitle;
 
     bool showSignIn() override {
         return real.count("sign-in") ? ScreenNavigator::showSignIn() : place("sign-in", Change::Replace);
@@ -52,6 +57,11 @@ public:
         return real.count("free-dish") ? ScreenNavigator::openFreeDish(table, lineCount, guest)
                                        : place("free-dish", Change::Push);
     }
+    bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) override {
+        lastDisplayType = type;
+        return real.count("notes-and-spices") ? ScreenNavigator::openNotesAndSpices(lines, type)
+                                              : place("notes-and-spices", Change::Push);
+    }
     bool openReceipts() override {
         return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
     }
@@ -70,12 +80,28 @@ public:
         return real.count("server-connection") ? ScreenNavigator::openServerConnection()
                                                : place("server-connection", Change::Push);
     }
+    bool openCourseTitlesManager() override {
+        return real.count("course-titles") ? ScreenNavigator::openCourseTitlesManager()
+                                           : place("course-titles", Change::Push);
+    }
+    bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) override {
+        lastCourseTitleFormType = type;
+        lastCourseTitle = title;
+        return real.count("course-title-form") ? ScreenNavigator::openCourseTitleForm(type, title)
+                                               : place("course-title-form", Change::Push);
+    }
+    bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) override {
+        lastPermissionsAccess = access;
+        return real.count("permissions") ? ScreenNavigator::openPermissions(access)
+                                         : place("permissions", Change::Push);
+    }
+    bool openVoucherValues(ENUM_GUTSCHEIN_TYPE type) override {
+        lastVoucherType = type;
+        return real.count("voucher-values") ? ScreenNavigator::openVoucherValues(type)
+                                            : place("voucher-values", Change::Push);
+    }
     // Destinations this build does not have: recorded, and they go nowhere as in the application.
     bool openMenuManager() override { return record("menu-manager", ScreenNavigator::openMenuManager()); }
-    bool openCourseTitlesManager() override {
-        return record("course-titles", ScreenNavigator::openCourseTitlesManager());
-    }
-    bool openPermissions() override { return record("permissions", ScreenNavigator::openPermissions()); }
 
     // The name of the running scene's placeholder, or "" for a real screen.
     static std::string runningPlaceholder() {

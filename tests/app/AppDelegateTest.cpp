@@ -1,0 +1,58 @@
+#include "app/AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(AppDelegateOptionsTest, BadSizesSayWhatIsWrong) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"640", "WIDTHxHEIGHT"},        {"640x", "WIDTHxHEIGHT"},    {"-640x1136", "WIDTHxHEIGHT"},
+        {"0x1136", "at least 1"},       {"20000x1136", "too large"}, {"640x99999999999", "WIDTHxHEIGHT"},
+        {"640x1136x2", "WIDTHxHEIGHT"},
+    };
+    for (const auto& [size, reason] : cases) {
+        AppDelegate::Options options;
+        std::string error;
+        EXPECT_FALSE(AppDelegate::parseOptions({"--size", size}, options, error)) << size;
+        EXPECT_NE(error.find(reason), std::string::npos) << size << ": " << error;
+    }
+    AppDelegate::Options options;
+    std::string error;
+    ASSERT_TRUE(AppDelegate::parseOptions({"--size", "1200x1920", "--server", "[::1]:3307"}, options, error))
+        << error;
+    EXPECT_EQ(options.width, 1200);
+    EXPECT_EQ(options.height, 1920);
+    EXPECT_FALSE(AppDelegate::parseOptions({"--server", ""}, options, error));
+    EXPECT_FALSE(AppDelegate::parseOptions({"--config", ""}, options, error));
+}
+
+TEST(AppDelegateOptionsTest, PathsOfTheWrongKindAreNamed) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("dunmo-paths-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "empty");
+    std::ofstream(dir / "file.txt") << "x\n";
+
+    AppDelegate::Options options;
+    EXPECT_EQ(AppDelegate::checkPaths(options), "");
+    options.assets = DUNMO_SOURCE_ASSETS;
+    EXPECT_EQ(AppDelegate::checkPaths(options), "");
+    options.assets = (dir / "empty").string();
+    EXPECT_NE(AppDelegate::checkPaths(options).find("not an asset folder"), std::string::npos);
+    options.assets = (dir / "file.txt").string();
+    EXPECT_NE(AppDelegate::checkPaths(options).find("not a folder"), std::string::npos);
+    options = {};
+    options.config = dir.string();
+    EXPECT_NE(AppDelegate::checkPaths(options).find("is a folder"), std::string::npos);
+    options = {};
+    options.script = (dir / "missing.txt").string();
+    EXPECT_NE(AppDelegate::checkPaths(options).find("--script"), std::string::npos);
+    options = {};
+    options.profile = (dir / "file.txt").string();
+    EXPECT_NE(AppDelegate::checkPaths(options).find("is a file"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+} // namespace

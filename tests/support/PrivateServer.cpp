@@ -1,0 +1,108 @@
+#include "support/PrivateServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::string scratchFolder(const std::string& label) {
+    const char* base = std::getenv("DUNMO_TEST_WORKDIR");
+    if (!base || !*base) {
+        base = std::getenv("TMPDIR");
+    }
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + label + ".XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        return "";
+    }
+    return pattern;
+}
+
+std::unique_ptr<PrivateServer> PrivateServer::start(const TestServer& shared, const std::string& label,
+                                                    std::string* error) {
+    std::unique_ptr<PrivateServer> owned(new PrivateServer);
+    PrivateServer& server = *owned;
+    server.m_server = shared;
+    server.m_server.host = "127.0.0.1";
+    server.m_dataDir = scratchFolder("srv-" + label);
+    if (server.m_dataDir.empty()) {
+        if (error) {
+            *error = "no folder for the private server";
+        }
+        return nullptr;
+    }
+    setenv("DUNMO_DB_PASSWORD", shared.password.c_str(), 1);
+    // Each test process looks for ports in a stretch of its own, so that the port a test's server
+    // gives up while it is stopped is not the first one another test's server tries.
+    setenv("DUNMO_DB_FIRST_PORT", std::to_string(23000 + (::getpid() % 300) * 20).c_str(), 1);
+    if (!server.run("start")) {
+        if (error) {
+            *error = "starting a private server in " + server.m_dataDir + " failed";
+        }
+        return nullptr;
+    }
+    std::ifstream portFile(server.m_dataDir + "/run/port");
+    std::getline(portFile, server.m_server.port);
+    if (server.m_server.port.empty()) {
+        if (error) {
+            *error = "the private server wrote no port";
+        }
+        return nullptr;
+    }
+    return owned;
+}
+
+PrivateServer::~PrivateServer() {
+    if (m_dataDir.empty()) {
+        return;
+    }
+    thaw();
+    stop();
+    std::filesystem::remove_all(m_dataDir);
+}
+
+bool PrivateServer::run(const std::string& arguments) const {
+    std::string command =
+        "'" + m_server.sourcePath("scripts/db-server") + "' " + arguments + " '" + m_dataDir + "' >/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+bool PrivateServer::stop() {
+    return run("stop");
+}
+
+bool PrivateServer::restart() {
+    std::string command = "'" + m_server.sourcePath("scripts/db-server") + "' start '" + m_dataDir + "' " +
+                          m_server.port + " >/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+int PrivateServer::pid() const {
+    std::ifstream in(m_dataDir + "/run/mariadbd.pid");
+    int value = 0;
+    in >> value;
+    return value;
+}
+
+bool PrivateServer::freeze() {
+    int p = pid();
+    if (p <= 0 || kill(p, SIGSTOP) != 0) {
+        return false;
+    }
+    m_frozen = true;
+    return true;
+}
+
+bool PrivateServer::thaw() {
+    if (!m_frozen) {
+        return true;
+    }
+    m_frozen = false;
+    int p = pid();
+    return p > 0 && kill(p, SIGCONT) == 0;
+}
+
+} // namespace testsupport
