@@ -106,8 +106,7 @@ RefPtr<Label> BaseViewController::addBarTitle(Node* bar, const std::string& text
 BaseViewController::BarButton BaseViewController::addBarButton(Node* bar, const std::string& icon,
                                                                const std::string& caption, float designX,
                                                                std::function<void()> action,
-                                                               Color3B captionColour) {
-    constexpr float kButtonY = 66;
+                                                               Color3B captionColour, float kButtonY) {
     constexpr float kCaptionSize = 21;
     BarButton made;
     made.button = makeButton(icon, std::move(action));

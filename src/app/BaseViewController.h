@@ -136,7 +136,7 @@ protected:
                                               float designSize, engine::Color3B colour);
     BarButton addBarButton(engine::Node* bar, const std::string& icon, const std::string& caption,
                            float designX, std::function<void()> action,
-                           engine::Color3B captionColour = engine::Color3B::WHITE);
+                           engine::Color3B captionColour = engine::Color3B::WHITE, float designY = 66);
 
     bool firstEntry = true;
     DesignScale designScale;

@@ -45,6 +45,9 @@ public:
                                   const engine::RefVector<DishObject>& dishes = {}) {
         return false;
     }
+    // The receipt preview and payment of the table's open bill: every open line of the table,
+    // or (MAKE_A_PAYMENT_GUEST) the lines of one guest position, which the open bill then holds.
+    virtual bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) { return false; }
     // A dish that is not on the menu, for `table`'s guest position `guest`; `lineCount` is the
     // number of lines the order screen shows.
     virtual bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) { return false; }

@@ -20,6 +20,13 @@ enum ENUM_SELECT_TABLE_TYPE {
     ENUM_SELECT_TABLE_TYPE_MERGE_TO = 5,
 };
 
+// What the payment screen takes money for: every open line of the table, or the lines of the
+// guest position chosen on the order screen (the table's open bill then holds only those).
+enum ENUM_MAKE_A_PAYMENT_TYPE {
+    MAKE_A_PAYMENT_WHOLE_TABLE = 0,
+    MAKE_A_PAYMENT_GUEST = 1,
+};
+
 // What the notes and spices screen attaches to order lines.
 enum ENUM_DISPLAY_TYPE {
     DISPLAY_TYPE_SPICE = 0,

@@ -9,6 +9,7 @@
 #include "executor/TableMoveOperations.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace executor {
@@ -41,6 +42,14 @@ constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
     {RequestKind::SaveVoucherValue, &saveVoucherValue},
 };
 
+// How often an operation runs at most when the server ends it for a deadlock.
+constexpr int DeadlockAttempts = 4;
+
+bool endedByDeadlock(const OperationOutcome& outcome) {
+    return outcome.failed && outcome.code == toInt(ExecutorCode::StatementFailed) &&
+           outcome.message.find("failed (1213)") != std::string::npos;
+}
+
 } // namespace
 
 NamedOperations::Operation NamedOperations::operationFor(int kind) {
@@ -65,7 +74,15 @@ OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kin
     if (!operation) {
         return invalid(kind, "this operation is not available in this version");
     }
-    return operation(connection, params);
+    // Every operation is one transaction, and a deadlock the server reports has rolled all of it
+    // back (tablets working on neighbouring tables at the same moment can lock each other's
+    // rows). So the operation runs again from the start and finds the restaurant as the other
+    // tablet left it, instead of the waiter seeing an error.
+    OperationOutcome outcome = operation(connection, params);
+    for (int attempt = 1; attempt < DeadlockAttempts && endedByDeadlock(outcome); ++attempt) {
+        outcome = operation(connection, params);
+    }
+    return outcome;
 }
 
 } // namespace executor

@@ -8,6 +8,7 @@
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/GutscheinViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/MakeAPaymentViewController.h"
 #include "screens/OrderSequenceViewController.h"
 #include "screens/OrderViewController.h"
 #include "screens/ReceiptsViewController.h"
@@ -68,6 +69,10 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
         chooser->setFromDishObjects(dishes);
     }
     return go(scene, Change::Push, "table chooser");
+}
+
+bool ScreenNavigator::openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) {
+    return go(MakeAPaymentViewController::createScene(table, type), Change::Push, "payment");
 }
 
 bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) {

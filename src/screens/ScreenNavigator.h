@@ -12,6 +12,7 @@ public:
     bool openOrder(TableObject* table) override;
     bool openTableChooser(ENUM_SELECT_TABLE_TYPE type, const engine::RefVector<TableObject>& sources,
                           const engine::RefVector<DishObject>& dishes) override;
+    bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) override;
     bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override;
     bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) override;
     bool openReceipts() override;

@@ -22,6 +22,7 @@ public:
     engine::RefPtr<ReceiptObject> lastReceipt;
     int lastAccessMode = -1;
     int lastChooserType = -1;
+    int lastPaymentType = -1;
     int lastDisplayType = -1;
     engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
@@ -51,6 +52,12 @@ public:
         lastChooserSources = sources;
         return real.count("table-chooser") ? ScreenNavigator::openTableChooser(type, sources, dishes)
                                            : place("table-chooser", Change::Push);
+    }
+    bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) override {
+        lastTable = table;
+        lastPaymentType = type;
+        return real.count("payment") ? ScreenNavigator::openPayment(table, type)
+                                     : place("payment", Change::Push);
     }
     bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override {
         lastTable = table;
