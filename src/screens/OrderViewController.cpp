@@ -69,13 +69,15 @@ constexpr ReceiptOptionEntry kReceiptOptions[] = {
     {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
 };
 
-// The dish actions for the selected lines. Notes and spices come with the notes screen.
+// The dish actions for the selected lines.
 enum DishOption {
     kDishPrint = 6,
     kDishFreePrice = 7,
     kDishSaleOff = 8,
     kDishChangeTable = 9,
-    kDishForHereOrToGo = 10
+    kDishForHereOrToGo = 10,
+    kDishNote = 11,
+    kDishSpice = 12
 };
 
 // What the entry keypad panel enters.
@@ -275,6 +277,29 @@ void OrderViewController::buildBottomBar(Size visible) {
     lblExit->setTextColor(Color4B(255, 255, 255, 255));
     lblExit->setPosition(dx(106), dy(20));
     block->addChild(lblExit, 1);
+
+    // Make-a-payment takes the exit's place on a table with lines.
+    paymentButton = tap::area(Size(dx(212), barHeight), [this] { tapMakeAPayment(); });
+    paymentButton->setVisible(false);
+    bar->addChild(paymentButton, 2);
+    // Icon and caption on one node, so that they can be dimmed together.
+    paymentFace = Node::create();
+    paymentFace->setCascadeOpacityEnabled(true);
+    paymentFace->setContentSize(Size(dx(212), barHeight));
+    paymentButton->addChild(paymentFace, 1);
+    auto paymentIcon = Sprite::create("images/icos/ico_make_a_payment.png");
+    if (paymentIcon) {
+        paymentIcon->setScale(designScale.y);
+        paymentIcon->setPosition(dx(106), dy(64));
+        paymentFace->addChild(paymentIcon, 1);
+    }
+    auto paymentCaption =
+        Label::createWithTTF(localized("btn_make_a_payment"), theme::FontCond, dy(21), Size(dx(200), dy(26)),
+                             TextHAlignment::Center, TextVAlignment::Center);
+    paymentCaption->setOverflow(LabelOverflow::Shrink);
+    paymentCaption->setTextColor(Color4B(255, 255, 255, 255));
+    paymentCaption->setPosition(dx(106), dy(20));
+    paymentFace->addChild(paymentCaption, 1);
 
     // Make-an-order: hands the new lines over to the restaurant's system and closes the screen.
     orderButton = tap::area(Size(dx(438), barHeight), [this] { tapMakeAnOrder(); });
@@ -1019,14 +1044,33 @@ void OrderViewController::updateTopLayers() {
 
 void OrderViewController::updateBottomLayers() {
     guestBlock->setColor(displayedLines.empty() ? kGuestGrey : theme::SelectionBlue);
-    // The open order decides, not the lines of the guest shown. The exit stays in the bar's left
-    // block until the payment screen, whose button takes its place on a table with lines, exists.
+    // The open order decides, not the lines of the guest shown.
     const bool hasLines = table->currentReceipt && !table->currentReceipt->lines.empty();
     if (btnExit) {
-        btnExit->setVisible(true);
+        btnExit->setVisible(!hasLines);
     }
-    lblExit->setVisible(true);
+    lblExit->setVisible(!hasLines);
     orderButton->setVisible(hasLines);
+    paymentButton->setVisible(hasLines);
+    // Opened to order for another waiter: the payment shows dimmed (its check says why it refuses).
+    const std::uint8_t opacity = table->accessMode == TABLE_ACCESS_ORDER_FOR_OTHER ? 127 : 255;
+    paymentFace->setOpacity(opacity);
+}
+
+void OrderViewController::tapMakeAPayment() {
+    if (!checkPermission(DataManager::kOptionPaymentForPrivateTable, DataManager::getInstance()->userName)) {
+        return;
+    }
+    if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
+        return;
+    }
+    const bool wholeTable =
+        !selectedGuest || guestPositions.empty() || selectedGuest == guestPositions.front();
+    Navigator::get().openPayment(table.get(), wholeTable ? MAKE_A_PAYMENT_WHOLE_TABLE : MAKE_A_PAYMENT_GUEST);
+    // Back from the payment, the order shows the whole table again.
+    if (!guestPositions.empty()) {
+        selectedGuest = guestPositions.front();
+    }
 }
 
 // --- Dish actions sheet ---
@@ -1129,6 +1173,14 @@ void OrderViewController::rebuildDishOptions() {
         add(kDishForHereOrToGo, anyForHere ? "lbl_mark_as_to_go_for_dish" : "lbl_mark_as_for_here_for_dish",
             "images/icos/ico_order_outdoor.png");
     }
+    if (!anyPrinted) {
+        add(kDishNote, "lbl_note_for_dish", "images/icos/ico_order_note_for_dish.png");
+    }
+    const bool anyDeleted = std::any_of(selectedLines.begin(), selectedLines.end(),
+                                        [](const RefPtr<DishObject>& line) { return line->isDeleted; });
+    if (selectedLines.size() == 1 && !anyDeleted) {
+        add(kDishSpice, "lbl_spice_for_dish", "images/icos/ico_order_spice.png");
+    }
 }
 
 void OrderViewController::runDishOption(int actionId) {
@@ -1147,6 +1199,12 @@ void OrderViewController::runDishOption(int actionId) {
         break;
     case kDishForHereOrToGo:
         tapMarkAsForHereOrToGo();
+        break;
+    case kDishNote:
+        tapNote();
+        break;
+    case kDishSpice:
+        tapSpice();
         break;
     default:
         break;
@@ -1276,6 +1334,40 @@ void OrderViewController::tapMarkAsForHereOrToGo() {
         return;
     }
     executeQueryType(QueryType::SetForHereOrToGo);
+}
+
+void OrderViewController::tapNote() {
+    SoundUtils::playClick();
+    if (!mayOrder() || selectedLines.empty()) {
+        return;
+    }
+    if (std::any_of(selectedLines.begin(), selectedLines.end(),
+                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
+        OAPopup::showNotice("notification_options_on_printed_dish");
+        return;
+    }
+    const RefVector<DishObject> lines = selectedLines;
+    Navigator::get().openNotesAndSpices(lines, DISPLAY_TYPE_NOTE);
+    clearAndUnselectDishes(ModalSheet::Animated::No);
+}
+
+void OrderViewController::tapSpice() {
+    SoundUtils::playClick();
+    if (!mayOrder() || selectedLines.empty()) {
+        return;
+    }
+    if (selectedLines.size() > 1) {
+        OAPopup::showNotice("notification_options_on_many_dishes");
+        return;
+    }
+    if (selectedLines.front()->isDeleted) {
+        OAPopup::showNotice("notification_add_spice_to_deleted_dish");
+        return;
+    }
+    // A line the kitchen already has may still get its spices.
+    const RefVector<DishObject> lines = selectedLines;
+    Navigator::get().openNotesAndSpices(lines, DISPLAY_TYPE_SPICE);
+    clearAndUnselectDishes(ModalSheet::Animated::No);
 }
 
 void OrderViewController::onTapDismissOATablePopupCallback(OATablePopup* popup) {

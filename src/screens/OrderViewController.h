@@ -107,6 +107,7 @@ public:
     // --- Taps ---
     void tapExit();
     void tapMakeAnOrder();
+    void tapMakeAPayment();
     // The options sheet behind the top bar's options button, and its entries.
     void tapOptions();
     void tapDismissReceiptPopup();
@@ -133,6 +134,8 @@ public:
     void tapPrint();
     void tapChangeTable();
     void tapMarkAsForHereOrToGo();
+    void tapNote();
+    void tapSpice();
     // Prices and discounts, entered on the entry keypad panel.
     void tapFreePrice();
     void tapSaleOffDish();
@@ -212,6 +215,7 @@ public:
     engine::LayerColor* getGuestBlock() const { return guestBlock.get(); }
     engine::ImageButton* getExitButton() const { return btnExit.get(); }
     OAButton* getMakeAnOrderButton() const { return orderButton.get(); }
+    OAButton* getMakeAPaymentButton() const { return paymentButton.get(); }
     engine::Node* getUncheckButton() const { return uncheckBlock.get(); }
     engine::Node* getKeypadPanel() const { return keypadPanel.get(); }
     SwipeGestureRecognizer* getSwipeRecognizer() const { return swipe.get(); }
@@ -340,6 +344,8 @@ private:
     engine::RefPtr<engine::ImageButton> btnExit;
     engine::RefPtr<engine::Label> lblExit;
     engine::RefPtr<OAButton> orderButton;
+    engine::RefPtr<OAButton> paymentButton;
+    engine::RefPtr<engine::Node> paymentFace;
     engine::RefPtr<engine::Label> lblTableName;
     engine::RefPtr<engine::Label> lblAmount;
     engine::RefPtr<engine::LayerColor> guestBlock;

@@ -507,7 +507,7 @@ TEST_F(OrderScreenTest, TheTableOverviewOpensTheOrderAndComingBackReloadsIt) {
     EXPECT_EQ(screen->getTable()->tableName, "5");
     EXPECT_EQ(screen->getDisplayedLines().size(), 4u);
 
-    tap(106, 1136 - 64); // exit
+    screen->tapExit();
     ASSERT_TRUE(waitIdle());
     EXPECT_NE(runningScreen<TablesViewController>(), nullptr);
 }
@@ -756,7 +756,7 @@ TEST_F(DishActionsTest, TheSheetOffersWhatTheSelectionAllows) {
     ASSERT_EQ(screen->getDisplayedLines().size(), 4u);
     select(0);
     ASSERT_TRUE(screen->isDishSheetShown());
-    EXPECT_EQ(offered(), (std::vector<int>{6, 7, 8, 9, 10}));
+    EXPECT_EQ(offered(), (std::vector<int>{6, 7, 8, 9, 10, 11, 12}));
     EXPECT_NE(visibleLabel(text("lbl_mark_as_to_go_for_dish")), nullptr);
     select(3); // a sent line as well
     EXPECT_EQ(screen->getSelectedLines().size(), 2u);
@@ -841,7 +841,7 @@ TEST_F(DishActionsTest, ToGoAndPrintForTheSelectedLines) {
     EXPECT_FALSE(screen->getDisplayedLines()[0]->isUnprinted);
     // Printing a line the kitchen has is refused and sends nothing.
     select(0);
-    EXPECT_EQ(offered(), (std::vector<int>{9, 10}));
+    EXPECT_EQ(offered(), (std::vector<int>{9, 10, 12}));
     screen->tapPrint();
     EXPECT_TRUE(popupShows("notification_options_on_printed_dish"));
     OAPopup::hide();
@@ -919,7 +919,7 @@ TEST_F(DishActionsTest, AManualPriceASaleOffAndADiscountOnTheBill) {
     select(0);
     select(2);
     ASSERT_EQ(screen->getSelectedLines().size(), 2u);
-    EXPECT_EQ(offered(), (std::vector<int>{6, 8, 9, 10}));
+    EXPECT_EQ(offered(), (std::vector<int>{6, 8, 9, 10, 11}));
     screen->tapSaleOffDish();
     advance(0.3f);
     type({"1", "0"});
@@ -996,4 +996,47 @@ TEST_F(DishActionsTest, CourseTitlesAreAddedRenamedAndRemoved) {
     idle();
     EXPECT_EQ(column(titles), "Hauptgang/Hauptgang");
     EXPECT_FALSE(popup->isShown());
+}
+
+// Make-a-payment takes the exit's place on a table with lines and opens the payment of the whole
+// table or of the seat shown; notes and spices open their screen for the selected lines.
+TEST_F(DishActionsTest, PaymentNotesAndSpicesLeadToTheirScreens) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("5"), nullptr);
+    EXPECT_TRUE(screen->getMakeAPaymentButton()->isVisible());
+    EXPECT_FALSE(screen->getExitButton()->isVisible());
+    tap(106, 1136 - 56);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(navigator->lastDestination, "payment");
+    EXPECT_EQ(navigator->lastPaymentType, MAKE_A_PAYMENT_WHOLE_TABLE);
+
+    ASSERT_NE(open("5"), nullptr);
+    screen->onTapCellCustomerPopupCallback(screen->getCustomerPopup(),
+                                           screen->getCustomerPopup()->getSeatTile(0));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(screen->getSelectedGuest(), screen->getGuestPositions()[1]);
+    screen->tapMakeAPayment();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(navigator->lastPaymentType, MAKE_A_PAYMENT_GUEST);
+    EXPECT_EQ(screen->getSelectedGuest(), screen->getGuestPositions()[0]);
+
+    // Opened to order for another waiter: the payment is refused and says why.
+    ASSERT_NE(open("5", TABLE_ACCESS_ORDER_FOR_OTHER), nullptr);
+    navigator->lastDestination.clear();
+    screen->tapMakeAPayment();
+    EXPECT_TRUE(popupShows("notification_make_a_payment_for_private_table_failed"));
+    EXPECT_EQ(navigator->lastDestination, "");
+    OAPopup::hide();
+
+    // Spices for a sent line, notes only for lines not yet sent.
+    ASSERT_NE(open("5"), nullptr);
+    select(1);
+    screen->tapNote();
+    EXPECT_TRUE(popupShows("notification_options_on_printed_dish"));
+    OAPopup::hide();
+    screen->tapSpice();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(navigator->lastDestination, "notes-and-spices");
+    EXPECT_EQ(navigator->lastDisplayType, DISPLAY_TYPE_SPICE);
+    EXPECT_TRUE(screen->getSelectedLines().empty());
 }
