@@ -55,6 +55,8 @@ public:
     virtual bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
         return false;
     }
+    // Paying `table` in parts.
+    virtual bool openSplitReceipt(TableObject* table) { return false; }
     virtual bool openReceipts() { return false; }
     // The lines of one of the day's receipts, from the receipts list.
     virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }

@@ -15,6 +15,7 @@
 #include "screens/SelectTableViewController.h"
 #include "screens/ServerConnectionViewController.h"
 #include "screens/SettingViewController.h"
+#include "screens/SplitDishViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -81,6 +82,10 @@ bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerOb
 
 bool ScreenNavigator::openNotesAndSpices(const RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
     return go(DisplayTypeViewController::createScene(lines, type), Change::Push, "notes and spices");
+}
+
+bool ScreenNavigator::openSplitReceipt(TableObject* table) {
+    return go(SplitDishViewController::createScene(table), Change::Push, "split bill");
 }
 
 bool ScreenNavigator::openReceipts() {

@@ -15,6 +15,7 @@ public:
     bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) override;
     bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override;
     bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) override;
+    bool openSplitReceipt(TableObject* table) override;
     bool openReceipts() override;
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;

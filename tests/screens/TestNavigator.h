@@ -69,6 +69,10 @@ public:
         return real.count("notes-and-spices") ? ScreenNavigator::openNotesAndSpices(lines, type)
                                               : place("notes-and-spices", Change::Push);
     }
+    bool openSplitReceipt(TableObject* table) override {
+        lastTable = table;
+        return real.count("split") ? ScreenNavigator::openSplitReceipt(table) : place("split", Change::Push);
+    }
     bool openReceipts() override {
         return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
     }
