@@ -48,10 +48,11 @@ constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
 
-// The options sheet's entries. The split receipt comes with its screen.
+// The options sheet's entries.
 enum ReceiptOption {
     kOptionFreeDish = 0,
     kOptionDiscountReceipt = 1,
+    kOptionSplitReceipt = 2,
     kOptionSplitTable = 3,
     kOptionCourseTitle = 4,
     kOptionExit = 5
@@ -64,6 +65,7 @@ struct ReceiptOptionEntry {
 constexpr ReceiptOptionEntry kReceiptOptions[] = {
     {kOptionFreeDish, "lbl_individual_meal", "images/icos/ico_order_free_dish.png"},
     {kOptionDiscountReceipt, "lbl_discount_receipt", "images/icos/ico_order_discount_receipt.png"},
+    {kOptionSplitReceipt, "lbl_split_receipt", "images/icos/ico_order_split_receipt.png"},
     {kOptionSplitTable, "lbl_split_table", "images/icos/ico_order_split_table.png"},
     {kOptionCourseTitle, "lbl_order_sequence", "images/icos/ico_setting_order_sequence_title.png"},
     {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
@@ -1644,6 +1646,9 @@ void OrderViewController::runReceiptOption(int actionId) {
     case kOptionDiscountReceipt:
         tapDiscountReceipt();
         break;
+    case kOptionSplitReceipt:
+        tapSplitReceipt();
+        break;
     case kOptionSplitTable:
         tapSplitTable();
         break;
@@ -1665,6 +1670,19 @@ void OrderViewController::tapFreeDish() {
     }
     hideReceiptPopupInterface(ModalSheet::Animated::No);
     Navigator::get().openFreeDish(table.get(), static_cast<int>(displayedLines.size()), selectedGuest.get());
+}
+
+void OrderViewController::tapSplitReceipt() {
+    if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
+        hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    if (!checkPermission(DataManager::kOptionPaymentForPrivateTable, DataManager::getInstance()->userName)) {
+        return;
+    }
+    hideReceiptPopupInterface(ModalSheet::Animated::No);
+    Navigator::get().openSplitReceipt(table.get());
+    clearAndUnselectDishes(ModalSheet::Animated::No);
 }
 
 void OrderViewController::tapSplitTable() {

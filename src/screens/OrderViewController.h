@@ -112,6 +112,7 @@ public:
     void tapOptions();
     void tapDismissReceiptPopup();
     void tapFreeDish();
+    void tapSplitReceipt();
     void tapSplitTable();
     // Course titles: a new one from the options, or the one tapped in the order list.
     void tapOrderSequence();

@@ -677,7 +677,9 @@ TEST_F(OrderScreenTest, TheOptionsSheetLeadsToTheFreeDishTheGuestMoveAndOut) {
     const std::vector<Case> cases = {
         {"5", text("lbl_individual_meal"), "free-dish"},
         {"5", text("lbl_split_table"), "table-chooser"},
-        {"1", text("lbl_split_table"), ""}, // no lines: only the sheet closes
+        {"5", text("lbl_split_receipt"), "split"},
+        {"1", text("lbl_split_receipt"), ""}, // no lines: only the sheet closes
+        {"1", text("lbl_split_table"), ""},   // no lines: only the sheet closes
         {"5", text("lbl_exit"), "back"},
     };
     for (const Case& c : cases) {
