@@ -2334,6 +2334,7 @@ RefPtr<ListViewCell> OrderViewController::cellForRow(ListView* list, std::size_t
             Label::createWithTTF(option->title, theme::FontBold, dy(45), Size(dx(466) - dy(4), sizeRowHeight),
                                  TextHAlignment::Left, TextVAlignment::Center);
         title->setOverflow(LabelOverflow::Shrink);
+        title->setWrap(LabelWrap::Off);
         title->setTextColor(Color4B(255, 255, 255, 255));
         title->setAnchorPoint({0, 0.5f});
         title->setPosition(dx(kSizeIconBlock + 10), sizeRowHeight / 2);
