@@ -338,11 +338,11 @@ void OrderViewController::buildTopBar(Size visible) {
     bar->addChild(strip, 0);
     const float top = dy(kHeaderStrip);
 
-    auto options = makeButton("images/icos/ico_order_options.png", [this] { tapOptions(); });
-    if (options) {
-        options->setScale(designScale.y);
-        options->setPosition(dx(37), top + h / 2);
-        bar->addChild(options, 1);
+    btnOptions = makeButton("images/icos/ico_order_options.png", [this] { tapOptions(); });
+    if (btnOptions) {
+        btnOptions->setScale(designScale.y);
+        btnOptions->setPosition(dx(37), top + h / 2);
+        bar->addChild(btnOptions, 1);
     }
     auto tableBlock = LayerColor::create(opaque(kHeaderGrey), dx(69), h);
     tableBlock->setPosition(dx(74), top);
@@ -1054,6 +1054,13 @@ void OrderViewController::updateBottomLayers() {
     lblExit->setVisible(!hasLines);
     orderButton->setVisible(hasLines);
     paymentButton->setVisible(hasLines);
+    // Escape on a keyboard leaves the screen as the exit does; while make-a-payment has the
+    // exit's place, the options button (whose sheet offers the exit) stands for it.
+    if (hasLines && btnOptions) {
+        setBackButton(btnOptions.get(), [this] { tapExit(); });
+    } else if (btnExit) {
+        setBackButton(btnExit.get(), [this] { tapExit(); });
+    }
     // Opened to order for another waiter: the payment shows dimmed (its check says why it refuses).
     const std::uint8_t opacity = table->accessMode == TABLE_ACCESS_ORDER_FOR_OTHER ? 127 : 255;
     paymentFace->setOpacity(opacity);

@@ -343,6 +343,7 @@ private:
 
     engine::RefPtr<engine::Node> container;
     engine::RefPtr<engine::ImageButton> btnExit;
+    engine::RefPtr<engine::ImageButton> btnOptions;
     engine::RefPtr<engine::Label> lblExit;
     engine::RefPtr<OAButton> orderButton;
     engine::RefPtr<OAButton> paymentButton;
