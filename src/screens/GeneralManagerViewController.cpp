@@ -15,7 +15,6 @@ namespace {
 constexpr float kBackX = 71;
 constexpr float kBackY = 65;
 constexpr float kHeaderFontSize = 44;
-constexpr float kBackFontSize = 21;
 
 // The only `users` columns this screen may write.
 constexpr const char* kPermissionColumns[] = {"DuocQuyenDatMonDum", "DuocQuyenLayBanVaThanhToan"};
@@ -56,29 +55,19 @@ bool GeneralManagerViewController::init(ENUM_GENERAL_MANAGER_ACCESS openedBy) {
     const float height = visible.height;
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), 0);
 
-    auto topBar = LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::TopBarHeight));
-    topBar->setPosition(0, height - dy(theme::TopBarHeight));
-    addChild(topBar, 2);
+    LayerColor* topBar = addTopBar(theme::AdminBarLight);
     lblHeader = Label::createWithTTF("", theme::FontCond, dy(kHeaderFontSize));
     lblHeader->setColor(theme::Black);
     lblHeader->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
     topBar->addChild(lblHeader);
 
-    auto bottomBar =
-        LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, 2);
-    auto back = makeButton("images/icos/ico_back.png", [this] { tapBack(); });
-    if (!back) {
+    LayerColor* bottomBar = addBottomBar(theme::AdminBarLight);
+    BarButton back = addBarButton(
+        bottomBar, "images/icos/ico_back.png", "", kBackX, [this] { tapBack(); }, theme::Black, kBackY);
+    if (!back.button) {
         return false;
     }
-    back->setScale(designScale.y);
-    back->setPosition(dx(kBackX), dy(kBackY));
-    bottomBar->addChild(back);
-    lblBack = Label::createWithTTF("", theme::FontCond, dy(kBackFontSize));
-    lblBack->setColor(theme::Black);
-    lblBack->setAnchorPoint({0.5f, 1});
-    lblBack->setPosition(dx(kBackX), dy(kBackY) - back->getContentSize().height * back->getScaleY() / 2);
-    bottomBar->addChild(lblBack);
+    lblBack = back.caption;
 
     const float listHeight = height - dy(theme::TopBarHeight + theme::BottomBarHeight);
     optionList = ListView::create(this, Size(width, listHeight));

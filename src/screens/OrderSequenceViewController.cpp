@@ -104,17 +104,13 @@ bool OrderSequenceViewController::init(ENUM_ORDER_SEQUENCE_TYPE mode, OrderSeque
     const float height = visible.height;
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), 0);
 
-    auto topBar = LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::TopBarHeight));
-    topBar->setPosition(0, height - dy(theme::TopBarHeight));
-    addChild(topBar, 2);
+    LayerColor* topBar = addTopBar(theme::AdminBarLight);
     lblHeader = Label::createWithTTF("", theme::FontCond, dy(kHeaderFontSize));
     lblHeader->setColor(theme::Black);
     lblHeader->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
     topBar->addChild(lblHeader);
 
-    auto bottomBar =
-        LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, 2);
+    LayerColor* bottomBar = addBottomBar(theme::AdminBarLight);
     if (!addBarButton(bottomBar, "images/icos/ico_back.png", kBackX, "btn_back", [this] { tapBack(); })) {
         return false;
     }

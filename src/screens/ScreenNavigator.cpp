@@ -8,12 +8,15 @@
 #include "screens/GetBackMoneyViewController.h"
 #include "screens/GutscheinViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/MakeAPaymentViewController.h"
+#include "screens/MenuManagerViewController.h"
 #include "screens/OrderSequenceViewController.h"
 #include "screens/OrderViewController.h"
 #include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
 #include "screens/ServerConnectionViewController.h"
 #include "screens/SettingViewController.h"
+#include "screens/SplitDishViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -70,12 +73,20 @@ bool ScreenNavigator::openTableChooser(ENUM_SELECT_TABLE_TYPE type, const RefVec
     return go(scene, Change::Push, "table chooser");
 }
 
+bool ScreenNavigator::openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) {
+    return go(MakeAPaymentViewController::createScene(table, type), Change::Push, "payment");
+}
+
 bool ScreenNavigator::openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) {
     return go(FreeDishViewController::createScene(table, lineCount, guest), Change::Push, "free dish");
 }
 
 bool ScreenNavigator::openNotesAndSpices(const RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) {
     return go(DisplayTypeViewController::createScene(lines, type), Change::Push, "notes and spices");
+}
+
+bool ScreenNavigator::openSplitReceipt(TableObject* table) {
+    return go(SplitDishViewController::createScene(table), Change::Push, "split bill");
 }
 
 bool ScreenNavigator::openReceipts() {
@@ -92,6 +103,21 @@ bool ScreenNavigator::openSettings(const std::string& typedPassword) {
 
 bool ScreenNavigator::openServerConnection() {
     return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
+}
+
+bool ScreenNavigator::openMenuManager() {
+    return openMenuManagerPage(MENU_MANAGER_GROUPS, nullptr, nullptr);
+}
+
+bool ScreenNavigator::openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group,
+                                          DishObject* item) {
+    RefPtr<Scene> scene = MenuManagerViewController::createScene(type);
+    if (scene) {
+        auto* page = static_cast<MenuManagerViewController*>(scene->getChildByTag(1));
+        page->setCurrentGroup(group);
+        page->setCurrentItem(item);
+    }
+    return go(scene, Change::Push, "menu manager");
 }
 
 bool ScreenNavigator::openCourseTitlesManager() {

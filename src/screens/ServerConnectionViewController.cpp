@@ -42,17 +42,13 @@ bool ServerConnectionViewController::init() {
     const float height = visible.height;
     addChild(LayerColor::create(Color4B(theme::White, 255), width, height), 0);
 
-    auto topBar = LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::TopBarHeight));
-    topBar->setPosition(0, height - dy(theme::TopBarHeight));
-    addChild(topBar, 2);
+    LayerColor* topBar = addTopBar(theme::AdminBarLight);
     lblHeader = Label::createWithTTF("", theme::FontCond, dy(kHeaderFontSize));
     lblHeader->setColor(theme::Black);
     lblHeader->setPosition(width / 2, dy(theme::TopBarHeight) / 2);
     topBar->addChild(lblHeader);
 
-    auto bottomBar =
-        LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::BottomBarHeight));
-    addChild(bottomBar, 2);
+    LayerColor* bottomBar = addBottomBar(theme::AdminBarLight);
     auto back = makeButton("images/icos/ico_back.png", [this] { tapBack(); });
     auto add = makeButton("images/icos/ico_ip_add.png", [this] { tapAdd(); });
     if (!back || !add) {

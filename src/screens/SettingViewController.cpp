@@ -21,7 +21,6 @@ namespace {
 constexpr float kBackX = 71;
 constexpr float kBackY = 65;
 constexpr float kHeaderFontSize = 44;
-constexpr float kBackFontSize = 21;
 constexpr float kTileFontSize = 24;
 constexpr float kTileGap = 2;
 constexpr float kCaptionCentreY = 33.6f;
@@ -154,18 +153,12 @@ bool SettingViewController::init(const std::string& typedText) {
     auto bottomBar =
         LayerColor::create(Color4B(theme::AdminBarLight, 255), width, dy(theme::BottomBarHeight));
     content->addChild(bottomBar, 1);
-    auto back = makeButton("images/icos/ico_back.png", [this] { tapBack(); });
-    if (!back) {
+    BarButton back = addBarButton(
+        bottomBar, "images/icos/ico_back.png", "", kBackX, [this] { tapBack(); }, theme::Black, kBackY);
+    if (!back.button) {
         return false;
     }
-    back->setScale(designScale.y);
-    back->setPosition(dx(kBackX), dy(kBackY));
-    bottomBar->addChild(back);
-    lblBack = Label::createWithTTF("", theme::FontCond, dy(kBackFontSize));
-    lblBack->setColor(theme::Black);
-    lblBack->setAnchorPoint({0.5f, 1});
-    lblBack->setPosition(dx(kBackX), dy(kBackY) - back->getContentSize().height * back->getScaleY() / 2);
-    bottomBar->addChild(lblBack);
+    lblBack = back.caption;
 
     // The tile grid between the bars; its light grey shows as the lines between the tiles.
     const float gridHeight = height - dy(theme::TopBarHeight + theme::BottomBarHeight);
