@@ -492,6 +492,18 @@ CREATE TABLE IF NOT EXISTS `receipt_numbers` (
   PRIMARY KEY (`ngay`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The key of every named operation the tablets carried out, with its answer, written in the
+-- operation's own transaction: a tablet that repeats a request whose answer was lost gets the
+-- recorded answer instead of the operation running twice. Kept for two days.
+CREATE TABLE IF NOT EXISTS `request_keys` (
+  `request_key` CHAR(32) NOT NULL,
+  `kind` INT NOT NULL,
+  `answer` MEDIUMBLOB NOT NULL,
+  `thoigian` DATETIME NOT NULL,
+  PRIMARY KEY (`request_key`),
+  KEY `request_keys_time` (`thoigian`)
+) ENGINE=InnoDB;
+
 -- One receipt table and one receipt-lines table per year from 2013 on. Add the two lines of a
 -- new year before it begins.
 CREATE TABLE IF NOT EXISTS `orders_2013` LIKE `orders`;

@@ -398,6 +398,34 @@ void Renderer::applyClip() {
 }
 
 bool Renderer::readPixels(std::vector<uint32_t>& out, int& width, int& height) {
+    int logicalW = 0;
+    int logicalH = 0;
+    SDL_RenderGetLogicalSize(m_sdl, &logicalW, &logicalH);
+    if (logicalW > 0 && SDL_GetRenderTarget(m_sdl) == nullptr) {
+        // A window showing the frame scaled: SDL reads the frame's area in the window's pixels,
+        // which may be larger than the frame. Read into a buffer of the whole output, then keep
+        // the frame's area.
+        int outW = 0;
+        int outH = 0;
+        if (SDL_GetRendererOutputSize(m_sdl, &outW, &outH) != 0 || outW <= 0 || outH <= 0) {
+            return false;
+        }
+        float scaleX = 1;
+        float scaleY = 1;
+        SDL_RenderGetScale(m_sdl, &scaleX, &scaleY);
+        width = std::clamp(int(std::floor(float(m_width) * scaleX)), 1, outW);
+        height = std::clamp(int(std::floor(float(m_height) * scaleY)), 1, outH);
+        out.assign(std::size_t(outW) * std::size_t(outH), 0);
+        if (SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), outW * 4) != 0) {
+            return false;
+        }
+        for (int row = 1; row < height; ++row) {
+            std::copy_n(out.begin() + std::ptrdiff_t(row) * outW, width,
+                        out.begin() + std::ptrdiff_t(row) * width);
+        }
+        out.resize(std::size_t(width) * std::size_t(height));
+        return true;
+    }
     width = m_width;
     height = m_height;
     out.assign(std::size_t(width) * std::size_t(height), 0);

@@ -489,10 +489,27 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
                                          "the paid lines changed while the table was locked");
     }
 
-    // The table is free once no open line is left on it.
+    // The table is free once no open line is left on it. Lines cancelled earlier are not open:
+    // when only they are left, the last part's receipt takes them along, struck out, as paying the
+    // whole table would, so the table does not stay busy with lines nobody can pay.
     engine::Rows left;
-    if (listed && !run(connection, "SELECT `id` FROM `orders_temp` WHERE `banso` = ? LIMIT 1 FOR UPDATE",
-                       {payment.table}, failure, &left)) {
+    if (listed &&
+        !run(connection,
+             "SELECT `id` FROM `orders_temp` WHERE `banso` = ? AND `danhdaubixoa` <> 'Y' LIMIT 1 FOR UPDATE",
+             {payment.table}, failure, &left)) {
+        return failure;
+    }
+    if (listed && left.empty() &&
+        (!run(
+             connection,
+             "INSERT INTO `" + tables->lines +
+                 "` (`linktodetails`, `id`, `items_id`, `tenhang`, `soluong`, `giatien`, `phantramgiam`, "
+                 "`thue`, `danhdaubixoa`, `thoigian`, `thanhtien`) SELECT ?, `id`, `items_id`, `tenhang`, "
+                 "`soluong`, `giatien`, `phantramgiam`, `thue`, `danhdaubixoa`, `thoigian`, `thanhtien` FROM "
+                 "`orders_temp` WHERE `banso` = ? AND `danhdaubixoa` = 'Y' ORDER BY `thoigian`, `id`",
+             {receiptId, payment.table}, failure) ||
+         !run(connection, "DELETE FROM `orders_temp` WHERE `banso` = ? AND `danhdaubixoa` = 'Y'",
+              {payment.table}, failure))) {
         return failure;
     }
     bool freed = left.empty();
@@ -757,11 +774,14 @@ OperationOutcome splitLines(MariaDbConnection& connection, const std::vector<std
         return OperationOutcome::failure(ExecutorCode::StatementFailed,
                                          "the open lines have no quantity or total to split");
     }
-    auto copyStatement = PreparedStatement::create(
-        connection.handle(), "INSERT INTO `orders_temp` (" + insertColumns + ") SELECT " + selectColumns +
-                                 " FROM `orders_temp` WHERE `id` = ?");
+    PreparedStatement::PrepareError prepareError;
+    auto copyStatement =
+        PreparedStatement::create(connection.handle(),
+                                  "INSERT INTO `orders_temp` (" + insertColumns + ") SELECT " +
+                                      selectColumns + " FROM `orders_temp` WHERE `id` = ?",
+                                  &prepareError);
     if (!copyStatement) {
-        return connection.statementFailure("preparing a statement");
+        return connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
     }
 
     engine::Rows answer;

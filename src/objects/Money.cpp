@@ -1,5 +1,6 @@
 #include "objects/Money.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -89,4 +90,18 @@ double Money::parse(const std::string& text) {
         return 0;
     }
     return value;
+}
+
+std::string Money::percentText(double fraction) {
+    long long hundredths = std::llround(fraction * 10000);
+    hundredths = std::max(0LL, std::min(10000LL, hundredths));
+    char text[32];
+    if (hundredths % 100 == 0) {
+        std::snprintf(text, sizeof text, "%lld", hundredths / 100);
+    } else if (hundredths % 10 == 0) {
+        std::snprintf(text, sizeof text, "%lld.%lld", hundredths / 100, (hundredths % 100) / 10);
+    } else {
+        std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
+    }
+    return text;
 }

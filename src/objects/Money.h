@@ -30,6 +30,10 @@ public:
     // millionth of a euro is no sign (0.3 - 0.1 - 0.2 -> "0.00").
     static std::string formatFull(double amount);
 
+    // A fraction as a percentage with at most two decimals, as the database's two decimals hold
+    // it, from 0 to 100 ("12.5", "10", "7.25").
+    static std::string percentText(double fraction);
+
     // Whole per cent of a fraction, truncated toward zero after snapping to 1/10000 of a per cent:
     // 0.53 -> 53 (not 52), 0.125 -> 12, 0.999999999 -> 100.
     static int wholePercent(double fraction);

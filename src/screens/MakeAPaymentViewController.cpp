@@ -93,18 +93,7 @@ std::string MakeAPaymentViewController::nextReceiptNumber(const Row& row) {
 }
 
 std::string MakeAPaymentViewController::discountPercentText(double fraction) {
-    // In hundredths of a per cent, snapped as the database's two decimals hold it.
-    long long hundredths = std::llround(fraction * 10000);
-    hundredths = std::max(0LL, std::min(10000LL, hundredths));
-    char text[32];
-    if (hundredths % 100 == 0) {
-        std::snprintf(text, sizeof text, "%lld", hundredths / 100);
-    } else if (hundredths % 10 == 0) {
-        std::snprintf(text, sizeof text, "%lld.%lld", hundredths / 100, (hundredths % 100) / 10);
-    } else {
-        std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
-    }
-    return text;
+    return Money::percentText(fraction);
 }
 
 bool MakeAPaymentViewController::init(TableObject* forTable, ENUM_MAKE_A_PAYMENT_TYPE type) {

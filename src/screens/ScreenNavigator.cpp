@@ -9,12 +9,14 @@
 #include "screens/GutscheinViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/MakeAPaymentViewController.h"
+#include "screens/MenuManagerViewController.h"
 #include "screens/OrderSequenceViewController.h"
 #include "screens/OrderViewController.h"
 #include "screens/ReceiptsViewController.h"
 #include "screens/SelectTableViewController.h"
 #include "screens/ServerConnectionViewController.h"
 #include "screens/SettingViewController.h"
+#include "screens/SplitDishViewController.h"
 #include "screens/TablesViewController.h"
 
 #include <SDL.h>
@@ -83,6 +85,10 @@ bool ScreenNavigator::openNotesAndSpices(const RefVector<DishObject>& lines, ENU
     return go(DisplayTypeViewController::createScene(lines, type), Change::Push, "notes and spices");
 }
 
+bool ScreenNavigator::openSplitReceipt(TableObject* table) {
+    return go(SplitDishViewController::createScene(table), Change::Push, "split bill");
+}
+
 bool ScreenNavigator::openReceipts() {
     return go(ReceiptsViewController::createScene(), Change::Push, "receipts");
 }
@@ -97,6 +103,21 @@ bool ScreenNavigator::openSettings(const std::string& typedPassword) {
 
 bool ScreenNavigator::openServerConnection() {
     return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
+}
+
+bool ScreenNavigator::openMenuManager() {
+    return openMenuManagerPage(MENU_MANAGER_GROUPS, nullptr, nullptr);
+}
+
+bool ScreenNavigator::openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group,
+                                          DishObject* item) {
+    RefPtr<Scene> scene = MenuManagerViewController::createScene(type);
+    if (scene) {
+        auto* page = static_cast<MenuManagerViewController*>(scene->getChildByTag(1));
+        page->setCurrentGroup(group);
+        page->setCurrentItem(item);
+    }
+    return go(scene, Change::Push, "menu manager");
 }
 
 bool ScreenNavigator::openCourseTitlesManager() {

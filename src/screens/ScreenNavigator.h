@@ -15,10 +15,13 @@ public:
     bool openPayment(TableObject* table, ENUM_MAKE_A_PAYMENT_TYPE type) override;
     bool openFreeDish(TableObject* table, int lineCount, CustomerObject* guest) override;
     bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) override;
+    bool openSplitReceipt(TableObject* table) override;
     bool openReceipts() override;
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
     bool openServerConnection() override;
+    bool openMenuManager() override;
+    bool openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group, DishObject* item) override;
     bool openCourseTitlesManager() override;
     bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) override;
     bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) override;

@@ -394,6 +394,9 @@ void TablesViewController::checkToInitPanelInterface() {
     for (std::size_t i = 0; i < std::size(kPanelEntries); ++i) {
         const PanelEntry& entry = kPanelEntries[i];
         RefPtr<ImageButton> button = makeButton(entry.icon, actions[i]);
+        if (buttons[i] == &btnExit) {
+            setBackButton(button.get(), actions[i]);
+        }
         button->setScale(designScale.y);
         const float centreY = visible.height - dy(entry.centreFromTop);
         button->setPosition(panelWidth / 2, centreY);
