@@ -203,38 +203,60 @@ CREATE TABLE IF NOT EXISTS `orders_temp` (
   KEY `orders_temp_banso_guest` (`banso`, `thutukhachtrenban`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- The change number of the last write to each table's row or to one of its open lines, for the
--- tablets' 5-second refresh: they read only the numbers above the last ones they saw and read
--- the whole table list only when one differs. The triggers below keep it for every writer
--- (tablets, the restaurant's own system, statements by hand); a table that is deleted keeps its
--- row, so its going is seen too. Numbers come from a sequence: no writer waits for another.
+-- The last 1,024 writes to a table's row or to one of its open lines, each with its change
+-- number, for the tablets' 5-second refresh: they read only the numbers above the last ones they
+-- saw and read the whole table list only when something new is there. The triggers below keep
+-- it for every writer (tablets, the restaurant's own system, statements by hand), deletions
+-- included. Numbers come from a sequence and each write fills the slot of its own number, so
+-- no writer waits for another: two writers meet on a slot only 1,024 writes apart.
+-- Loading the schema again puts the current triggers in place; a `table_changes` of the earlier
+-- layout (a row per table, without `slot`) is replaced.
+DROP TRIGGER IF EXISTS `table_changes_table_insert`;
+DROP TRIGGER IF EXISTS `table_changes_table_update`;
+DROP TRIGGER IF EXISTS `table_changes_table_delete`;
+DROP TRIGGER IF EXISTS `table_changes_line_insert`;
+DROP TRIGGER IF EXISTS `table_changes_line_update`;
+DROP TRIGGER IF EXISTS `table_changes_line_delete`;
+SET @changes_sql = IF((SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
+                         AND TABLE_NAME = 'table_changes') = 1
+                      AND (SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+                             AND TABLE_NAME = 'table_changes' AND COLUMN_NAME = 'slot') = 0,
+                      'DROP TABLE `table_changes`', 'DO 0');
+PREPARE changes_statement FROM @changes_sql;
+EXECUTE changes_statement;
+DEALLOCATE PREPARE changes_statement;
 CREATE SEQUENCE IF NOT EXISTS `table_change_numbers`;
 CREATE TABLE IF NOT EXISTS `table_changes` (
+  `slot` SMALLINT UNSIGNED NOT NULL,
   `name` VARCHAR(50) NOT NULL,
   `change_no` BIGINT NOT NULL,
-  PRIMARY KEY (`name`),
+  PRIMARY KEY (`slot`),
   KEY `table_changes_no` (`change_no`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-CREATE TRIGGER IF NOT EXISTS `table_changes_table_insert` AFTER INSERT ON `table` FOR EACH ROW
-  INSERT INTO `table_changes` (name, change_no) VALUES (NEW.name, NEXT VALUE FOR `table_change_numbers`)
-  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
-CREATE TRIGGER IF NOT EXISTS `table_changes_table_update` AFTER UPDATE ON `table` FOR EACH ROW
-  INSERT INTO `table_changes` (name, change_no)
-  SELECT n, NEXT VALUE FOR `table_change_numbers` FROM (SELECT OLD.name AS n UNION SELECT NEW.name) names
-  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
-CREATE TRIGGER IF NOT EXISTS `table_changes_table_delete` AFTER DELETE ON `table` FOR EACH ROW
-  INSERT INTO `table_changes` (name, change_no) VALUES (OLD.name, NEXT VALUE FOR `table_change_numbers`)
-  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
-CREATE TRIGGER IF NOT EXISTS `table_changes_line_insert` AFTER INSERT ON `orders_temp` FOR EACH ROW
-  INSERT INTO `table_changes` (name, change_no) VALUES (NEW.banso, NEXT VALUE FOR `table_change_numbers`)
-  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
-CREATE TRIGGER IF NOT EXISTS `table_changes_line_update` AFTER UPDATE ON `orders_temp` FOR EACH ROW
-  INSERT INTO `table_changes` (name, change_no)
-  SELECT n, NEXT VALUE FOR `table_change_numbers` FROM (SELECT OLD.banso AS n UNION SELECT NEW.banso) names
-  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
-CREATE TRIGGER IF NOT EXISTS `table_changes_line_delete` AFTER DELETE ON `orders_temp` FOR EACH ROW
-  INSERT INTO `table_changes` (name, change_no) VALUES (OLD.banso, NEXT VALUE FOR `table_change_numbers`)
-  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
+CREATE TRIGGER `table_changes_table_insert` AFTER INSERT ON `table` FOR EACH ROW
+  INSERT INTO `table_changes` (slot, name, change_no)
+  SELECT n MOD 1024, NEW.name, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
+  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+CREATE TRIGGER `table_changes_table_update` AFTER UPDATE ON `table` FOR EACH ROW
+  INSERT INTO `table_changes` (slot, name, change_no)
+  SELECT n MOD 1024, NEW.name, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
+  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+CREATE TRIGGER `table_changes_table_delete` AFTER DELETE ON `table` FOR EACH ROW
+  INSERT INTO `table_changes` (slot, name, change_no)
+  SELECT n MOD 1024, OLD.name, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
+  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+CREATE TRIGGER `table_changes_line_insert` AFTER INSERT ON `orders_temp` FOR EACH ROW
+  INSERT INTO `table_changes` (slot, name, change_no)
+  SELECT n MOD 1024, NEW.banso, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
+  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+CREATE TRIGGER `table_changes_line_update` AFTER UPDATE ON `orders_temp` FOR EACH ROW
+  INSERT INTO `table_changes` (slot, name, change_no)
+  SELECT n MOD 1024, NEW.banso, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
+  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+CREATE TRIGGER `table_changes_line_delete` AFTER DELETE ON `orders_temp` FOR EACH ROW
+  INSERT INTO `table_changes` (slot, name, change_no)
+  SELECT n MOD 1024, OLD.banso, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
+  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
 
 -- Menu groups, shown in `thutusapxepkhihienthi` order (1 to 999, kept as text).
 CREATE TABLE IF NOT EXISTS `menu` (

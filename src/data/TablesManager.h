@@ -13,13 +13,13 @@
 // Tells the 5-second refresh whether any table changed since its last look, at a cost that
 // follows the number of recent changes, not the number of tables.
 //
-// The restaurant's schema keeps `table_changes`: one row per table name with the change number
-// of the last write to that table's row or to one of its open lines, stamped by triggers on
-// `table` and `orders_temp` whoever writes (a tablet, the restaurant's own system, a hand-made
-// statement). The watch reads the rows above a floor (the recent changes only) and compares
-// them with what it read the time before: any difference, a new name or a name gone, means the
-// table list must be read again. Reading before the table list keeps it safe: a change that
-// lands between the two is read by both and counted again next time.
+// The restaurant's schema keeps `table_changes`: the last 1,024 writes to a table's row or to
+// one of its open lines, each with its change number, stamped by triggers on `table` and
+// `orders_temp` whoever writes (a tablet, the restaurant's own system, a hand-made statement).
+// The watch reads the rows above a floor (the recent changes only) and compares them with what
+// it read the time before: any difference means the table list must be read again. Reading
+// before the table list keeps it safe: a change that lands between the two is read by both and
+// counted again next time.
 //
 // The floor moves up as changes pile up, over change numbers already read. A write that stays
 // uncommitted while more than kRecentChanges later writes commit can fall below it and is then

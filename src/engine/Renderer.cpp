@@ -158,9 +158,7 @@ void Renderer::present() {
         SDL_RenderPresent(m_sdl);
         return;
     }
-    SDL_SetRenderTarget(m_sdl, nullptr);
-    SDL_RenderSetClipRect(m_sdl, nullptr);
-    SDL_RenderCopy(m_sdl, m_canvas, nullptr, nullptr);
+    showCanvas();
     SDL_RenderPresent(m_sdl);
     applyTarget();
     applyClip();
@@ -398,6 +396,26 @@ void Renderer::applyClip() {
 }
 
 bool Renderer::readPixels(std::vector<uint32_t>& out, int& width, int& height) {
+    if (!m_canvas || !m_targets.empty()) {
+        return readCurrentTarget(out, width, height);
+    }
+    // The frame lives in the canvas: read it as the window shows it (scaled, with its bars).
+    showCanvas();
+    bool ok = readCurrentTarget(out, width, height);
+    applyTarget();
+    applyClip();
+    return ok;
+}
+
+void Renderer::showCanvas() {
+    SDL_SetRenderTarget(m_sdl, nullptr);
+    SDL_RenderSetClipRect(m_sdl, nullptr);
+    SDL_SetRenderDrawColor(m_sdl, 0, 0, 0, 255);
+    SDL_RenderClear(m_sdl);
+    SDL_RenderCopy(m_sdl, m_canvas, nullptr, nullptr);
+}
+
+bool Renderer::readCurrentTarget(std::vector<uint32_t>& out, int& width, int& height) {
     int logicalW = 0;
     int logicalH = 0;
     SDL_RenderGetLogicalSize(m_sdl, &logicalW, &logicalH);

@@ -108,6 +108,9 @@ private:
     void cover(const Rect& world);
     void setDrawBlending(bool blend);
     void makeCanvas();
+    // Puts the canvas on the window's back buffer, bars cleared.
+    void showCanvas();
+    bool readCurrentTarget(std::vector<uint32_t>& out, int& width, int& height);
 
     SDL_Renderer* m_sdl = nullptr;
     int m_width = 0;

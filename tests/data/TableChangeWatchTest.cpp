@@ -78,7 +78,8 @@ TEST_F(TableChangeWatchTest, EveryWriteToATableOrItsLinesIsSeenAndNothingElse) {
 }
 
 // After many changes the watch reads only the recent ones, and still sees the next change,
-// also on a table whose last change lies below its floor.
+// also on a table whose last change lies below its floor, and after more writes than the
+// database keeps.
 TEST_F(TableChangeWatchTest, AfterManyChangesOnlyRecentOnesAreReadAndChangesAreStillSeen) {
     EXPECT_TRUE(look());
     exec("INSERT INTO `table` (name, vitri) SELECT CONCAT('X', seq), 'Gaststube' FROM seq_1_to_200");
@@ -91,6 +92,15 @@ TEST_F(TableChangeWatchTest, AfterManyChangesOnlyRecentOnesAreReadAndChangesAreS
     EXPECT_FALSE(look());
     exec("DELETE FROM `table` WHERE name = 'X7'");
     EXPECT_TRUE(look());
+    EXPECT_FALSE(look());
+    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
+    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
+    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
+    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
+    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
+    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'"); // well past 1,024 writes
+    EXPECT_TRUE(look());
+    EXPECT_FALSE(look());
 }
 
 TEST_F(TableChangeWatchTest, ForgettingReadsTheTablesAgain) {
