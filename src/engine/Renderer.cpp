@@ -160,6 +160,10 @@ void Renderer::present() {
     }
     SDL_SetRenderTarget(m_sdl, nullptr);
     SDL_RenderSetClipRect(m_sdl, nullptr);
+    // A window of another shape than the frame shows bars beside it: clear them (a clear covers
+    // the whole window, whatever the viewport), then the frame into its place.
+    SDL_SetRenderDrawColor(m_sdl, 0, 0, 0, 255);
+    SDL_RenderClear(m_sdl);
     SDL_RenderCopy(m_sdl, m_canvas, nullptr, nullptr);
     SDL_RenderPresent(m_sdl);
     applyTarget();
