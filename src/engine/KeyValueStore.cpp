@@ -34,6 +34,54 @@ void logStore(const std::string& message) {
     Log::warning("settings: " + message);
 }
 
+// `text` with every byte that does not belong to a well-formed UTF-8 sequence replaced by U+FFFD.
+// The file is read back only when it is valid UTF-8, so one bad text (a name pasted from
+// elsewhere) must never cost the tablet every other setting at the next start.
+std::string wellFormedUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = bytes[i];
+        std::size_t length = 0;
+        unsigned int lowest = 0;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            lowest = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            lowest = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            lowest = 0x10000;
+        }
+        bool ok = length > 0 && i + length <= n;
+        unsigned int code = ok ? (c & (0x7F >> length)) : 0;
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) {
+                ok = false;
+            } else {
+                code = (code << 6) | (bytes[i + k] & 0x3F);
+            }
+        }
+        ok = ok && code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (ok) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::optional<long long> parseInteger(const std::string& text) {
     long long value = 0;
     const char* begin = text.data();
@@ -124,7 +172,7 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
     ensureLoaded();
-    m_values[key] = value;
+    m_values[wellFormedUtf8(key)] = wellFormedUtf8(value);
     m_dirty = true;
 }
 

@@ -72,6 +72,18 @@ TEST_F(KeyValueStoreTest, ValuesSurviveFlushAndReload) {
     EXPECT_TRUE(store().hasKey("lbl_print_automation"));
 }
 
+TEST_F(KeyValueStoreTest, ATextThatIsNotUtf8CostsNoOtherSettingAtTheNextStart) {
+    store().setInteger("CODER_DATA_MANAGER_TABLET_INDEX", 7);
+    // A truncated "ở", a lone continuation byte and an overlong slash.
+    store().setString("name", std::string("Ph\xE1\xBB") + " x \x80 \xC0\xAF");
+    ASSERT_TRUE(store().flush());
+    store().reload();
+    EXPECT_EQ(store().getInteger("CODER_DATA_MANAGER_TABLET_INDEX"), 7);
+    const std::string replaced = "\xEF\xBF\xBD";
+    EXPECT_EQ(store().getString("name"),
+              "Ph" + replaced + replaced + " x " + replaced + " " + replaced + replaced);
+}
+
 TEST_F(KeyValueStoreTest, ValuesReadAcrossTypes) {
     store().setInteger("number", 42);
     store().setBool("flag", true);
