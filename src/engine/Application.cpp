@@ -153,20 +153,22 @@ bool Application::resizeWindow(int width, int height) {
         return false;
     }
     SDL_SetWindowSize(m_window, width, height);
-    // Let the window system answer, so the size events arrive before the next frame.
-    for (int i = 0; i < 50; ++i) {
+    // The window system answers in its own time (a busy machine may take a while): wait for the
+    // new size, so its events are handled before the next frame.
+    bool resized = false;
+    for (int i = 0; i < 500 && !resized; ++i) {
         SDL_PumpEvents();
         int w = 0;
         int h = 0;
         SDL_GetWindowSize(m_window, &w, &h);
-        if (w == width && h == height) {
-            break;
+        resized = w == width && h == height;
+        if (!resized) {
+            SDL_Delay(10);
         }
-        SDL_Delay(10);
     }
     pollEvents();
     Director::getInstance().markDirty();
-    return true;
+    return resized;
 }
 
 std::string Application::rendererName() const {

@@ -55,7 +55,8 @@ public:
     // Whether that renderer draws on the graphics hardware.
     bool isAccelerated() const;
     // Resizes the window as a user dragging its corner would (the automation driver's
-    // window-size); false headless or in the kiosk, where there is no window to resize.
+    // window-size); false headless or in the kiosk, where there is no window to resize, and when
+    // the window system did not take the size within 5 s.
     bool resizeWindow(int width, int height);
     // A dedicated device's full-screen run (--kiosk).
     bool isKiosk() const { return m_kiosk; }

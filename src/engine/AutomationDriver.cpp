@@ -361,7 +361,7 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
             return false;
         }
         if (!Application::instance().resizeWindow(int(v[0]), int(v[1]))) {
-            why = "window-size needs a window (not --headless, not --kiosk)";
+            why = "window-size needs a window (not --headless, not --kiosk) that takes the size";
             return false;
         }
         step();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the application once in a real window on a virtual X display (Xvfb): the renderer must be
 # the accelerated one (OpenGL; Mesa's software GL counts), the script's screenshots land in
-# SHOTS_DIR, and after the window turned landscape the picture keeps the portrait frame's shape.
+# SHOTS_DIR, and after the window turned landscape the picture keeps the portrait frame.
 #   window-test.sh APP SHOTS_DIR
 set -euo pipefail
 app="$1"
@@ -40,9 +40,10 @@ for path in sys.argv[1:]:
     assert head[:8] == b"\x89PNG\r\n\x1a\n", path
     sizes.append(struct.unpack(">II", head[16:24]))
 (pw, ph), (lw, lh) = sizes
-# The frame is portrait 640 x 1136 in both; the landscape window shows it 600 high.
+# The screens keep the portrait frame they were laid out for: the same picture before and after
+# the window turned landscape (the window shows it scaled, with bars beside it).
 for w, h in sizes:
     assert abs(w / h - 640 / 1136) < 0.01, (w, h)
-assert lh == 600 and lw < 900, (lw, lh)
-print(f"window-test: frame {pw} x {ph}, in the landscape window {lw} x {lh}")
+assert (lw, lh) == (pw, ph), sizes
+print(f"window-test: frame {pw} x {ph} before and after the window turned landscape")
 PY
