@@ -225,11 +225,50 @@ void DisplayTypeViewController::applyPage(const Rows& rows) {
     loadInterface();
 }
 
-void DisplayTypeViewController::loadInterface() {
-    entries.clear();
-    if (lines.size() == 1) {
-        entries = spiceMode() ? line()->extraLines : line()->noteLines;
+RefVector<DishObject> DisplayTypeViewController::shownEntries() const {
+    if (spiceMode()) {
+        return lines.size() == 1 ? line()->extraLines : RefVector<DishObject>();
     }
+    // Several lines share their notes when they all have the same ones (as after every note
+    // written here); otherwise the list starts empty.
+    const RefVector<DishObject>& first = line()->noteLines;
+    for (DishObject* other : lines) {
+        const RefVector<DishObject>& notes = other->noteLines;
+        if (notes.size() != first.size()) {
+            return {};
+        }
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            if (notes[i]->name != first[i]->name) {
+                return {};
+            }
+        }
+    }
+    return first;
+}
+
+void DisplayTypeViewController::writtenNotes() {
+    // Every selected line now holds the listed notes.
+    for (DishObject* dish : lines) {
+        dish->noteLines.clear();
+        for (DishObject* entry : entries) {
+            if (dish == line()) {
+                dish->noteLines.pushBack(entry);
+                continue;
+            }
+            auto note = DishObject::create();
+            note->id = dish->id;
+            note->name = entry->name;
+            note->quantity = dish->quantity;
+            note->lineKind = LINE_KIND_NOTE;
+            note->tableName = dish->tableName;
+            note->isUnprinted = true;
+            dish->noteLines.pushBack(note);
+        }
+    }
+}
+
+void DisplayTypeViewController::loadInterface() {
+    entries = shownEntries();
     grid->reloadData(ListView::ReloadOffset::Reset);
     entryList->reloadData(ListView::ReloadOffset::Keep);
     if (scrollToEnd) {
@@ -513,10 +552,7 @@ void DisplayTypeViewController::onQueryFailed(DisplayTypeQueryType failed) {
 }
 
 void DisplayTypeViewController::restoreEntries() {
-    entries.clear();
-    if (lines.size() == 1) {
-        entries = spiceMode() ? line()->extraLines : line()->noteLines;
-    }
+    entries = shownEntries();
     entryList->reloadData(ListView::ReloadOffset::Keep);
 }
 
@@ -532,7 +568,7 @@ void DisplayTypeViewController::afterChange(DisplayTypeQueryType done) {
         }
         break;
     case QueryType::AddNote:
-        dish->noteLines.pushBack(currentEntry);
+        writtenNotes();
         scrollToEnd = true;
         loadInterface();
         break;
@@ -550,7 +586,7 @@ void DisplayTypeViewController::afterChange(DisplayTypeQueryType done) {
         loadInterface();
         break;
     case QueryType::DeleteNote:
-        dish->noteLines.eraseObject(currentEntry);
+        writtenNotes();
         scrollToEnd = true;
         loadInterface();
         break;

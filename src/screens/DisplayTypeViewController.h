@@ -107,6 +107,10 @@ private:
     bool spiceMode() const { return type == DISPLAY_TYPE_SPICE; }
     DishObject* line() const { return lines.empty() ? nullptr : lines.front(); }
     void applyPage(const engine::Rows& rows);
+    // The entries the list shows: the line's spices and extras, or the notes all the lines share.
+    engine::RefVector<DishObject> shownEntries() const;
+    // After a note was written or deleted: every selected line holds the listed notes.
+    void writtenNotes();
     void updateBottomLayers(bool animated);
     void buildPriceSheet();
     void openPriceKeypad(const DishObject* entry);
