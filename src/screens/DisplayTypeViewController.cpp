@@ -117,7 +117,12 @@ bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, E
     lblMode->setAnchorPoint({0, 0.5f});
     lblMode->setPosition(dx(20), barBottom + dy(kEntryBarHeight) / 2);
     addChild(lblMode, kZContent);
-    textField = OATextField::create(Size(dx(480), dy(51)), "Thêm ớt", theme::FontRegular, dy(47));
+    // The text being built starts after the mode's caption, however long it is in the
+    // waiter's language, and takes the rest of the bar.
+    lblMode->setString(modeCaption());
+    const float fieldX = std::max(dx(140), dx(20) + lblMode->getContentSize().width + dx(16));
+    textField = OATextField::create(Size(std::max(dx(120), width - fieldX - dx(20)), dy(51)), "Thêm ớt",
+                                    theme::FontRegular, dy(47));
     if (!textField) {
         return false;
     }
@@ -125,7 +130,7 @@ bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, E
     textField->setTextColor(Color4B(theme::Black, 255));
     textField->setHorizontalAlignment(TextHAlignment::Left);
     textField->setAnchorPoint({0, 0.5f});
-    textField->setPosition(dx(140), barBottom + dy(kEntryBarHeight - 51) / 2);
+    textField->setPosition(fieldX, barBottom + dy(kEntryBarHeight - 51) / 2);
     addChild(textField, kZContent);
 
     // The entries fill the rest up to the top.
@@ -225,6 +230,10 @@ void DisplayTypeViewController::applyPage(const Rows& rows) {
     loadInterface();
 }
 
+std::string DisplayTypeViewController::modeCaption() const {
+    return localized(spiceMode() ? "lbl_spice_for_dish" : "lbl_note_for_dish") + ":";
+}
+
 RefVector<DishObject> DisplayTypeViewController::shownEntries() const {
     if (spiceMode()) {
         return lines.size() == 1 ? line()->extraLines : RefVector<DishObject>();
@@ -281,7 +290,7 @@ void DisplayTypeViewController::loadInterface() {
 
 void DisplayTypeViewController::updateBottomLayers(bool animated) {
     lblPage->setString(page >= 1 ? std::to_string(page) : std::string());
-    lblMode->setString(localized(spiceMode() ? "lbl_spice_for_dish" : "lbl_note_for_dish") + ":");
+    lblMode->setString(modeCaption());
     const bool offer = !textField->getString().empty();
     if (offer != acceptOffered || !animated) {
         accept.setOffered(offer, animated);

@@ -109,6 +109,7 @@ private:
     void applyPage(const engine::Rows& rows);
     // The entries the list shows: the line's spices and extras, or the notes all the lines share.
     engine::RefVector<DishObject> shownEntries() const;
+    std::string modeCaption() const;
     // After a note was written or deleted: every selected line holds the listed notes.
     void writtenNotes();
     void updateBottomLayers(bool animated);

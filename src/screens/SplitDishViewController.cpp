@@ -276,7 +276,14 @@ RefPtr<ListViewCell> SplitDishViewController::cellForRow(ListView* list, std::si
     }
     const bool inBill = list == billList.get();
     const RefVector<DishObject>& lines = inBill ? getBillLines() : tableLines;
-    cell->setIndex(static_cast<int>(row));
+    // A line and its options, extras and notes share one stripe, so that each reads as one line.
+    int stripe = -1;
+    for (std::size_t i = 0; i <= row; ++i) {
+        if (i >= lines.size() || movable(lines[i])) {
+            ++stripe;
+        }
+    }
+    cell->setIndex(std::max(stripe, 0));
     cell->setOff();
     for (int column = 0; column < 4; ++column) {
         cell->setTitle("", column);
