@@ -133,9 +133,17 @@ bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, E
     textField->setPosition(fieldX, barBottom + dy(kEntryBarHeight - 51) / 2);
     addChild(textField, kZContent);
 
-    // The entries fill the rest up to the top.
+    // The lines the entries are for, in a bar at the top: the waiter sees which dish he is
+    // working on.
+    std::string names;
+    for (DishObject* dish : lines) {
+        names += (names.empty() ? "" : ", ") + dish->name;
+    }
+    titleLabel = addBarTitle(addTopBar(theme::BarGrey), names, theme::FontCond, 44, theme::White);
+
+    // The entries fill the rest up to the bar.
     const float listBottom = barBottom + dy(kEntryBarHeight);
-    entryList = ListView::create(this, Size(width, height - listBottom));
+    entryList = ListView::create(this, Size(width, height - dy(theme::TopBarHeight) - listBottom));
     entryList->setDelegate(this);
     entryList->setFillOrder(ListView::FillOrder::TopDown);
     entryList->setPosition(0, listBottom);

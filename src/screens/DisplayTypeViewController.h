@@ -92,6 +92,7 @@ public:
     engine::ListView* getGrid() const { return grid.get(); }
     InputKeyboardView* getPriceKeypad() const { return priceKeypad.get(); }
     OATablePopup* getPageList() const { return pageList.get(); }
+    engine::Label* getTitleLabel() const { return titleLabel.get(); }
 
 protected:
     DisplayTypeViewController() : RequestViewController(SignInRequirement::Required) {}
@@ -137,6 +138,7 @@ private:
     engine::RefPtr<engine::ListView> entryList;
     engine::RefPtr<engine::ListView> grid;
     engine::RefPtr<OATextField> textField;
+    engine::RefPtr<engine::Label> titleLabel;
     engine::RefPtr<engine::Label> lblMode;
     engine::RefPtr<OAButton> btnPage;
     engine::RefPtr<engine::Label> lblPage;
