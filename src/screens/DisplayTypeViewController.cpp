@@ -140,6 +140,8 @@ bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, E
         names += (names.empty() ? "" : ", ") + dish->name;
     }
     titleLabel = addBarTitle(addTopBar(theme::BarGrey), names, theme::FontCond, 44, theme::White);
+    // Several names stay on one line, smaller, rather than crowding the bar.
+    titleLabel->setWrap(LabelWrap::Off);
 
     // The entries fill the rest up to the bar.
     const float listBottom = barBottom + dy(kEntryBarHeight);
