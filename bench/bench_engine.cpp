@@ -1,9 +1,11 @@
 // Frame costs of the engine at tablet size with the software renderer: a picture of 120
 // table tiles with a label each drawn through the scene graph against the same picture
-// drawn with raw SDL calls, a frame in which nothing changed, and a long list scrolling.
+// drawn the way a plain SDL program would (its own software renderer on its own surface with
+// SDL's default blend modes, its own font), a frame in which one tile changed, a frame in
+// which nothing changed, and a long list scrolling.
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/FontCache.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"
@@ -87,27 +89,59 @@ void BM_EngineTilesFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineTilesFrame)->Unit(benchmark::kMillisecond);
 
-// The same picture with raw SDL calls: rectangles and the labels' text textures, rendered
-// once up front as the engine's labels keep theirs.
-void BM_RawSdlTilesFrame(benchmark::State& state) {
+// One tile changes colour: the engine draws again only the box around it.
+void BM_EngineOneTileChangedFrame(benchmark::State& state) {
     if (!ensureDisplay()) {
         state.SkipWithError("no offscreen display");
         return;
     }
-    SDL_Renderer* r = Director::getInstance().getRenderer()->sdl();
-    TTF_Font* font = FontCache::instance().font(kFont, 48);
-    if (!font) {
-        state.SkipWithError("font missing");
-        return;
-    }
-    std::vector<TileGeometry> tiles = tileLayout();
-    std::vector<SDL_Texture*> texts;
-    for (const auto& t : tiles) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
-        texts.push_back(SDL_CreateTextureFromSurface(r, s));
-        SDL_FreeSurface(s);
-    }
+    RefPtr<Scene> scene = buildTileScene();
+    startScene(scene);
+    Director& d = Director::getInstance();
+    Node* tile = scene->getChildren()[17];
+    bool flip = false;
     for (auto _ : state) {
+        flip = !flip;
+        tile->setColor(flip ? Color3B(242, 94, 13) : Color3B(138, 197, 86));
+        d.frame(0);
+    }
+    state.counters["redrawn_pixels"] = double(d.lastDrawnPixels());
+    d.resetForTests();
+}
+BENCHMARK(BM_EngineOneTileChangedFrame)->Unit(benchmark::kMillisecond);
+
+// A plain SDL program drawing the same picture: its own surface and software renderer with
+// SDL's defaults (no blend mode set on the renderer; textures made from text surfaces blend,
+// as SDL makes them), its own font, the text textures rendered once up front as the engine's
+// labels keep theirs.
+struct RawSdl {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    TTF_Font* font = nullptr;
+    std::vector<SDL_Texture*> texts;
+
+    bool open() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        font = TTF_OpenFont(FileUtils::instance().fullPath(kFont).c_str(), 48);
+        return renderer && font;
+    }
+    ~RawSdl() {
+        for (SDL_Texture* t : texts) {
+            SDL_DestroyTexture(t);
+        }
+        if (font) {
+            TTF_CloseFont(font);
+        }
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface) {
+            SDL_FreeSurface(surface);
+        }
+    }
+    void draw(const std::vector<TileGeometry>& tiles) {
+        SDL_Renderer* r = renderer;
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -123,9 +157,41 @@ void BM_RawSdlTilesFrame(benchmark::State& state) {
         }
         SDL_RenderPresent(r);
     }
-    for (SDL_Texture* t : texts) {
-        SDL_DestroyTexture(t);
+};
+
+void BM_RawSdlTilesFrame(benchmark::State& state) {
+    if (!ensureDisplay()) {
+        state.SkipWithError("no offscreen display");
+        return;
     }
+    RawSdl raw;
+    if (!raw.open()) {
+        state.SkipWithError("no software renderer or font");
+        return;
+    }
+    std::vector<TileGeometry> tiles = tileLayout();
+    for (const auto& t : tiles) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(raw.font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+        raw.texts.push_back(SDL_CreateTextureFromSurface(raw.renderer, s));
+        SDL_FreeSurface(s);
+    }
+    for (auto _ : state) {
+        raw.draw(tiles);
+    }
+    // Both sides must draw the same picture for the comparison to mean anything.
+    startScene(buildTileScene());
+    std::vector<uint32_t> engine;
+    int w = 0;
+    int h = 0;
+    Director::getInstance().getRenderer()->readPixels(engine, w, h);
+    std::vector<uint32_t> plain(engine.size());
+    SDL_RenderReadPixels(raw.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, plain.data(), kWidth * 4);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < engine.size(); ++i) {
+        differing += engine[i] != plain[i];
+    }
+    state.counters["pixels_differing"] = double(differing);
+    Director::getInstance().resetForTests();
 }
 BENCHMARK(BM_RawSdlTilesFrame)->Unit(benchmark::kMillisecond);
 

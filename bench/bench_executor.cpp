@@ -1,48 +1,64 @@
-// The table overview's table list over 200 tables and 2,000 open lines: once through the
-// bridge (executeQueryType to the delegate's callback, across the worker thread and the
-// main-thread queue) and once through the raw C client on the same server, plus the plan the
-// server chooses for it.
+// Round trips to the restaurant database: the table overview's table list and one table's open
+// order, each once through the bridge (executeQueryType to the delegate's callback, across the
+// worker thread and the main-thread queue) and once the way a plain program on the C client
+// would do it (its own connection, mysql_real_query, mysql_store_result, every value touched).
+// Requests are spaced as the application spaces them (--spacing-ms=N, 200 unless given; the
+// overview asks every 5 s), so neither side runs on a warm thread. The bridge's own cost is
+// measured apart: the hand-over of a ready answer, and the building of the answer's rows.
 //
-// Reads DUNMO_TEST_DB_HOST, DUNMO_TEST_DB_PORT, DUNMO_TEST_DB_USER, DUNMO_TEST_DB_PASSWORD
-// and optionally DUNMO_SOURCE_DIR (where db/schema.sql is; the source tree by default);
-// without a server every benchmark is skipped.
+// The 5-second refresh's cost on the server is measured in the server's own CPU time (all its
+// threads, from /proc) when DUNMO_TEST_DB_DATADIR names the data folder of a server on this
+// machine: the full table list against the read of the recent change numbers.
+//
+// --tables=N sizes the restaurant (200 unless given; ten open lines a table). Reads
+// DUNMO_TEST_DB_HOST, DUNMO_TEST_DB_PORT, DUNMO_TEST_DB_USER, DUNMO_TEST_DB_PASSWORD and
+// optionally DUNMO_SOURCE_DIR (where db/schema.sql is; the source tree by default); without a
+// server every benchmark is skipped. The benchmark's database is dropped at the end.
 
 #include "core/MainThreadQueue.h"
+#include "data/TablesManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "executor/SqlExecutor.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <dirent.h>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 namespace {
 
-const char* const TableListStatement =
-    "select t.*, t3.daprintchua from `table` t left join (select distinct t2.name, d.daprintchua from "
-    "`table` t2 "
-    "left join orders_temp d on t2.name = d.banso where d.daprintchua = 'N') t3 on t.name = t3.name WHERE "
-    "t.vitri is not null order by length(t.name), t.name asc";
-const std::vector<std::string> TableListColumns{
-    "id",        "name",        "taichohaymangve", "vitritronghayngoainha", "trangthai",
-    "thoigian",  "giam",        "sokhachhang",     "nguoigiaohang",         "vitri",
-    "soghengoi", "daprintchua", "username"};
+int g_tables = 200;
+int g_spacingMs = 200;
 
 struct BenchServer {
     std::unique_ptr<testsupport::TestDatabase> database;
+    MYSQL* raw = nullptr; // the plain program's own connection
     std::string problem;
-    MYSQL* raw() const { return database->connection(); }
+    std::string orderStatement;
+    std::vector<std::string> orderColumns;
 };
 
 BenchServer& server() {
     static BenchServer s;
     return s;
+}
+
+std::string tableListStatement() {
+    return TablesManager::kTableListStatement;
 }
 
 // Creates and fills the benchmark's own database; leaves `problem` set when it cannot.
@@ -61,29 +77,39 @@ void setUp() {
         s.problem = "cannot create the benchmark database: " + error;
         return;
     }
+    const std::string n = std::to_string(g_tables);
+    const std::string lines = std::to_string(g_tables * 10);
     const std::string fill =
         "INSERT INTO `table` (name, vitri, vitritronghayngoainha, trangthai, soghengoi, username) "
         "SELECT seq, CONCAT('Raum ', seq % 5), IF(seq % 5 = 4, 'NgoaiNha', 'TrongNha'), "
-        "IF(seq % 3 = 0, 'empty', 'occupied'), 2 + seq % 7, '' FROM seq_1_to_200; "
-        "INSERT INTO orders_temp (items_id, tenhang, banso, soluong, giatien, thanhtien, daprintchua, "
-        "thoigian) "
-        "SELECT 1 + seq % 40, CONCAT('Gericht ', seq), 1 + seq % 200, 1, 9.90, 9.90, IF(seq % 37 = 0, 'N', "
-        "'Y'), "
-        "NOW() - INTERVAL seq MINUTE FROM seq_1_to_2000; ANALYZE TABLE `table`, orders_temp;";
+        "IF(seq % 3 = 0, 'empty', 'occupied'), 2 + seq % 7, '' FROM seq_1_to_" +
+        n +
+        "; INSERT INTO orders_temp (items_id, tenhang, banso, soluong, giatien, thanhtien, daprintchua, "
+        "thoigian) SELECT 1 + seq % 40, CONCAT('Gericht ', seq), 1 + seq % " +
+        n + ", 1, 9.90, 9.90, IF(seq % 37 = 0, 'N', 'Y'), NOW() - INTERVAL seq MINUTE FROM seq_1_to_" +
+        lines + "; ANALYZE TABLE `table`, orders_temp;";
     if (!s.database->exec(fill, &error)) {
         s.problem = "filling the benchmark database failed: " + error;
         return;
     }
-
-    std::printf("EXPLAIN of the table list over 200 tables and 2,000 open lines:\n");
-    for (const engine::Row& row : s.database->query(std::string("EXPLAIN ") + TableListStatement)) {
-        std::printf(" ");
-        for (const auto& [name, value] : row) {
-            std::printf(" %s=%s", name.c_str(), value.c_str());
-        }
-        std::printf("\n");
+    for (const engine::Row& row : s.database->query(
+             "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+             "AND TABLE_NAME = 'orders_temp' ORDER BY ORDINAL_POSITION")) {
+        s.orderColumns.push_back(row.at("COLUMN_NAME"));
     }
-    std::fflush(stdout);
+    // One table's open order: its ten lines in the order they were taken.
+    s.orderStatement = "SELECT * FROM orders_temp WHERE banso = '2' ORDER BY thoigian, id";
+
+    s.raw = mysql_init(nullptr);
+    unsigned timeout = 5;
+    mysql_options(s.raw, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(s.raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(s.raw, found->host.c_str(), found->user.c_str(), found->password.c_str(),
+                            s.database->name().c_str(), unsigned(std::atoi(found->port.c_str())), nullptr,
+                            0)) {
+        s.problem = std::string("the raw client could not connect: ") + mysql_error(s.raw);
+        return;
+    }
 
     InstallationSettings& settings = InstallationSettings::instance();
     settings.set("server", found->host);
@@ -95,10 +121,15 @@ void setUp() {
 
 void tearDown() {
     DatabaseUtils::reset();
-    server().database.reset(); // drops the benchmark's database
+    BenchServer& s = server();
+    if (s.raw) {
+        mysql_close(s.raw);
+        s.raw = nullptr;
+    }
+    s.database.reset(); // drops the benchmark's database
 }
 
-class CountingDelegate final : public DatabaseUtilsDelegate {
+class AnswerDelegate final : public DatabaseUtilsDelegate {
 public:
     void onFinishConnectingDatabaseCallback() override {}
     void onFailConnectingDatabaseCallback(int, const std::string& message) override { failure = message; }
@@ -106,121 +137,429 @@ public:
     void onFailClosingConnectionCallback(int, const std::string& message) override { failure = message; }
     void onFinishExecutingQueryCallback(const engine::Rows& rows) override {
         lastRows = rows.size();
-        ++answers;
+        answered = true;
     }
     void onFailExecutingQueryCallback(int, const std::string& message) override { failure = message; }
 
     std::size_t lastRows = 0;
-    long answers = 0;
+    bool answered = false;
     std::string failure;
 };
 
-// One request from the bridge to the delegate, the main thread polling its queue as the frame
-// loop does (without the frame wait).
-bool requestTableList(CountingDelegate& screen) {
-    long before = screen.answers;
+// One request from the bridge to the delegate; the main thread sleeps until the worker posts
+// the answer, as the frame loop sleeps until it is woken.
+bool requestThroughBridge(AnswerDelegate& screen, const std::vector<std::string>& request) {
+    screen.answered = false;
     DatabaseUtils::delegate = &screen;
-    DatabaseUtils::executeQueryType(DatabaseUtils::QUERY_TYPE_SELECT, [] {
-        std::vector<std::string> params{TableListStatement};
-        params.insert(params.end(), TableListColumns.begin(), TableListColumns.end());
-        return params;
-    }());
-    while (screen.answers == before && screen.failure.empty()) {
-        if (engine::MainThreadQueue::instance().drain() == 0) {
-            std::this_thread::yield();
-        }
+    DatabaseUtils::executeQueryType(DatabaseUtils::QUERY_TYPE_SELECT, request);
+    engine::MainThreadQueue& queue = engine::MainThreadQueue::instance();
+    while (!screen.answered && screen.failure.empty()) {
+        queue.waitForWork(std::chrono::seconds(1));
+        queue.drain();
     }
     return screen.failure.empty();
 }
 
-void BM_TableListThroughBridge(benchmark::State& state) {
+std::size_t requestThroughRawClient(const std::string& statement, std::string& failure) {
+    MYSQL* raw = server().raw;
+    if (mysql_real_query(raw, statement.data(), statement.size()) != 0) {
+        failure = mysql_error(raw);
+        return 0;
+    }
+    MYSQL_RES* result = mysql_store_result(raw);
+    if (!result) {
+        failure = mysql_error(raw);
+        return 0;
+    }
+    std::size_t rows = 0;
+    unsigned count = mysql_num_fields(result);
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        unsigned long* lengths = mysql_fetch_lengths(result);
+        for (unsigned i = 0; i < count; ++i) {
+            benchmark::DoNotOptimize(row[i]);
+            benchmark::DoNotOptimize(lengths[i]);
+        }
+        ++rows;
+    }
+    mysql_free_result(result);
+    return rows;
+}
+
+void pause(benchmark::State& state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(g_spacingMs));
+    state.ResumeTiming();
+}
+
+std::vector<std::string> tableListRequest() {
+    return TablesManager::tableListRequest();
+}
+
+std::vector<std::string> orderRequest() {
+    std::vector<std::string> request{server().orderStatement};
+    request.insert(request.end(), server().orderColumns.begin(), server().orderColumns.end());
+    return request;
+}
+
+void bridgeRoundTrip(benchmark::State& state, const std::vector<std::string>& request) {
     if (!server().problem.empty()) {
         state.SkipWithError(server().problem.c_str());
         return;
     }
-    CountingDelegate screen;
-    if (!requestTableList(screen)) {
+    AnswerDelegate screen;
+    if (!requestThroughBridge(screen, request)) { // connects
         state.SkipWithError(("the bridge failed: " + screen.failure).c_str());
         return;
     }
     for (auto _ : state) {
-        if (!requestTableList(screen)) {
+        pause(state);
+        if (!requestThroughBridge(screen, request)) {
             state.SkipWithError(("the bridge failed: " + screen.failure).c_str());
             return;
         }
     }
-    state.counters["rows"] = static_cast<double>(screen.lastRows);
+    state.counters["rows"] = double(screen.lastRows);
     DatabaseUtils::delegate = nullptr;
 }
 
-void BM_TableListRawClient(benchmark::State& state) {
-    BenchServer& s = server();
-    if (!s.problem.empty()) {
-        state.SkipWithError(s.problem.c_str());
+void rawRoundTrip(benchmark::State& state, const std::string& statement) {
+    if (!server().problem.empty()) {
+        state.SkipWithError(server().problem.c_str());
         return;
     }
+    std::string failure;
     std::size_t rows = 0;
     for (auto _ : state) {
-        if (mysql_real_query(s.raw(), TableListStatement, std::strlen(TableListStatement)) != 0) {
-            state.SkipWithError(mysql_error(s.raw()));
+        pause(state);
+        rows = requestThroughRawClient(statement, failure);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
             return;
         }
-        MYSQL_RES* result = mysql_store_result(s.raw());
-        rows = 0;
-        unsigned count = mysql_num_fields(result);
-        while (MYSQL_ROW row = mysql_fetch_row(result)) {
-            unsigned long* lengths = mysql_fetch_lengths(result);
-            for (unsigned i = 0; i < count; ++i) {
-                benchmark::DoNotOptimize(row[i]);
-                benchmark::DoNotOptimize(lengths[i]);
-            }
-            ++rows;
-        }
-        mysql_free_result(result);
     }
-    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["rows"] = double(rows);
 }
 
-// The raw client again, also building the rows the screens receive (name to text, NULL left
-// out): separates the cost of the rows from the cost of the thread hand-over.
-void BM_TableListRawClientBuildingRows(benchmark::State& state) {
+// CPU time of every thread of the server process, in seconds; negative when unknown.
+double serverCpuSeconds() {
+    static const long pid = [] {
+        const char* datadir = std::getenv("DUNMO_TEST_DB_DATADIR");
+        long value = -1;
+        if (datadir) {
+            std::ifstream in(std::string(datadir) + "/run/mariadbd.pid");
+            in >> value;
+        }
+        return value > 0 ? value : -1L;
+    }();
+    if (pid <= 0) {
+        return -1;
+    }
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) {
+        return -1;
+    }
+    double total = 0;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        unsigned long long runNs = 0;
+        if (in >> runNs) {
+            total += double(runNs) / 1e9;
+        }
+    }
+    closedir(dir);
+    return total;
+}
+
+// The server's CPU time for one refresh of one tablet: the full table list (0) or the read of
+// the recent change numbers when nothing changed (1). Reported as the iteration time.
+void BM_RefreshServerCpu(benchmark::State& state) {
     BenchServer& s = server();
     if (!s.problem.empty()) {
         state.SkipWithError(s.problem.c_str());
         return;
     }
+    if (serverCpuSeconds() < 0) {
+        state.SkipWithError("the server's CPU time is not readable (set DUNMO_TEST_DB_DATADIR)");
+        return;
+    }
+    const bool changesOnly = state.range(0) == 1;
+    TableChangeWatch watch;
+    std::string failure;
+    if (changesOnly) {
+        // A watch that has looked before, as on a tablet that has shown the overview a while.
+        watch.applyChanges(s.database->query(watch.changesRequest().front()));
+    }
+    const std::string statement = changesOnly ? watch.changesRequest().front() : tableListStatement();
     for (auto _ : state) {
-        if (mysql_real_query(s.raw(), TableListStatement, std::strlen(TableListStatement)) != 0) {
-            state.SkipWithError(mysql_error(s.raw()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_spacingMs));
+        double before = serverCpuSeconds();
+        requestThroughRawClient(statement, failure);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
             return;
         }
-        MYSQL_RES* result = mysql_store_result(s.raw());
-        unsigned count = mysql_num_fields(result);
-        MYSQL_FIELD* fields = mysql_fetch_fields(result);
+        state.SetIterationTime(serverCpuSeconds() - before);
+    }
+}
+BENCHMARK(BM_RefreshServerCpu)
+    ->ArgName("changes_only")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Raw client and bridge in pairs, in alternating order, each request spaced as above: the
+// ratio of the two medians is then taken over the same moments of a busy machine. The
+// iteration time is the pair's; the counters give each side's median and the ratio.
+void pairedRoundTrips(benchmark::State& state, const std::string& statement,
+                      const std::vector<std::string>& request) {
+    if (!server().problem.empty()) {
+        state.SkipWithError(server().problem.c_str());
+        return;
+    }
+    AnswerDelegate screen;
+    if (!requestThroughBridge(screen, request)) { // connects
+        state.SkipWithError(("the bridge failed: " + screen.failure).c_str());
+        return;
+    }
+    std::vector<double> raw;
+    std::vector<double> bridge;
+    std::string failure;
+    bool rawFirst = true;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            pause(state);
+            bool rawNow = (side == 0) == rawFirst;
+            auto start = Clock::now();
+            bool ok = true;
+            if (rawNow) {
+                requestThroughRawClient(statement, failure);
+                ok = failure.empty();
+            } else {
+                ok = requestThroughBridge(screen, request);
+            }
+            double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            if (!ok) {
+                state.SkipWithError(rawNow ? failure.c_str() : screen.failure.c_str());
+                return;
+            }
+            (rawNow ? raw : bridge).push_back(us);
+        }
+        rawFirst = !rawFirst;
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["raw_us"] = median(raw);
+    state.counters["bridge_us"] = median(bridge);
+    state.counters["ratio"] = median(raw) > 0 ? median(bridge) / median(raw) : 0;
+    DatabaseUtils::delegate = nullptr;
+}
+
+void BM_TableListPaired(benchmark::State& state) {
+    pairedRoundTrips(state, tableListStatement(), tableListRequest());
+}
+void BM_OneOrderPaired(benchmark::State& state) {
+    pairedRoundTrips(state, server().orderStatement, orderRequest());
+}
+
+void BM_TableListRawClient(benchmark::State& state) {
+    rawRoundTrip(state, tableListStatement());
+}
+void BM_TableListThroughBridge(benchmark::State& state) {
+    bridgeRoundTrip(state, tableListRequest());
+}
+void BM_OneOrderRawClient(benchmark::State& state) {
+    rawRoundTrip(state, server().orderStatement);
+}
+void BM_OneOrderThroughBridge(benchmark::State& state) {
+    bridgeRoundTrip(state, orderRequest());
+}
+
+// Building the rows the screens receive from a stored result, the way the executor builds them
+// (the asked columns in name order, each row filled from its end, NULL left out) and letting
+// them go again: what the answer's rows cost apart from the server.
+void BM_TableListBuildingRows(benchmark::State& state) {
+    BenchServer& s = server();
+    if (!s.problem.empty()) {
+        state.SkipWithError(s.problem.c_str());
+        return;
+    }
+    const std::string statement = tableListStatement();
+    if (mysql_real_query(s.raw, statement.data(), statement.size()) != 0) {
+        state.SkipWithError(mysql_error(s.raw));
+        return;
+    }
+    MYSQL_RES* result = mysql_store_result(s.raw);
+    unsigned count = mysql_num_fields(result);
+    MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    std::vector<std::pair<std::string, unsigned>> wanted;
+    for (const std::string& name : TablesManager::tableListColumns()) {
+        for (unsigned i = 0; i < count; ++i) {
+            if (name == fields[i].name) {
+                wanted.emplace_back(name, i);
+                break;
+            }
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    for (auto _ : state) {
+        mysql_data_seek(result, 0);
         engine::Rows rows;
         while (MYSQL_ROW row = mysql_fetch_row(result)) {
             unsigned long* lengths = mysql_fetch_lengths(result);
             engine::Row record;
-            for (unsigned i = 0; i < count; ++i) {
-                if (row[i]) {
-                    record[fields[i].name] = std::string(row[i], lengths[i]);
+            record.reserve(wanted.size());
+            for (const auto& [name, index] : wanted) {
+                if (row[index]) {
+                    record.emplace_hint(record.end(), name, std::string(row[index], lengths[index]));
                 }
             }
             rows.push_back(std::move(record));
         }
-        mysql_free_result(result);
         benchmark::DoNotOptimize(rows);
     }
+    mysql_free_result(result);
 }
 
-BENCHMARK(BM_TableListRawClient)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableListRawClientBuildingRows)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableListThroughBridge)->Unit(benchmark::kMicrosecond);
+// An executor whose worker thread answers at once with rows made beforehand (outside the
+// timing), through the main-thread queue as the real one does: the bridge's hand-over alone.
+class ReadyAnswerExecutor final : public executor::SqlExecutor {
+public:
+    explicit ReadyAnswerExecutor(engine::Rows rows) : m_rows(std::move(rows)), m_worker([this] { run(); }) {}
+    // Makes the next answer's rows (a copy of the table list).
+    void prepareAnswer() {
+        std::lock_guard lock(m_mutex);
+        m_ready.push_back(m_rows);
+    }
+    ~ReadyAnswerExecutor() override {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_worker.join();
+    }
+    void setListener(executor::SqlExecutorListener* listener) override { m_listener = listener; }
+    void connect(executor::RequestId id, const executor::ConnectParameters&) override {
+        push([this, id] { post([id](executor::SqlExecutorListener& l) { l.onConnected(id); }); });
+    }
+    void execute(executor::RequestId id, int, std::vector<std::string>) override {
+        push([this, id] {
+            engine::Rows answer;
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_ready.empty()) {
+                    answer = std::move(m_ready.front());
+                    m_ready.pop_front();
+                }
+            }
+            post(
+                [id, rows = std::move(answer)](executor::SqlExecutorListener& l) { l.onExecuted(id, rows); });
+        });
+    }
+    void close() override {}
+
+private:
+    void push(std::function<void()> task) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+    }
+    void post(std::function<void(executor::SqlExecutorListener&)> call) {
+        engine::MainThreadQueue::instance().post([this, call = std::move(call)] {
+            if (m_listener) {
+                call(*m_listener);
+            }
+        });
+    }
+    void run() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                if (m_stopping) {
+                    return;
+                }
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    engine::Rows m_rows;
+    std::deque<engine::Rows> m_ready;
+    executor::SqlExecutorListener* m_listener = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
+void BM_TableListHandOver(benchmark::State& state) {
+    BenchServer& s = server();
+    if (!s.problem.empty()) {
+        state.SkipWithError(s.problem.c_str());
+        return;
+    }
+    auto owned = std::make_unique<ReadyAnswerExecutor>(s.database->query(tableListStatement()));
+    ReadyAnswerExecutor* executor = owned.get();
+    DatabaseUtils::setExecutor(std::move(owned));
+    AnswerDelegate screen;
+    std::vector<std::string> request = tableListRequest();
+    executor->prepareAnswer();
+    requestThroughBridge(screen, request);
+    for (auto _ : state) {
+        state.PauseTiming();
+        executor->prepareAnswer();
+        state.ResumeTiming();
+        if (!requestThroughBridge(screen, request)) {
+            state.SkipWithError(screen.failure.c_str());
+            break;
+        }
+    }
+    DatabaseUtils::delegate = nullptr;
+    DatabaseUtils::setExecutor(nullptr);
+}
+
+BENCHMARK(BM_TableListRawClient)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableListThroughBridge)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneOrderRawClient)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneOrderThroughBridge)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableListPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneOrderPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableListBuildingRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableListHandOver)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // --tables=N and --spacing-ms=N are this program's; the rest goes to the benchmark library.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--tables=", 9) == 0) {
+            g_tables = std::max(1, std::atoi(argv[i] + 9));
+        } else if (std::strncmp(argv[i], "--spacing-ms=", 13) == 0) {
+            g_spacingMs = std::max(0, std::atoi(argv[i] + 13));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("tables", std::to_string(g_tables));
     setUp();
     benchmark::RunSpecifiedBenchmarks();
     tearDown();

@@ -273,5 +273,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     tearDown();
     benchmark::Shutdown();
+    // The profile folder made for the screens goes too.
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                    ("dunmo-bench-order-" + std::to_string(static_cast<long>(getpid()))),
+                                ignored);
     return 0;
 }

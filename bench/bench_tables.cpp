@@ -1,8 +1,10 @@
 // The table overview of a large restaurant at tablet size (1200 x 1920, software renderer):
-// 200 tables in 6 rooms. Measured: one refresh, from the answer's rows to the redrawn grid
-// (row conversion, room and catalogue lists, grid reload, the frame that draws it), and the
-// frames while tiles with unsent lines blink. No server is needed: the rows are made here and
-// the database bridge gets an executor that never answers, so nothing else runs.
+// --tables=N tables (200 unless given) in 6 rooms. Measured: one refresh, from the answer's
+// rows to the redrawn grid (row conversion, room and catalogue lists, grid reload, the frame
+// that draws it), the frames while tiles with unsent lines blink, and one simulated minute of
+// the overview left alone with its tiles blinking, in CPU time. No server is needed: the rows
+// are made here and the database bridge gets an executor that never answers, so nothing else
+// runs. The profile folder it makes is removed at the end.
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
@@ -15,6 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,7 +34,7 @@ namespace {
 constexpr int kWidth = 1200;
 constexpr int kHeight = 1920;
 constexpr int kRooms = 6;
-constexpr int kTables = 200;
+int kTables = 200; // --tables=N
 
 // Takes every request and never answers: the screen's requests stay "on their way", so its
 // refresh timer never fires a request during a measurement.
@@ -86,13 +92,17 @@ struct Overview {
     RefPtr<Scene> scene;
 };
 
+std::filesystem::path profileFolder() {
+    return std::filesystem::temp_directory_path() /
+           ("dunmo-bench-tables-" + std::to_string(static_cast<long>(getpid())));
+}
+
 bool prepare() {
     static bool ready = [] {
         if (!Application::instance().openHeadless(kWidth, kHeight)) {
             return false;
         }
-        const auto profile = std::filesystem::temp_directory_path() /
-                             ("dunmo-bench-tables-" + std::to_string(static_cast<long>(getpid())));
+        const auto profile = profileFolder();
         std::filesystem::create_directories(profile);
         KeyValueStore::instance().setProfileDirectory(profile.string());
         LanguageManager::preload();
@@ -180,6 +190,7 @@ void BM_TablesBlinkFrame(benchmark::State& state) {
     for (auto _ : state) {
         director.frame(TableItemView::kBlinkInterval);
     }
+    state.counters["redrawn_pixels"] = double(director.lastDrawnPixels());
     finish();
 }
 BENCHMARK(BM_TablesBlinkFrame)->Unit(benchmark::kMillisecond);
@@ -199,6 +210,66 @@ void BM_TablesFrameWhileBlinking(benchmark::State& state) {
 }
 BENCHMARK(BM_TablesFrameWhileBlinking)->Unit(benchmark::kMicrosecond);
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The overview left alone for one simulated minute with its tiles blinking, run as the frame
+// loop runs it: a frame, then a sleep for as long as the director says nothing is due (one
+// frame at 60 per second while something moves). The time reported is the CPU time of that
+// minute; the goal is under 2 % of one core, 1.2 s per minute.
+void BM_OverviewIdleMinute(benchmark::State& state) {
+    if (!prepare()) {
+        state.SkipWithError("no offscreen display");
+        return;
+    }
+    Overview overview = openOverview(true);
+    Director& director = Director::getInstance();
+    long frames = 0;
+    long drawn = 0;
+    for (auto _ : state) {
+        double cpu = processCpuSeconds();
+        float dt = 0;
+        for (double t = 0; t < 60;) {
+            drawn += director.frame(dt) ? 1 : 0;
+            ++frames;
+            float idle = director.secondsUntilWork();
+            dt = idle > 1.f / 60 ? std::min(idle, 1.f) : 1.f / 60;
+            t += dt;
+        }
+        state.SetIterationTime(processCpuSeconds() - cpu);
+    }
+    state.counters["frames_per_minute"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+    state.counters["drawn_per_minute"] =
+        benchmark::Counter(double(drawn), benchmark::Counter::kAvgIterations);
+    finish();
+}
+BENCHMARK(BM_OverviewIdleMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // --tables=N sizes the restaurant; the rest goes to the benchmark library.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--tables=", 9) == 0) {
+            kTables = std::max(1, std::atoi(argv[i] + 9));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("tables", std::to_string(kTables));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Director::getInstance().resetForTests();
+    DatabaseUtils::reset();
+    Application::instance().close();
+    std::error_code ignored;
+    std::filesystem::remove_all(profileFolder(), ignored);
+    return 0;
+}

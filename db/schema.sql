@@ -203,6 +203,39 @@ CREATE TABLE IF NOT EXISTS `orders_temp` (
   KEY `orders_temp_banso_guest` (`banso`, `thutukhachtrenban`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The change number of the last write to each table's row or to one of its open lines, for the
+-- tablets' 5-second refresh: they read only the numbers above the last ones they saw and read
+-- the whole table list only when one differs. The triggers below keep it for every writer
+-- (tablets, the restaurant's own system, statements by hand); a table that is deleted keeps its
+-- row, so its going is seen too. Numbers come from a sequence: no writer waits for another.
+CREATE SEQUENCE IF NOT EXISTS `table_change_numbers`;
+CREATE TABLE IF NOT EXISTS `table_changes` (
+  `name` VARCHAR(50) NOT NULL,
+  `change_no` BIGINT NOT NULL,
+  PRIMARY KEY (`name`),
+  KEY `table_changes_no` (`change_no`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TRIGGER IF NOT EXISTS `table_changes_table_insert` AFTER INSERT ON `table` FOR EACH ROW
+  INSERT INTO `table_changes` (name, change_no) VALUES (NEW.name, NEXT VALUE FOR `table_change_numbers`)
+  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
+CREATE TRIGGER IF NOT EXISTS `table_changes_table_update` AFTER UPDATE ON `table` FOR EACH ROW
+  INSERT INTO `table_changes` (name, change_no)
+  SELECT n, NEXT VALUE FOR `table_change_numbers` FROM (SELECT OLD.name AS n UNION SELECT NEW.name) names
+  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
+CREATE TRIGGER IF NOT EXISTS `table_changes_table_delete` AFTER DELETE ON `table` FOR EACH ROW
+  INSERT INTO `table_changes` (name, change_no) VALUES (OLD.name, NEXT VALUE FOR `table_change_numbers`)
+  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
+CREATE TRIGGER IF NOT EXISTS `table_changes_line_insert` AFTER INSERT ON `orders_temp` FOR EACH ROW
+  INSERT INTO `table_changes` (name, change_no) VALUES (NEW.banso, NEXT VALUE FOR `table_change_numbers`)
+  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
+CREATE TRIGGER IF NOT EXISTS `table_changes_line_update` AFTER UPDATE ON `orders_temp` FOR EACH ROW
+  INSERT INTO `table_changes` (name, change_no)
+  SELECT n, NEXT VALUE FOR `table_change_numbers` FROM (SELECT OLD.banso AS n UNION SELECT NEW.banso) names
+  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
+CREATE TRIGGER IF NOT EXISTS `table_changes_line_delete` AFTER DELETE ON `orders_temp` FOR EACH ROW
+  INSERT INTO `table_changes` (name, change_no) VALUES (OLD.banso, NEXT VALUE FOR `table_change_numbers`)
+  ON DUPLICATE KEY UPDATE change_no = VALUES(change_no);
+
 -- Menu groups, shown in `thutusapxepkhihienthi` order (1 to 999, kept as text).
 CREATE TABLE IF NOT EXISTS `menu` (
   `id` INT NOT NULL AUTO_INCREMENT,
@@ -452,6 +485,18 @@ CREATE TABLE IF NOT EXISTS `receipt_numbers` (
   `last_number` INT NOT NULL DEFAULT 0,
   PRIMARY KEY (`ngay`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The key of every named operation the tablets carried out, with its answer, written in the
+-- operation's own transaction: a tablet that repeats a request whose answer was lost gets the
+-- recorded answer instead of the operation running twice. Kept for two days.
+CREATE TABLE IF NOT EXISTS `request_keys` (
+  `request_key` CHAR(32) NOT NULL,
+  `kind` INT NOT NULL,
+  `answer` MEDIUMBLOB NOT NULL,
+  `thoigian` DATETIME NOT NULL,
+  PRIMARY KEY (`request_key`),
+  KEY `request_keys_time` (`thoigian`)
+) ENGINE=InnoDB;
 
 -- One receipt table and one receipt-lines table per year from 2013 on. Add the two lines of a
 -- new year before it begins.

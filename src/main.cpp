@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "core/Log.h"
 #include "screens/HomeViewController.h"
 #include "screens/ScreenNavigator.h"
 
@@ -7,6 +8,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    engine::Log::installCrashHandler();
     std::vector<std::string> args(argv + 1, argv + argc);
     AppDelegate::Options options;
     std::string error;

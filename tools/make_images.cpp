@@ -887,7 +887,7 @@ void makeAll() {
         c.arc(50, 50, 40, 40, 5, kPi * 1.1f, kPi * 1.6f, Rgba{255, 255, 255, 70});
         write(c, pal + "colorCircleShadow.png");
     }
-    panelShadow(pal + "palettesTableViewShadow.png", 584, 800, 20);
+    panelShadow(pal + "palettesTableViewShadow.png", 584, 1040, 20);
     {
         Canvas c(584, 100);
         for (int i = 0; i < 12; ++i) {

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/BaseViewController.h"
+#include "core/Log.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
@@ -40,6 +41,9 @@ std::string AppDelegate::usage() {
            "  --server HOST[:PORT]\n"
            "                      connect to this database server for this run only (an IPv6\n"
            "                      address in brackets: [::1]:3307); PORT overrides the settings\n"
+           "  --kiosk             full screen without window decorations on a dedicated device;\n"
+           "                      the exit button asks for the service code\n"
+           "  --verbose           also log start-up and each database request (kind and time)\n"
            "  --set-service-code  read the settings service code from standard input, store its\n"
            "                      digest in the user's settings file and exit (an empty line\n"
            "                      removes the code)\n"
@@ -87,6 +91,10 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
         };
         if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--kiosk") {
+            options.kiosk = true;
+        } else if (a == "--verbose" || a == "-v") {
+            options.verbose = true;
         } else if (a == "--help" || a == "-h") {
             options.help = true;
         } else if (a == "--size") {
@@ -174,16 +182,57 @@ std::string AppDelegate::checkPaths(const Options& options) {
     return "";
 }
 
-std::string AppDelegate::shippedSettingsPath() {
-    // An installed copy keeps its settings beside the program; a build from the source
-    // tree uses the tree's.
+// The program's folder, with a trailing '/'; empty when the system cannot tell.
+static std::string programFolder() {
+    std::string folder;
     if (char* base = SDL_GetBasePath()) {
-        std::string candidate = std::string(base) + "../config/dunmo-order.conf";
+        folder = base;
         SDL_free(base);
-        if (FILE* f = std::fopen(candidate.c_str(), "r")) {
-            std::fclose(f);
-            return candidate;
+    }
+    return folder;
+}
+
+static bool exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+std::string AppDelegate::installedAssetsFolder() {
+    // An installed program sits in PREFIX/bin with its assets in PREFIX/share/dunmo-order.
+    const std::string folder = programFolder();
+    if (folder.empty()) {
+        return "";
+    }
+    const std::string assets =
+        std::filesystem::path(folder + "../share/dunmo-order").lexically_normal().string();
+    return exists(assets + "/files") ? assets : "";
+}
+
+std::string AppDelegate::shippedSettingsPath() {
+    const std::string folder = programFolder();
+    if (!installedAssetsFolder().empty()) {
+        // Installed: the settings are PREFIX/etc/dunmo-order/dunmo-order.conf, or under /etc for a
+        // package in /usr; a package unpacked into another root folder finds that root's etc.
+        std::vector<std::string> candidates{
+            std::filesystem::path(folder + "../etc/dunmo-order/dunmo-order.conf")
+                .lexically_normal()
+                .string()};
+        const std::string usrBin = "usr/bin/";
+        if (folder.size() >= usrBin.size() &&
+            folder.compare(folder.size() - usrBin.size(), usrBin.size(), usrBin) == 0) {
+            candidates.push_back(folder.substr(0, folder.size() - usrBin.size()) +
+                                 "etc/dunmo-order/dunmo-order.conf");
         }
+        for (const std::string& candidate : candidates) {
+            if (exists(candidate)) {
+                return candidate;
+            }
+        }
+        return candidates.back();
+    }
+    // A build from the source tree uses the tree's.
+    if (!folder.empty() && exists(folder + "../config/dunmo-order.conf")) {
+        return folder + "../config/dunmo-order.conf";
     }
     return DUNMO_SOURCE_CONFIG "/dunmo-order.conf";
 }
@@ -308,6 +357,8 @@ int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::o
 }
 
 int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
+    Log::setVerbose(options.verbose);
+    Application::routeSdlLog();
     std::string error = checkPaths(options);
     if (!error.empty()) {
         std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
@@ -319,6 +370,8 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     }
     if (!options.assets.empty()) {
         FileUtils::instance().setAssetsRoot(options.assets);
+    } else if (std::string installed = installedAssetsFolder(); !installed.empty()) {
+        FileUtils::instance().setAssetsRoot(installed);
     }
     if (!LanguageManager::checkEnglish(&error)) {
         std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
@@ -353,6 +406,10 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
                      "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
                      "set it again with --set-service-code\n");
     }
+    if (options.kiosk && settings.get("service_code_digest").empty()) {
+        Log::warning("kiosk without a service code: the exit button cannot end it (set one with "
+                     "dunmo-order --set-service-code --system)");
+    }
     installDatabaseHooks();
 
     EngineOptions engineOptions;
@@ -362,6 +419,9 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     engineOptions.title = "Dunmo Order";
     engineOptions.scriptPath = options.script;
     engineOptions.shotsDir = options.shots;
+    engineOptions.kiosk = options.kiosk;
+    Log::info("assets from " + FileUtils::instance().assetsRoot() + ", settings from " +
+              shippedSettingsPath());
     return Application::instance().run(engineOptions,
                                        [&] { return applicationDidFinishLaunching(firstScene); });
 }

@@ -25,6 +25,10 @@ public:
         std::string config;
         std::string server;
         bool help = false;
+        // Full screen without decorations on a dedicated device; leaving asks for the service code.
+        bool kiosk = false;
+        // Also log start-up steps and every database request (its kind and time).
+        bool verbose = false;
         // Write the service code read from standard input into the user's settings file (the
         // machine's with systemFile) and exit.
         bool setServiceCode = false;
@@ -54,5 +58,8 @@ public:
     // Connects the database layer to the language, the popups and the stored server
     // address (tests that use the bridge call it too).
     static void installDatabaseHooks();
+    // The settings read first: the installed copy's (PREFIX/etc or /etc), else the source tree's.
     static std::string shippedSettingsPath();
+    // PREFIX/share/dunmo-order when the program runs from an installation, else empty.
+    static std::string installedAssetsFolder();
 };

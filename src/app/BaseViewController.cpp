@@ -1,12 +1,20 @@
 #include "app/BaseViewController.h"
 
 #include "app/Navigator.h"
+#include "core/Log.h"
 #include "data/DataManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Keyboard.h"
+#include "engine/Touch.h"
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
 #include "ui/Theme.h"
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include <cxxabi.h>
 
 using namespace engine;
 
@@ -23,6 +31,17 @@ bool BaseViewController::init() {
 
 void BaseViewController::onEnter() {
     Layer::onEnter();
+    // Which screen the waiter is on: kept for a crash report, written with --verbose.
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    Log::info(std::string("screen ") + (status == 0 && name ? name : typeid(*this).name()) +
+              (firstEntry ? " opened" : " shown again"));
+    std::free(name);
+    if (escapeHandler == 0) {
+        escapeHandler = KeyboardDispatcher::instance().add(this, [this](const KeyPress& key) {
+            return key.kind == KeyPress::Kind::Escape && goBackFromKeyboard();
+        });
+    }
     if (firstEntry) {
         initData();
         initInterface();
@@ -40,6 +59,10 @@ void BaseViewController::runReentrySteps() {
 }
 
 void BaseViewController::onExit() {
+    if (escapeHandler != 0) {
+        KeyboardDispatcher::instance().remove(escapeHandler);
+        escapeHandler = 0;
+    }
     Layer::onExit();
     releaseAll();
     unscheduleAllCallbacks();
@@ -70,10 +93,51 @@ RefPtr<ImageButton> BaseViewController::makeButton(const std::string& image, std
     if (!button) {
         return nullptr;
     }
+    // The first button with the back or exit icon is the screen's back button, unless the
+    // screen names another with setBackButton.
+    const std::string file = image.substr(image.find_last_of('/') + 1);
+    if (!backButtonNamed && !backButton &&
+        (file == "ico_back.png" || file == "ico_exit.png" || file == "ico_home_exit.png")) {
+        backButton = button.get();
+        backAction = action;
+    }
     buttonActions.emplace_back(button.get(), std::move(action));
     button->addTouchEventListener(
         [this](Ref* sender, TouchEventType type) { touchEventButton(sender, type); });
     return button;
+}
+
+RefPtr<ImageButton> BaseViewController::makeBackButton(const std::string& image, std::function<void()> action,
+                                                       const std::string& pressed) {
+    auto button = makeButton(image, action, pressed);
+    setBackButton(button.get(), std::move(action));
+    return button;
+}
+
+void BaseViewController::setBackButton(Node* button, std::function<void()> action) {
+    backButtonNamed = true;
+    backButton = button;
+    backAction = button ? std::move(action) : nullptr;
+}
+
+bool BaseViewController::goBackFromKeyboard() {
+    if (!backButton || !backAction || !backButton->isVisibleInTree()) {
+        return false;
+    }
+    if (auto* image = dynamic_cast<ImageButton*>(backButton); image && !image->isEnabled()) {
+        return false;
+    }
+    // Only a button a finger could tap right now: no popup or sheet in front of its centre.
+    Rect box = backButton->getWorldBoundingBox();
+    Node* reached = TouchDispatcher::instance().frontMostSwallowingOwnerAt({box.midX(), box.midY()});
+    while (reached && reached != backButton) {
+        reached = reached->getParent();
+    }
+    if (!reached) {
+        return false;
+    }
+    tap::run(backAction);
+    return true;
 }
 
 LayerColor* BaseViewController::addTopBar(Color3B colour) {

@@ -116,9 +116,18 @@ protected:
     float dy(float designY) const { return designY * designScale.y; }
     engine::Vec2 dp(float designX, float designY) const { return {dx(designX), dy(designY)}; }
 
-    // An image button whose completed taps run `action` (through touchEventButton).
+    // An image button whose completed taps run `action` (through touchEventButton). The first one
+    // with the back or exit icon (ico_back, ico_exit, ico_home_exit) is the screen's back button.
     engine::RefPtr<engine::ImageButton> makeButton(const std::string& image, std::function<void()> action,
                                                    const std::string& pressed = "");
+    // The screen's back or exit button: made like makeButton, and the Escape key of a physical
+    // keyboard taps it while it is shown, enabled and not covered (by a popup, say).
+    engine::RefPtr<engine::ImageButton> makeBackButton(const std::string& image, std::function<void()> action,
+                                                       const std::string& pressed = "");
+    // Names a button made otherwise (a tap area, a bar button) as the one Escape taps.
+    void setBackButton(engine::Node* button, std::function<void()> action);
+    // Escape: taps the back button as a finger would. False when the screen has none to tap.
+    bool goBackFromKeyboard();
 
     // The bars every screen has, in the design frame: a top bar of 98 across the top and a bottom
     // bar of 112 across the bottom (z-order 2), and buttons with their caption under them on a
@@ -148,6 +157,10 @@ private:
     void refuseWithoutSignIn();
 
     std::map<int, Request> requests;
+    engine::Node* backButton = nullptr; // kept by the screen's tree
+    bool backButtonNamed = false;       // set by setBackButton: no icon guesses any more
+    std::function<void()> backAction;
+    int escapeHandler = 0;
     std::vector<std::pair<engine::Ref*, std::function<void()>>> buttonActions;
 };
 

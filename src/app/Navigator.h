@@ -7,6 +7,7 @@
 #include <string>
 
 #include "objects/CustomerObject.h"
+#include "objects/DishGroupObject.h"
 #include "objects/DishObject.h"
 #include "objects/OrderSequenceObject.h"
 #include "objects/ReceiptObject.h"
@@ -68,6 +69,10 @@ public:
     // table permissions.
     virtual bool openMenuManager() { return false; }
     virtual bool openCourseTitlesManager() { return false; }
+    // From the menu manager: another of its pages, for `group` and `item` where the page needs them.
+    virtual bool openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group, DishObject* item) {
+        return false;
+    }
     virtual bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) { return false; }
     // From the course titles: the form for a new title (no title) or for `title`.
     virtual bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) {

@@ -20,6 +20,17 @@ enum ENUM_SELECT_TABLE_TYPE {
     ENUM_SELECT_TABLE_TYPE_MERGE_TO = 5,
 };
 
+// Which of the menu manager's six pages a screen shows: the groups, a group form, one group's
+// items, an item form.
+enum ENUM_MENU_MANAGER_TYPE {
+    MENU_MANAGER_GROUPS = 0,
+    MENU_MANAGER_NEW_GROUP = 1,
+    MENU_MANAGER_EDIT_GROUP = 2,
+    MENU_MANAGER_ITEMS = 3,
+    MENU_MANAGER_NEW_ITEM = 4,
+    MENU_MANAGER_EDIT_ITEM = 5,
+};
+
 // What the payment screen takes money for: every open line of the table, or the lines of the
 // guest position chosen on the order screen (the table's open bill then holds only those).
 enum ENUM_MAKE_A_PAYMENT_TYPE {

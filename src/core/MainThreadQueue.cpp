@@ -8,8 +8,26 @@ MainThreadQueue& MainThreadQueue::instance() {
 }
 
 void MainThreadQueue::post(std::function<void()> fn) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(fn));
+        wake = m_wake;
+    }
+    m_posted.notify_all();
+    if (wake) {
+        wake();
+    }
+}
+
+void MainThreadQueue::setWakeHandler(std::function<void()> handler) {
     std::lock_guard lock(m_mutex);
-    m_queue.push_back(std::move(fn));
+    m_wake = std::move(handler);
+}
+
+bool MainThreadQueue::waitForWork(std::chrono::microseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_posted.wait_for(lock, timeout, [this] { return !m_queue.empty(); });
 }
 
 int MainThreadQueue::drain() {

@@ -5,8 +5,51 @@
 #include "objects/RoomObject.h"
 #include "objects/TableObject.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Tells the 5-second refresh whether any table changed since its last look, at a cost that
+// follows the number of recent changes, not the number of tables.
+//
+// The restaurant's schema keeps `table_changes`: one row per table name with the change number
+// of the last write to that table's row or to one of its open lines, stamped by triggers on
+// `table` and `orders_temp` whoever writes (a tablet, the restaurant's own system, a hand-made
+// statement). The watch reads the rows above a floor (the recent changes only) and compares
+// them with what it read the time before: any difference, a new name or a name gone, means the
+// table list must be read again. Reading before the table list keeps it safe: a change that
+// lands between the two is read by both and counted again next time.
+//
+// The floor moves up as changes pile up, over change numbers already read. A write that stays
+// uncommitted while more than kRecentChanges later writes commit can fall below it and is then
+// seen at the next full read (entering the screen); statements that bypass triggers (TRUNCATE,
+// loading a dump) are also seen only then.
+class TableChangeWatch {
+public:
+    static constexpr std::size_t kRecentChanges = 32;
+
+    // The read telling whether the database keeps change numbers (a count of 1 or 0, column
+    // `watched`); an installation without them refreshes with the full table list every time.
+    static std::vector<std::string> supportRequest();
+    static bool supportFromRows(const engine::Rows& rows);
+
+    // The read of the change numbers above the floor, oldest first (`name`, `change_no`).
+    std::vector<std::string> changesRequest() const;
+    // Takes that read's rows: true when something changed since the previous read, and always
+    // for the first read after forget().
+    bool applyChanges(const engine::Rows& rows);
+    // Starts again from nothing (another database, a new visit of the screen).
+    void forget();
+
+    int64_t floor() const { return m_floor; }
+
+private:
+    using Change = std::pair<int64_t, std::string>;
+    int64_t m_floor = 0;
+    bool m_known = false;
+    std::vector<Change> m_seen; // above the floor, ordered by change number, then name
+};
 
 // The rooms and tables last loaded, and the tables a waiter may pick from when changing or
 // merging tables or moving lines. The table overview refills the lists every few seconds; the

@@ -1,5 +1,6 @@
 #include "database/DatabaseUtils.h"
 
+#include "core/Log.h"
 #include "database/InstallationSettings.h"
 #include "database/ServerAddress.h"
 #include "executor/ExecutorCode.h"
@@ -423,18 +424,18 @@ void DatabaseUtils::showErrorPopup(int code, const std::string& message) {
     std::string body = key.empty() ? message : text(key);
     // The executor's own message goes to the log for the known codes; it never holds the password.
     if (!key.empty() && !message.empty()) {
-        std::fprintf(stderr, "database: %d: %s\n", code, message.c_str());
+        engine::Log::warning("database: " + std::to_string(code) + ": " + message);
     }
     const bool stillOpen = bridge.failureShowing && bridge.failureShowing();
     // A failure to reach the server while it has not answered since the waiter was told is the
     // same outage (the refresh of a screen, a lost link): telling again helps nobody.
     const bool sameOutage = bridge.outageReported && code == bridge.outageCode;
     if (sameOutage || (stillOpen && title == bridge.shownTitle && body == bridge.shownBody)) {
-        std::fprintf(stderr, "database: not shown again: %s: %s\n", title.c_str(), body.c_str());
+        engine::Log::info("database: not shown again: " + title + ": " + body);
         return;
     }
     if (!bridge.presenter) {
-        std::fprintf(stderr, "database: %s: %s\n", title.c_str(), body.c_str());
+        engine::Log::warning("database: " + title + ": " + body);
         return;
     }
     bridge.shownTitle = title;

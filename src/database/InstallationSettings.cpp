@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -330,10 +331,15 @@ bool InstallationSettings::writeServiceCodeDigest(const std::string& path, const
             return fail("the settings file " + path + " cannot be written");
         }
     }
-    // A file that existed keeps who may read it (a machine-wide file read by the staff account);
-    // a new one is its owner's alone.
+    // A file that existed keeps who may read it (a machine-wide file read by the application's
+    // group): its owner, group and mode; a new one is its owner's alone.
     struct stat existing {};
-    ::chmod(temporary.c_str(), ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0600);
+    const bool existed = ::stat(path.c_str(), &existing) == 0;
+    if (existed && ::chown(temporary.c_str(), existing.st_uid, existing.st_gid) != 0) {
+        // Only root may hand a file to another owner; a user's own file is theirs already.
+        [[maybe_unused]] int ignoredGroup = ::chown(temporary.c_str(), ::geteuid(), existing.st_gid);
+    }
+    ::chmod(temporary.c_str(), existed ? (existing.st_mode & 07777) : 0600);
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::filesystem::remove(temporary, ignored);
         return fail("the settings file " + path + " cannot be replaced");

@@ -1,9 +1,14 @@
 #include "engine/Application.h"
 
+#include "core/Log.h"
+#include "core/MainThreadQueue.h"
 #include "engine/Audio.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
+#include "engine/Keyboard.h"
+#include "engine/ListView.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "engine/TextInput.h"
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
@@ -13,12 +18,15 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
 
 static constexpr float kFrameSeconds = 1.f / 60.f;
 static constexpr int kMouseTouchId = 0;
+// The longest the loop sleeps without a timer due, so that a clock that jumps is noticed.
+static constexpr Uint32 kLongestSleepMs = 1000;
 
 Application& Application::instance() {
     static Application app;
@@ -78,9 +86,13 @@ bool Application::openWindow(const EngineOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
+    // The design frame's shape: the --size given, otherwise portrait 640 x 1136.
+    const bool sized = options.width > 0 && options.height > 0;
+    const float frameW = sized ? float(options.width) : 640.f;
+    const float frameH = sized ? float(options.height) : 1136.f;
     int width = options.width;
     int height = options.height;
-    if (width <= 0 || height <= 0) {
+    if (!sized) {
         // Portrait 640 x 1136, shrunk to fit the screen.
         SDL_Rect usable{0, 0, 640, 1136};
         SDL_GetDisplayUsableBounds(0, &usable);
@@ -88,28 +100,87 @@ bool Application::openWindow(const EngineOptions& options) {
         width = int(640 * scale);
         height = int(1136 * scale);
     }
+    // A dedicated device fills its display without decorations; a PC gets a normal window the
+    // user may resize. Both draw at the display's own pixel density.
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.kiosk ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, SDL_WINDOW_SHOWN);
+                                height, flags);
     if (!m_window) {
-        SDL_Log("Could not open the window: %s", SDL_GetError());
+        Log::error(std::string("Could not open the window: ") + SDL_GetError());
         return false;
     }
+    if (!options.kiosk) {
+        SDL_SetWindowMinimumSize(m_window, 160, 284);
+    }
+    // A window resized away from its first size shows the frame scaled smoothly.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!m_sdlRenderer) {
+        Log::warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
         m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!m_sdlRenderer) {
-        SDL_Log("Could not create a renderer: %s", SDL_GetError());
+        Log::error(std::string("Could not create a renderer: ") + SDL_GetError());
         return false;
     }
     int outW = width;
     int outH = height;
     SDL_GetRendererOutputSize(m_sdlRenderer, &outW, &outH);
-    m_renderer = std::make_unique<Renderer>(m_sdlRenderer, outW, outH);
+    // The screens are laid out once for the frame: the largest of its shape that fits the
+    // drawable pixels. When the window's shape differs (a kiosk display, a resized window) SDL
+    // keeps the frame's shape and shows bars beside it, and maps the pointer into the frame.
+    float fit = std::min(float(outW) / frameW, float(outH) / frameH);
+    int visibleW = std::max(1, int(std::lround(frameW * fit)));
+    int visibleH = std::max(1, int(std::lround(frameH * fit)));
+    SDL_RenderSetLogicalSize(m_sdlRenderer, visibleW, visibleH);
+    m_renderer = std::make_unique<Renderer>(m_sdlRenderer, visibleW, visibleH);
     Director& director = Director::getInstance();
     director.setRenderer(m_renderer.get());
-    director.setVisibleSize(Size(float(outW), float(outH)));
+    director.setVisibleSize(Size(float(visibleW), float(visibleH)));
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetWindowSize(m_window, &windowW, &windowH);
+    Log::info("window " + std::to_string(windowW) + " x " + std::to_string(windowH) + ", drawable " +
+              std::to_string(outW) + " x " + std::to_string(outH) + ", frame " + std::to_string(visibleW) +
+              " x " + std::to_string(visibleH) + (options.kiosk ? ", kiosk" : "") + ", renderer " +
+              rendererName() + (isAccelerated() ? " (accelerated)" : " (software)"));
     return true;
+}
+
+bool Application::resizeWindow(int width, int height) {
+    if (!m_window || m_kiosk || width <= 0 || height <= 0) {
+        return false;
+    }
+    SDL_SetWindowSize(m_window, width, height);
+    // Let the window system answer, so the size events arrive before the next frame.
+    for (int i = 0; i < 50; ++i) {
+        SDL_PumpEvents();
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(m_window, &w, &h);
+        if (w == width && h == height) {
+            break;
+        }
+        SDL_Delay(10);
+    }
+    pollEvents();
+    Director::getInstance().markDirty();
+    return true;
+}
+
+std::string Application::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!m_sdlRenderer || SDL_GetRendererInfo(m_sdlRenderer, &info) != 0 || !info.name) {
+        return "";
+    }
+    return info.name;
+}
+
+bool Application::isAccelerated() const {
+    SDL_RendererInfo info{};
+    return m_sdlRenderer && SDL_GetRendererInfo(m_sdlRenderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 }
 
 void Application::close() {
@@ -135,15 +206,69 @@ void Application::close() {
 }
 
 Vec2 Application::windowToWorld(float x, float y) const {
+    // The renderer's logical size maps pointer positions into the frame's pixels already.
     Size visible = Director::getInstance().getVisibleSize();
-    int w = int(visible.width);
-    int h = int(visible.height);
-    if (m_window) {
-        SDL_GetWindowSize(m_window, &w, &h);
+    return {x, visible.height - y};
+}
+
+void Application::scrollListAt(Vec2 world, float wheelY) {
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene || wheelY == 0) {
+        return;
     }
-    float sx = w > 0 ? visible.width / float(w) : 1;
-    float sy = h > 0 ? visible.height / float(h) : 1;
-    return {x * sx, visible.height - y * sy};
+    Node* hit = scene->hitTest(world);
+    for (Node* node = hit; node; node = node->getParent()) {
+        if (auto* list = dynamic_cast<ListView*>(node)) {
+            if (list->isDragging()) {
+                return;
+            }
+            // One notch moves a twentieth of the design height; the wheel turned up (or two
+            // fingers moved up on a touchpad, unless the system flips it) shows the rows above.
+            float step = 57.f * Director::getInstance().getVisibleSize().height / 1136.f;
+            Vec2 offset = list->getContentOffset();
+            list->setContentOffset({offset.x, offset.y - wheelY * step}, ListView::Animated::No);
+            Director::getInstance().markDirty();
+            return;
+        }
+    }
+}
+
+void Application::handleKey(const SDL_Event& event) {
+    SDL_Keycode key = event.key.keysym.sym;
+    TextInput& text = TextInput::instance();
+    if (text.isActive()) {
+        // An attached field gets its digits as typed text; Backspace and Enter edit it.
+        if (key == SDLK_BACKSPACE) {
+            text.deleteBackward();
+            return;
+        }
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            text.insertText("\n");
+            return;
+        }
+        if (key != SDLK_ESCAPE) {
+            return;
+        }
+    }
+    KeyPress press;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        press.kind = KeyPress::Kind::Escape;
+    } else if (key >= SDLK_0 && key <= SDLK_9) {
+        press.digit = char('0' + (key - SDLK_0));
+    } else if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+        press.digit = char('1' + (key - SDLK_KP_1));
+    } else if (key == SDLK_KP_0) {
+        press.digit = '0';
+    } else if (key == SDLK_BACKSPACE || key == SDLK_DELETE) {
+        press.kind = KeyPress::Kind::Backspace;
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        press.kind = KeyPress::Kind::Enter;
+    } else {
+        return;
+    }
+    if (KeyboardDispatcher::instance().dispatch(press)) {
+        Director::getInstance().markDirty();
+    }
 }
 
 void Application::enterBackground() {
@@ -173,11 +298,17 @@ void Application::handleEvent(const SDL_Event& event) {
             enterForeground();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
             Director::getInstance().markDirty();
             break;
         default:
             break;
         }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The kept frame is gone with the driver's textures: draw everything again.
+        Director::getInstance().markDirty();
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         enterBackground();
@@ -188,12 +319,25 @@ void Application::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
             m_mouseDown = true;
-            touches.touchBegan(kMouseTouchId, windowToWorld(float(event.button.x), float(event.button.y)));
+            m_mouseWorld = windowToWorld(float(event.button.x), float(event.button.y));
+            touches.touchBegan(kMouseTouchId, m_mouseWorld);
         }
         break;
     case SDL_MOUSEMOTION:
-        if (m_mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
-            touches.touchMoved(kMouseTouchId, windowToWorld(float(event.motion.x), float(event.motion.y)));
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            m_mouseWorld = windowToWorld(float(event.motion.x), float(event.motion.y));
+            if (m_mouseDown) {
+                touches.touchMoved(kMouseTouchId, m_mouseWorld);
+            }
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+            float y = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                y = -y;
+            }
+            scrollListAt(m_mouseWorld, y);
         }
         break;
     case SDL_MOUSEBUTTONUP:
@@ -222,11 +366,7 @@ void Application::handleEvent(const SDL_Event& event) {
         TextInput::instance().insertText(event.text.text);
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_BACKSPACE) {
-            TextInput::instance().deleteBackward();
-        } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
-            TextInput::instance().insertText("\n");
-        }
+        handleKey(event);
         break;
     default:
         break;
@@ -241,8 +381,24 @@ bool Application::pollEvents() {
     return !m_quit;
 }
 
+// SDL's own messages and the SDL_Log calls of the engine become lines of the application's
+// log. The engine calls SDL_Log for things that went wrong (a missing image or font), so its
+// plain priority counts as a warning.
+static void logFromSdl(void*, int category, SDL_LogPriority priority, const char* message) {
+    if (priority <= SDL_LOG_PRIORITY_DEBUG) {
+        return;
+    }
+    Log::write(priority >= SDL_LOG_PRIORITY_ERROR ? Log::Level::Error : Log::Level::Warning, message);
+}
+
+void Application::routeSdlLog() {
+    SDL_LogSetOutputFunction(logFromSdl, nullptr);
+}
+
 int Application::run(const EngineOptions& options, const std::function<bool()>& launched) {
     m_quit = false;
+    m_kiosk = options.kiosk;
+    routeSdlLog();
     bool opened = options.mode == DisplayMode::Headless ? openHeadless(options.width, options.height)
                                                         : openWindow(options);
     if (!opened) {
@@ -261,14 +417,22 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
                                                       : AutomationDriver::Clock::Real);
         std::string error;
         if (!driver.runFile(options.scriptPath, error)) {
-            // Printed once, on the error stream (the log goes there too).
-            std::fprintf(stderr, "%s\n", error.c_str());
+            Log::error(error);
             exitCode = driver.stopRequested() ? 130 : 1;
         }
     } else if (options.mode == DisplayMode::Headless) {
         // Nothing to drive: run the launch frames and stop.
         director.frame(kFrameSeconds);
     } else {
+        // Work posted from another thread (a database answer) wakes the sleeping loop at once.
+        Uint32 wakeEvent = SDL_RegisterEvents(1);
+        if (wakeEvent != Uint32(-1)) {
+            MainThreadQueue::instance().setWakeHandler([wakeEvent] {
+                SDL_Event e{};
+                e.type = wakeEvent;
+                SDL_PushEvent(&e);
+            });
+        }
         Uint64 last = SDL_GetTicks64();
         while (pollEvents() && !director.isEnding()) {
             Uint64 now = SDL_GetTicks64();
@@ -282,10 +446,20 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
             }
             director.frame(dt);
             Uint64 spent = SDL_GetTicks64() - now;
-            if (spent < 16) {
+            float idle = director.secondsUntilWork();
+            if (idle > kFrameSeconds) {
+                // Nothing to draw or move: sleep until the next timer, an event or a posted
+                // answer instead of running empty frames.
+                Uint32 ms = Uint32(std::min<float>(float(kLongestSleepMs), idle * 1000.f));
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, int(ms))) {
+                    handleEvent(event);
+                }
+            } else if (spent < 16) {
                 SDL_Delay(Uint32(16 - spent));
             }
         }
+        MainThreadQueue::instance().setWakeHandler(nullptr);
     }
     director.end();
     director.applyPendingSceneChanges();

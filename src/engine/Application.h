@@ -25,6 +25,8 @@ struct EngineOptions {
     std::string title = "Application";
     std::string scriptPath; // automation script to run, empty for none
     std::string shotsDir = ".";
+    // A dedicated device: full screen on the whole display, no window decorations.
+    bool kiosk = false;
 };
 
 // The platform side of the engine: the window (or an offscreen surface when headless), the
@@ -47,6 +49,20 @@ public:
     bool isHeadless() const { return m_mode == DisplayMode::Headless; }
     Renderer* renderer() const { return m_renderer.get(); }
 
+    // The name of the SDL renderer drawing the picture ("opengl", "software", ...); empty
+    // before a display is open.
+    std::string rendererName() const;
+    // Whether that renderer draws on the graphics hardware.
+    bool isAccelerated() const;
+    // Resizes the window as a user dragging its corner would (the automation driver's
+    // window-size); false headless or in the kiosk, where there is no window to resize.
+    bool resizeWindow(int width, int height);
+    // A dedicated device's full-screen run (--kiosk).
+    bool isKiosk() const { return m_kiosk; }
+    void setKiosk(bool kiosk) { m_kiosk = kiosk; }
+    // Sends SDL's log messages into the application's log (run() does it).
+    static void routeSdlLog();
+
     // Called by the frame loop to go to the background and back.
     void enterBackground();
     void enterForeground();
@@ -54,7 +70,10 @@ public:
     // The one place where SDL events become touches, text input and keys: the event loop
     // hands it every event it polls, and the automation driver the events it makes, so a
     // script drives the same path as a waiter's finger. The mouse is finger 0; an SDL finger
-    // is touch (finger id % 100000) + 1 at its normalised position on the visible area.
+    // is touch (finger id % 100000) + 1 at its normalised position on the visible area. The
+    // mouse wheel (and a touchpad's two-finger scroll) scrolls the list under the pointer;
+    // Escape, digits, Backspace and Enter go to the KeyboardDispatcher while no text field
+    // has the keyboard.
     void handleEvent(const SDL_Event& event);
 
 private:
@@ -62,6 +81,8 @@ private:
     bool openWindow(const EngineOptions& options);
     bool pollEvents();
     Vec2 windowToWorld(float x, float y) const;
+    void scrollListAt(Vec2 world, float wheelY);
+    void handleKey(const SDL_Event& event);
 
     DisplayMode m_mode = DisplayMode::Window;
     SDL_Window* m_window = nullptr;
@@ -70,6 +91,8 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     bool m_quit = false;
     bool m_mouseDown = false;
+    bool m_kiosk = false;
+    Vec2 m_mouseWorld;
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/FileUtils.h"
 
+#include "core/Log.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -70,20 +72,20 @@ bool Audio::ensureDevice() {
         return false;
     }
     if (!soundOutputLikely()) {
-        std::fprintf(stderr,
-                     "[audio] no sound card or sound server on this machine; sounds are off for this run\n");
+        Log::warning("sound: no sound card or sound server on this machine; sounds are off for this run");
         m_state = DeviceState::Failed;
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "[audio] no sound device (%s); sounds are off for this run\n", SDL_GetError());
+        Log::writef(Log::Level::Warning, "sound: no sound device (%s); sounds are off for this run",
+                    SDL_GetError());
         m_state = DeviceState::Failed;
         return false;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "[audio] cannot open the sound device (%s); sounds are off for this run\n",
-                     Mix_GetError());
+        Log::writef(Log::Level::Warning,
+                    "sound: cannot open the sound device (%s); sounds are off for this run", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_state = DeviceState::Failed;
@@ -100,8 +102,8 @@ Mix_Chunk* Audio::load(const std::string& path) {
     if (full.empty()) {
         if (!m_reportedMissing[path]) {
             m_reportedMissing[path] = true;
-            std::fprintf(stderr, "[audio] sound \"%s\" is missing from the assets; it will not play\n",
-                         path.c_str());
+            Log::writef(Log::Level::Warning,
+                        "sound: sound \"%s\" is missing from the assets; it will not play", path.c_str());
         }
         return nullptr;
     }
@@ -115,8 +117,8 @@ Mix_Chunk* Audio::load(const std::string& path) {
     if (!chunk) {
         if (!m_reportedMissing[path]) {
             m_reportedMissing[path] = true;
-            std::fprintf(stderr, "[audio] cannot decode sound \"%s\" (%s); it will not play\n", full.c_str(),
-                         Mix_GetError());
+            Log::writef(Log::Level::Warning, "sound: cannot decode sound \"%s\" (%s); it will not play",
+                        full.c_str(), Mix_GetError());
         }
         return nullptr;
     }

@@ -192,6 +192,25 @@ static void sendKey(SDL_Keycode key) {
     Application::instance().handleEvent(event);
 }
 
+// The mouse pointer moved to `world` without a button held, then the wheel turned `notches`
+// (positive: up, away from the user), as a wheel or a touchpad's two-finger scroll reports it.
+static void sendWheel(Vec2 world, float notches) {
+    Size visible = Director::getInstance().getVisibleSize();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = int(std::lround(world.x));
+    motion.motion.y = int(std::lround(visible.height - world.y));
+    Application::instance().handleEvent(motion);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = int(notches);
+    wheel.wheel.preciseY = notches;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Application::instance().handleEvent(wheel);
+}
+
 void AutomationDriver::tapAt(Vec2 world) {
     int id = m_nextTouchId++;
     sendFinger(SDL_FINGERDOWN, id, world);
@@ -316,14 +335,45 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
         return true;
     }
     if (command == "key") {
-        if (argument == "enter") {
-            sendKey(SDLK_RETURN);
-        } else if (argument == "backspace") {
-            sendKey(SDLK_BACKSPACE);
-        } else {
-            why = "key knows enter and backspace, not \"" + argument + "\"";
+        static const std::pair<const char*, SDL_Keycode> names[] = {
+            {"enter", SDLK_RETURN}, {"backspace", SDLK_BACKSPACE}, {"escape", SDLK_ESCAPE}};
+        SDL_Keycode key = SDLK_UNKNOWN;
+        for (const auto& [name, code] : names) {
+            if (argument == name) {
+                key = code;
+            }
+        }
+        if (argument.size() == 1 && argument[0] >= '0' && argument[0] <= '9') {
+            key = SDLK_0 + (argument[0] - '0');
+        }
+        if (key == SDLK_UNKNOWN) {
+            why = "key knows enter, backspace, escape and the digits 0 to 9, not \"" + argument + "\"";
             return false;
         }
+        sendKey(key);
+        step();
+        return true;
+    }
+    if (command == "window-size") {
+        std::vector<float> v;
+        if (!parseFloats(in, v, 2) || v[0] < 1 || v[1] < 1) {
+            why = "window-size needs two sizes in pixels: window-size WIDTH HEIGHT";
+            return false;
+        }
+        if (!Application::instance().resizeWindow(int(v[0]), int(v[1]))) {
+            why = "window-size needs a window (not --headless, not --kiosk)";
+            return false;
+        }
+        step();
+        return true;
+    }
+    if (command == "wheel") {
+        std::vector<float> v;
+        if (!parseFloats(in, v, 3)) {
+            why = "wheel needs three numbers: wheel X Y NOTCHES";
+            return false;
+        }
+        sendWheel(designToWorld(v[0], v[1]), v[2]);
         step();
         return true;
     }

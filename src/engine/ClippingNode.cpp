@@ -79,7 +79,7 @@ bool ClippingNode::PictureKey::sameAs(const PictureKey& other) const {
     return true;
 }
 
-void ClippingNode::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
+void ClippingNode::visitContent(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
     if (!isVisible()) {
         return;
     }

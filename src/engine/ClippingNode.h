@@ -37,7 +37,7 @@ public:
     std::vector<Vec2> stencilPolygon() const;
 
     bool clipsTouches() const override { return true; }
-    void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) override;
+    void visitContent(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) override;
 
     // How many times the children were drawn into the offscreen picture; tests use it.
     int renderCount() const { return m_renderCount; }

@@ -2,6 +2,7 @@
 
 #include "core/MainThreadQueue.h"
 #include "engine/Action.h"
+#include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -33,7 +34,7 @@ void Director::setVisibleSize(Size size) {
     if (m_renderer) {
         m_renderer->setSize(int(size.width), int(size.height));
     }
-    m_dirty = true;
+    markDirty();
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -130,7 +131,7 @@ void Director::applyPendingSceneChanges() {
             m_ending = true;
             break;
         }
-        m_dirty = true;
+        markDirty();
     }
 }
 
@@ -143,14 +144,120 @@ bool Director::frame(float dt) {
     return drawIfDirty();
 }
 
+// Beyond this many changed nodes in one frame the whole frame is drawn: the box would be
+// most of the screen anyway.
+static constexpr std::size_t kMaxDamagedNodes = 64;
+// Each box is one more walk over the scene.
+static constexpr std::size_t kMaxBoxes = 8;
+
+void Director::addDamage(Node* node) {
+    m_dirty = true;
+    if (m_fullRedraw || node->m_damageQueued) {
+        return;
+    }
+    if (m_damaged.size() >= kMaxDamagedNodes) {
+        m_fullRedraw = true;
+        dropDamage();
+        return;
+    }
+    node->m_damageQueued = true;
+    m_damaged.push_back(node);
+}
+
+void Director::forgetDamage(Node* node) {
+    node->m_damageQueued = false;
+    auto it = std::find(m_damaged.begin(), m_damaged.end(), node);
+    if (it != m_damaged.end()) {
+        m_damaged.erase(it);
+    }
+}
+
+void Director::dropDamage() {
+    for (Node* node : m_damaged) {
+        node->m_damageQueued = false;
+    }
+    m_damaged.clear();
+}
+
 bool Director::drawIfDirty() {
     if (!m_dirty || !m_renderer) {
         return false;
     }
     m_dirty = false;
-    render();
+    bool full = m_fullRedraw || !m_renderer->keepsFrame();
+    m_fullRedraw = false;
+    // Held for the frame, so nothing drawn can release a node this frame still reads.
+    std::vector<RefPtr<Node>> damaged(m_damaged.begin(), m_damaged.end());
+    dropDamage();
+    if (!full) {
+        // Where each changed node was drawn last time and where it is now; boxes that touch
+        // are joined, and beyond a handful they all become one.
+        std::vector<PixelBox> boxes;
+        PixelBox screen = m_renderer->screenBox();
+        for (Node* node : damaged) {
+            PixelBox box = node->lastCoverage();
+            if (node->isRunning()) {
+                box = box.united(PixelBox::around(node->getWorldBoundingBox()));
+            }
+            box = box.intersected(screen);
+            if (box.empty()) {
+                continue;
+            }
+            for (bool joined = true; joined;) {
+                joined = false;
+                for (std::size_t i = 0; i < boxes.size(); ++i) {
+                    if (!boxes[i].intersected(box).empty()) {
+                        box = box.united(boxes[i]);
+                        boxes.erase(boxes.begin() + std::ptrdiff_t(i));
+                        joined = true;
+                        break;
+                    }
+                }
+            }
+            boxes.push_back(box);
+        }
+        if (boxes.size() > kMaxBoxes) {
+            PixelBox all;
+            for (const PixelBox& b : boxes) {
+                all = all.united(b);
+            }
+            boxes.assign(1, all);
+        }
+        m_lastDrawnBox = {};
+        m_lastDrawnPixels = 0;
+        for (const PixelBox& box : boxes) {
+            renderBox(box);
+            m_lastDrawnBox = m_lastDrawnBox.united(box);
+            m_lastDrawnPixels += long(box.x1 - box.x0) * long(box.y1 - box.y0);
+        }
+        // A node may draw outside its own box (a label wider than its node, a border): when
+        // a changed node's new picture reached beyond the boxes, draw everything.
+        for (Node* node : damaged) {
+            const PixelBox& drawn = node->lastCoverage().intersected(screen);
+            bool inside =
+                std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return b.contains(drawn); });
+            if (!inside) {
+                full = true;
+                break;
+            }
+        }
+    }
+    if (full) {
+        render();
+        m_lastDrawnBox = m_renderer->screenBox();
+        m_lastDrawnPixels = long(m_lastDrawnBox.x1) * long(m_lastDrawnBox.y1);
+    }
     m_renderer->present();
     return true;
+}
+
+void Director::renderBox(const PixelBox& box) {
+    m_renderer->setDamage(box);
+    m_renderer->clear(Color4B(0, 0, 0, 255));
+    if (Scene* scene = getRunningScene()) {
+        scene->visit(*m_renderer, Transform{}, 255);
+    }
+    m_renderer->clearDamage();
 }
 
 void Director::render() {
@@ -168,6 +275,15 @@ bool Director::isBusy() const {
         return true;
     }
     return isWaitingOnProbes();
+}
+
+float Director::secondsUntilWork() const {
+    // Without a renderer nothing is drawn, so a changed picture is no work.
+    if ((m_dirty && m_renderer) || !m_pending.empty() || m_actionManager->runningCount() > 0 ||
+        !MainThreadQueue::instance().empty()) {
+        return 0;
+    }
+    return m_scheduler->secondsUntilDue();
 }
 
 bool Director::isWaitingOnProbes() const {

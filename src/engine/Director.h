@@ -2,6 +2,7 @@
 
 #include "core/Geometry.h"
 #include "core/Ref.h"
+#include "engine/Renderer.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@ class Scene;
 class Renderer;
 class Scheduler;
 class ActionManager;
+class Node;
 
 // Owns the scene stack and runs frames. Scene changes are queued and applied at the start
 // of the next frame; the scene leaving runs its exit before the scene arriving runs its entry.
@@ -25,7 +27,10 @@ public:
     void setVisibleSize(Size size);
     // Null while no window or offscreen surface exists (pure logic tests).
     Renderer* getRenderer() const { return m_renderer; }
-    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+    void setRenderer(Renderer* renderer) {
+        m_renderer = renderer;
+        m_fullRedraw = true;
+    }
 
     Scheduler& getScheduler();
     ActionManager& getActionManager();
@@ -48,12 +53,28 @@ public:
     bool frame(float dt);
     // Applies queued scene changes now (frame() does this first).
     void applyPendingSceneChanges();
-    // Draws the running scene if the picture changed since the last draw.
+    // Draws the running scene if the picture changed since the last draw. When only some nodes
+    // changed and the renderer keeps the last frame, only the box their old and new pictures
+    // cover is drawn again; the pixels are the same as those of a whole frame.
     bool drawIfDirty();
-    // Draws the running scene into the back buffer without presenting it (screenshots).
+    // Draws the whole running scene into the back buffer without presenting it (screenshots).
     void render();
-    void markDirty() { m_dirty = true; }
+    // The whole picture must be drawn again at the next frame.
+    void markDirty() {
+        m_dirty = true;
+        m_fullRedraw = true;
+    }
     bool isDirty() const { return m_dirty; }
+    // Told by a node whose picture or placement changed: the next frame draws again, at least
+    // where the node was and where it is now.
+    void addDamage(Node* node);
+    // A node that goes away before the frame is drawn.
+    void forgetDamage(Node* node);
+    // The box the last frame drew again (the whole frame for a full redraw); for tests and
+    // benchmarks.
+    PixelBox lastDrawnBox() const { return m_lastDrawnBox; }
+    // How many pixels the last frame drew (each box counted once).
+    long lastDrawnPixels() const { return m_lastDrawnPixels; }
 
     // Frame loop control for going to the background and back.
     void stopAnimation() { m_animating = false; }
@@ -65,6 +86,10 @@ public:
     // "a database request is in flight").
     void addBusyProbe(std::function<bool()> probe) { m_busyProbes.push_back(std::move(probe)); }
     bool isBusy() const;
+    // How long the frame loop may sleep before the next frame has anything to do: 0 while
+    // something is to be drawn, moving or queued, otherwise the time to the next timer. Events
+    // and answers from other threads wake the loop earlier.
+    float secondsUntilWork() const;
     // True while one of those probes reports work outside the frame loop (a request in flight).
     bool isWaitingOnProbes() const;
 
@@ -81,6 +106,8 @@ private:
     };
     void enter(Scene* scene);
     void exit(Scene* scene);
+    void renderBox(const PixelBox& box);
+    void dropDamage();
 
     Size m_visibleSize{640, 1136};
     Renderer* m_renderer = nullptr;
@@ -90,6 +117,11 @@ private:
     std::vector<PendingChange> m_pending;
     std::vector<std::function<bool()>> m_busyProbes;
     bool m_dirty = true;
+    bool m_fullRedraw = true;
+    // Nodes changed since the last frame, each once (Node::m_damageQueued).
+    std::vector<Node*> m_damaged;
+    PixelBox m_lastDrawnBox;
+    long m_lastDrawnPixels = 0;
     bool m_animating = true;
     bool m_ending = false;
     double m_totalTime = 0;

@@ -1,5 +1,7 @@
 #include "engine/KeyValueStore.h"
 
+#include "core/Log.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
@@ -29,7 +31,7 @@ namespace {
 constexpr int kFormatVersion = 1;
 
 void logStore(const std::string& message) {
-    std::fprintf(stderr, "[settings] %s\n", message.c_str());
+    Log::warning("settings: " + message);
 }
 
 std::optional<long long> parseInteger(const std::string& text) {

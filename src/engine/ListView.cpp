@@ -3,6 +3,8 @@
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 
+#include "core/Log.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -128,10 +130,10 @@ void ListView::loadRowGeometry() {
 bool ListView::setGrid(std::optional<Grid> grid) {
     if (grid && (grid->columns < 1 || !(grid->cellSize.height > 0) || grid->cellSize.width < 0 ||
                  grid->spacing.y < 0)) {
-        std::fprintf(stderr,
-                     "ListView: a grid needs at least one column and cells of a positive height; "
-                     "got %d columns of %g x %g\n",
-                     grid->columns, double(grid->cellSize.width), double(grid->cellSize.height));
+        Log::writef(Log::Level::Warning,
+                    "ListView: a grid needs at least one column and cells of a positive height; "
+                    "got %d columns of %g x %g",
+                    grid->columns, double(grid->cellSize.width), double(grid->cellSize.height));
         return false;
     }
     m_grid = grid;
@@ -384,10 +386,10 @@ void ListView::layoutVisibleCells() {
         std::erase(m_lentCells, cell);
         std::erase(m_freeCells, cell);
         if (cell->hasRow()) {
-            std::fprintf(stderr,
-                         "ListView: cellForRow(%zu) returned the cell already showing row %zu; "
-                         "a data source must return a dequeued or a new cell\n",
-                         row, cell->getRow());
+            Log::writef(Log::Level::Warning,
+                        "ListView: cellForRow(%zu) returned the cell already showing row %zu; "
+                        "a data source must return a dequeued or a new cell",
+                        row, cell->getRow());
             continue;
         }
         placeCell(cell, row);
@@ -703,7 +705,7 @@ void ListView::stepMotion(float dt) {
 // ---------------------------------------------------------------------------------------
 // Drawing
 
-void ListView::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
+void ListView::visitContent(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
     if (!isVisible()) {
         return;
     }
@@ -711,7 +713,7 @@ void ListView::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t
     Transform world = parentToWorld.then(nodeToParentTransform());
     Size view = getContentSize();
     renderer.pushClipRect(world.applyRect(Rect(0, 0, view.width, view.height)));
-    Node::visit(renderer, parentToWorld, parentOpacity);
+    Node::visitContent(renderer, parentToWorld, parentOpacity);
     renderer.popClipRect();
 }
 

@@ -172,7 +172,7 @@ public:
     bool clipsTouches() const override { return true; }
     void onEnter() override;
     void onExit() override;
-    void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) override;
+    void visitContent(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) override;
 
 protected:
     ListView() = default;

@@ -17,6 +17,9 @@ Node::Node() = default;
 
 Node::~Node() {
     Director& director = Director::getInstance();
+    if (m_damageQueued) {
+        director.forgetDamage(this);
+    }
     director.getActionManager().removeAllFromTarget(this);
     director.getScheduler().unscheduleAll(this);
     TouchDispatcher::instance().forgetOwner(this);
@@ -34,7 +37,7 @@ void Node::markSceneDirty() {
 }
 
 void Node::markChanged() {
-    Director::getInstance().markDirty();
+    Director::getInstance().addDamage(this);
     for (Node* n = this; n; n = n->m_parent) {
         n->onSubtreeChanged();
     }
@@ -43,7 +46,7 @@ void Node::markChanged() {
 // Where a node sits, how large or how opaque it is drawn changes its ancestors' pictures
 // but not the picture a clipping node keeps of its own children.
 void Node::markPlacementChanged() {
-    Director::getInstance().markDirty();
+    Director::getInstance().addDamage(this);
     for (Node* n = m_parent; n; n = n->m_parent) {
         n->onSubtreeChanged();
     }
@@ -357,6 +360,12 @@ bool Node::isScheduled(const std::string& key) const {
 }
 
 void Node::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
+    PixelBox outer = renderer.beginCoverage();
+    visitContent(renderer, parentToWorld, parentOpacity);
+    m_coverage = renderer.endCoverage(outer);
+}
+
+void Node::visitContent(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
     if (!m_visible) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Geometry.h"
 #include "core/Ref.h"
+#include "engine/Renderer.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +11,6 @@
 namespace engine {
 
 class Action;
-class Renderer;
 
 enum class ScheduleRepeat { Forever, Once };
 
@@ -123,11 +123,13 @@ public:
     // the way down); nothing when this node is hidden.
     template <typename Visitor> void walkDrawOrder(Visitor&& visit);
 
-    // Drawing
-    // Virtual so that a node that composes its children (a clipping node drawing them into a
-    // target texture) can take over the whole walk; overrides keep the visibility rule.
-    virtual void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity);
+    // Drawing: draws the node and its subtree (visitContent) and remembers what that covered
+    // on the frame, so that a later change knows which pixels its old picture took.
+    void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity);
     virtual void draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displayedOpacity) {}
+    // The pixels the subtree covered on the frame the last time it was drawn (empty when it
+    // drew nothing).
+    const PixelBox& lastCoverage() const { return m_coverage; }
 
     // Touch clipping: a node that clips reports touches outside its own content as misses
     // for everything below it (list views and clipping nodes).
@@ -144,6 +146,9 @@ public:
 
 protected:
     Node();
+    // The walk itself; virtual so that a node that composes its children (a clipping node
+    // drawing them into a target texture) can take it over. Overrides keep the visibility rule.
+    virtual void visitContent(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity);
     // Told when this node or one of its descendants changed what it draws.
     virtual void onSubtreeChanged() {}
     virtual bool init() { return true; }
@@ -177,6 +182,10 @@ private:
     Node* m_parent = nullptr;
     std::vector<RefPtr<Node>> m_children;
     bool m_childrenNeedSort = false;
+    PixelBox m_coverage;
+    // Set while the director holds this node among the changes of the coming frame.
+    bool m_damageQueued = false;
+    friend class Director;
 };
 
 template <typename ChildVisitor, typename SelfVisitor>

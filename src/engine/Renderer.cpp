@@ -8,13 +8,125 @@
 
 namespace engine {
 
+PixelBox PixelBox::around(const Rect& world) {
+    if (world.size.width <= 0 || world.size.height <= 0) {
+        return {};
+    }
+    return {int(std::floor(world.minX())) - 1, int(std::floor(world.minY())) - 1,
+            int(std::ceil(world.maxX())) + 1, int(std::ceil(world.maxY())) + 1};
+}
+
+PixelBox PixelBox::united(const PixelBox& o) const {
+    if (o.empty()) {
+        return *this;
+    }
+    if (empty()) {
+        return o;
+    }
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelBox PixelBox::intersected(const PixelBox& o) const {
+    PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? PixelBox{} : r;
+}
+
+bool PixelBox::contains(const PixelBox& o) const {
+    return o.empty() || (o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1);
+}
+
 Renderer::Renderer(SDL_Renderer* sdl, int width, int height) : m_sdl(sdl), m_width(width), m_height(height) {
     SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_BLEND);
+    // A renderer on a surface of its own (offscreen) keeps the pixels between frames; a
+    // window's back buffer does not, so the frame is kept in a canvas texture instead.
+    m_surfaceKeepsFrame = SDL_RenderGetWindow(m_sdl) == nullptr;
+    if (!m_surfaceKeepsFrame) {
+        makeCanvas();
+    }
+}
+
+Renderer::~Renderer() {
+    if (m_canvas) {
+        SDL_SetRenderTarget(m_sdl, nullptr);
+        SDL_DestroyTexture(m_canvas);
+    }
+}
+
+void Renderer::makeCanvas() {
+    if (m_canvas) {
+        SDL_SetRenderTarget(m_sdl, nullptr);
+        SDL_DestroyTexture(m_canvas);
+        m_canvas = nullptr;
+    }
+    if (!SDL_RenderTargetSupported(m_sdl) || m_width <= 0 || m_height <= 0) {
+        return;
+    }
+    m_canvas = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, m_width, m_height);
+    if (!m_canvas) {
+        return;
+    }
+    SDL_SetTextureBlendMode(m_canvas, SDL_BLENDMODE_NONE);
+    applyTarget();
+    applyClip();
 }
 
 void Renderer::setSize(int width, int height) {
+    if (width == m_width && height == m_height) {
+        return;
+    }
     m_width = width;
     m_height = height;
+    if (m_canvas) {
+        makeCanvas();
+    }
+}
+
+bool Renderer::keepsFrame() const {
+    return m_surfaceKeepsFrame || m_canvas;
+}
+
+void Renderer::setDamage(const PixelBox& box) {
+    m_hasDamage = true;
+    m_damage = box;
+    applyClip();
+}
+
+void Renderer::clearDamage() {
+    m_hasDamage = false;
+    applyClip();
+}
+
+PixelBox Renderer::beginCoverage() {
+    PixelBox outer = m_coverage;
+    m_coverage = {};
+    return outer;
+}
+
+PixelBox Renderer::endCoverage(const PixelBox& outer) {
+    PixelBox mine = m_coverage;
+    m_coverage = outer.united(mine);
+    return mine;
+}
+
+void Renderer::cover(const Rect& world) {
+    PixelBox box = PixelBox::around(world);
+    for (const TargetState& t : m_targets) {
+        if (t.target) {
+            box = box.intersected(PixelBox::around(
+                Rect(t.origin.x, t.origin.y, float(t.target->width()), float(t.target->height()))));
+        }
+    }
+    if (!m_clips.empty()) {
+        box = box.intersected(PixelBox::around(m_clips.back()));
+    }
+    m_coverage = m_coverage.united(box);
+}
+
+void Renderer::setDrawBlending(bool blend) {
+    if (blend != m_drawBlending) {
+        SDL_SetRenderDrawBlendMode(m_sdl, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        m_drawBlending = blend;
+    }
 }
 
 float Renderer::toSdlX(float x) const {
@@ -31,18 +143,38 @@ float Renderer::toSdlY(float y) const {
 
 void Renderer::clear(Color4B color) {
     SDL_SetRenderDrawColor(m_sdl, color.r, color.g, color.b, color.a);
+    if (m_hasDamage && m_targets.empty()) {
+        // Clearing ignores the clip rectangle: fill just the damaged box.
+        setDrawBlending(false);
+        SDL_Rect r{m_damage.x0, m_height - m_damage.y1, m_damage.x1 - m_damage.x0, m_damage.y1 - m_damage.y0};
+        SDL_RenderFillRect(m_sdl, &r);
+        return;
+    }
     SDL_RenderClear(m_sdl);
 }
 
 void Renderer::present() {
+    if (!m_canvas) {
+        SDL_RenderPresent(m_sdl);
+        return;
+    }
+    SDL_SetRenderTarget(m_sdl, nullptr);
+    SDL_RenderSetClipRect(m_sdl, nullptr);
+    SDL_RenderCopy(m_sdl, m_canvas, nullptr, nullptr);
     SDL_RenderPresent(m_sdl);
+    applyTarget();
+    applyClip();
 }
 
 void Renderer::fillRect(const Rect& world, Color4B color) {
     if (color.a == 0 || world.size.width <= 0 || world.size.height <= 0) {
         return;
     }
+    cover(world);
     SDL_FRect r{toSdlX(world.minX()), toSdlY(world.maxY()), world.size.width, world.size.height};
+    // An opaque fill covers what is below it whatever the blend mode; without blending the
+    // software renderer writes it at memory speed.
+    setDrawBlending(color.a != 255);
     SDL_SetRenderDrawColor(m_sdl, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(m_sdl, &r);
     ++m_drawCalls;
@@ -53,6 +185,8 @@ void Renderer::drawTexture(Texture* texture, const Rect& source, const Rect& wor
     if (!texture || alpha == 0 || world.size.width <= 0 || world.size.height <= 0) {
         return;
     }
+    cover(world);
+    texture->setBlending(!(texture->isOpaque() && alpha == 255));
     SDL_Texture* t = texture->sdlTexture();
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, alpha);
@@ -73,6 +207,18 @@ void Renderer::fillConvexPolygon(const std::vector<Vec2>& world, Color4B color) 
     if (world.size() < 3 || color.a == 0) {
         return;
     }
+    float minX = world[0].x;
+    float maxX = minX;
+    float minY = world[0].y;
+    float maxY = minY;
+    for (const Vec2& p : world) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    cover(Rect(minX, minY, maxX - minX, maxY - minY));
+    setDrawBlending(true);
     std::vector<SDL_Vertex> vertices;
     vertices.reserve(world.size());
     SDL_Color c{color.r, color.g, color.b, color.a};
@@ -142,6 +288,7 @@ void Renderer::clearOutsideConvexPolygon(const std::vector<Vec2>& world, const R
         area += p.x * q.y - q.x * p.y;
     }
     bool ccw = area > 0;
+    cover(bounds);
     std::vector<Vec2> box{{bounds.minX(), bounds.minY()},
                           {bounds.maxX(), bounds.minY()},
                           {bounds.maxX(), bounds.maxY()},
@@ -178,7 +325,7 @@ void Renderer::clearOutsideConvexPolygon(const std::vector<Vec2>& world, const R
 }
 
 void Renderer::applyTarget() {
-    SDL_SetRenderTarget(m_sdl, m_targets.empty() ? nullptr : m_targets.back().target->sdlTexture());
+    SDL_SetRenderTarget(m_sdl, m_targets.empty() ? m_canvas : m_targets.back().target->sdlTexture());
 }
 
 void Renderer::pushTarget(Texture* target, Vec2 worldOrigin) {
@@ -219,16 +366,30 @@ void Renderer::popClipRect() {
 }
 
 void Renderer::applyClip() {
-    if (m_clips.empty()) {
+    bool damage = m_hasDamage && m_targets.empty();
+    if (m_clips.empty() && !damage) {
         SDL_RenderSetClipRect(m_sdl, nullptr);
         return;
     }
-    const Rect& c = m_clips.back();
-    int x0 = int(std::floor(toSdlX(c.minX())));
-    int y0 = int(std::floor(toSdlY(c.maxY())));
-    int x1 = int(std::ceil(toSdlX(c.maxX())));
-    int y1 = int(std::ceil(toSdlY(c.minY())));
-    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_Rect r{0, 0, 0, 0};
+    if (!m_clips.empty()) {
+        const Rect& c = m_clips.back();
+        int x0 = int(std::floor(toSdlX(c.minX())));
+        int y0 = int(std::floor(toSdlY(c.maxY())));
+        int x1 = int(std::ceil(toSdlX(c.maxX())));
+        int y1 = int(std::ceil(toSdlY(c.minY())));
+        r = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    if (damage) {
+        // The damaged box, in the frame's top-down pixels.
+        SDL_Rect d{m_damage.x0, m_height - m_damage.y1, std::max(0, m_damage.x1 - m_damage.x0),
+                   std::max(0, m_damage.y1 - m_damage.y0)};
+        if (m_clips.empty()) {
+            r = d;
+        } else if (!SDL_IntersectRect(&r, &d, &r)) {
+            r = SDL_Rect{0, 0, 0, 0};
+        }
+    }
     if (r.w == 0 || r.h == 0) {
         // An empty clip would mean "no clip" to SDL; use a rectangle off the surface.
         r = SDL_Rect{-10, -10, 1, 1};
@@ -237,6 +398,34 @@ void Renderer::applyClip() {
 }
 
 bool Renderer::readPixels(std::vector<uint32_t>& out, int& width, int& height) {
+    int logicalW = 0;
+    int logicalH = 0;
+    SDL_RenderGetLogicalSize(m_sdl, &logicalW, &logicalH);
+    if (logicalW > 0 && SDL_GetRenderTarget(m_sdl) == nullptr) {
+        // A window showing the frame scaled: SDL reads the frame's area in the window's pixels,
+        // which may be larger than the frame. Read into a buffer of the whole output, then keep
+        // the frame's area.
+        int outW = 0;
+        int outH = 0;
+        if (SDL_GetRendererOutputSize(m_sdl, &outW, &outH) != 0 || outW <= 0 || outH <= 0) {
+            return false;
+        }
+        float scaleX = 1;
+        float scaleY = 1;
+        SDL_RenderGetScale(m_sdl, &scaleX, &scaleY);
+        width = std::clamp(int(std::floor(float(m_width) * scaleX)), 1, outW);
+        height = std::clamp(int(std::floor(float(m_height) * scaleY)), 1, outH);
+        out.assign(std::size_t(outW) * std::size_t(outH), 0);
+        if (SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), outW * 4) != 0) {
+            return false;
+        }
+        for (int row = 1; row < height; ++row) {
+            std::copy_n(out.begin() + std::ptrdiff_t(row) * outW, width,
+                        out.begin() + std::ptrdiff_t(row) * width);
+        }
+        out.resize(std::size_t(width) * std::size_t(height));
+        return true;
+    }
     width = m_width;
     height = m_height;
     out.assign(std::size_t(width) * std::size_t(height), 0);

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+static constexpr float kNothingDue = 3600;
+
 void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> callback,
                          float interval, bool once, float delay) {
     unschedule(target, key);
@@ -83,6 +85,18 @@ void Scheduler::update(float dt) {
     }
     --m_updating;
     compact();
+}
+
+float Scheduler::secondsUntilDue() const {
+    float soonest = kNothingDue;
+    for (const Entry& e : m_entries) {
+        if (e.removed || !e.target->isRunning()) {
+            continue;
+        }
+        float due = e.delay > 0 ? e.delay : e.interval;
+        soonest = std::min(soonest, std::max(0.f, due - e.elapsed));
+    }
+    return soonest;
 }
 
 void Scheduler::clear() {

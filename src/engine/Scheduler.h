@@ -31,6 +31,9 @@ public:
     std::size_t count() const;
 
     void update(float dt);
+    // Seconds until the first callback of a running target is due (0 for one that runs every
+    // frame); a large number when none is scheduled.
+    float secondsUntilDue() const;
     void clear();
 
 private:

@@ -34,12 +34,19 @@ public:
     // than their pixels).
     void setSmoothScaling();
     SDL_Texture* sdlTexture() const { return m_texture; }
+    // True when every pixel is fully opaque (known for textures made from a surface); such a
+    // texture drawn at full opacity needs no blending.
+    bool isOpaque() const { return m_opaque; }
+    // Sets the blend mode of the SDL texture when it differs from the one it has.
+    void setBlending(bool blend);
 
 private:
     explicit Texture(SDL_Texture* texture);
     SDL_Texture* m_texture = nullptr;
     int m_width = 0;
     int m_height = 0;
+    bool m_opaque = false;
+    bool m_blending = true;
     float m_density = 1;
 };
 

@@ -66,6 +66,11 @@ public:
     void cancelAll();
     bool hasActiveTouches() const { return !m_active.empty(); }
 
+    // The owner of the front-most swallowing listener whose node covers `world` (shown, enabled,
+    // not cut away by a clipping ancestor): the node a finger put down there would most likely
+    // reach. Null when no such listener is there.
+    Node* frontMostSwallowingOwnerAt(Vec2 world);
+
     // True when `world` is inside every clipping ancestor of `node`.
     static bool pointReachesNode(const Node* node, Vec2 world);
 

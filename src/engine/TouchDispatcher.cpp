@@ -57,6 +57,17 @@ bool TouchDispatcher::pointReachesNode(const Node* node, Vec2 world) {
     return true;
 }
 
+Node* TouchDispatcher::frontMostSwallowingOwnerAt(Vec2 world) {
+    for (TouchListener* listener : listenersFrontToBack()) {
+        Node* owner = listener->owner();
+        if (listener->swallowsTouches() && owner->getWorldBoundingBox().containsPoint(world) &&
+            pointReachesNode(owner, world)) {
+            return owner;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<TouchListener*> TouchDispatcher::listenersFrontToBack() {
     std::vector<TouchListener*> result;
     Scene* scene = Director::getInstance().getRunningScene();

@@ -184,13 +184,15 @@ OperationOutcome saveCashTemplate(MariaDbConnection& connection, const std::vect
         }
     } else {
         values.emplace_back(positionText);
+        PreparedStatement::PrepareError prepareError;
         auto statement = PreparedStatement::create(
             connection.handle(),
             "INSERT INTO `users_tienbandau_template` (" + pieceColumns() +
                 ", `totalnumbers`, `totalmoney`, `username`, `thoigian`, `offset`) VALUES (" +
-                placeholders(Denominations.size() + 3) + ", NOW(), ?)");
+                placeholders(Denominations.size() + 3) + ", NOW(), ?)",
+            &prepareError);
         if (!statement) {
-            return connection.statementFailure("preparing a statement");
+            return connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
         }
         if (!statement->execute(values)) {
             return connection.failureFor("a statement", statement->errorNumber(), statement->errorText());

@@ -198,8 +198,10 @@ OperationOutcome MariaDbConnection::failureFor(const std::string& what, unsigned
                                          what + " failed, the link to the server broke (" +
                                              std::to_string(error) + "): " + text);
     }
-    return OperationOutcome::failure(ExecutorCode::StatementFailed,
-                                     what + " failed (" + std::to_string(error) + "): " + text);
+    OperationOutcome outcome = OperationOutcome::failure(
+        ExecutorCode::StatementFailed, what + " failed (" + std::to_string(error) + "): " + text);
+    outcome.serverError = error;
+    return outcome;
 }
 
 OperationOutcome MariaDbConnection::readRows(const std::string& statement,

@@ -37,6 +37,9 @@ public:
 
     // False once the server has gone away; the connection is then of no further use.
     bool usable() const { return m_usable; }
+    // Whether this session has made sure the table of request keys exists.
+    bool requestKeysReady() const { return m_requestKeysReady; }
+    void setRequestKeysReady() { m_requestKeysReady = true; }
     MYSQL* handle() const { return m_mysql; }
 
     // A failure of the last call on this connection, with code 1104 and the server's text.
@@ -51,6 +54,7 @@ private:
 
     MYSQL* m_mysql = nullptr;
     bool m_usable = true;
+    bool m_requestKeysReady = false;
 };
 
 } // namespace executor

@@ -1,5 +1,6 @@
 #include "executor/MariaDbExecutor.h"
 
+#include "core/Log.h"
 #include "core/MainThreadQueue.h"
 #include "executor/MariaDbConnection.h"
 #include "executor/NamedOperations.h"
@@ -7,7 +8,18 @@
 
 #include <mysql.h>
 
+#include <chrono>
+
 namespace executor {
+
+namespace {
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+} // namespace
 
 std::unique_ptr<MariaDbExecutor> MariaDbExecutor::create() {
     return std::unique_ptr<MariaDbExecutor>(new MariaDbExecutor());
@@ -89,18 +101,25 @@ void MariaDbExecutor::connectOnWorker(RequestId connectId, const ConnectParamete
     // Closing a client connection cannot fail on this library; the old one simply ends.
     m_connection.reset();
     OperationOutcome failure;
+    const auto start = std::chrono::steady_clock::now();
     m_connection = MariaDbConnection::create(parameters, failure);
+    const std::string where = parameters.host + ":" + parameters.port;
     if (!m_connection) {
+        engine::Log::warning("connecting to " + where + " failed after " +
+                             std::to_string(millisecondsSince(start)) + " ms (" +
+                             std::to_string(failure.code) + ")");
         report([connectId, failure](SqlExecutorListener& listener) {
             listener.onConnectFailed(connectId, failure.code, failure.message);
         });
         return;
     }
+    engine::Log::request("connected to " + where + " in " + std::to_string(millisecondsSince(start)) + " ms");
     report([connectId](SqlExecutorListener& listener) { listener.onConnected(connectId); });
 }
 
 void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::vector<std::string>& params) {
     OperationOutcome outcome;
+    const auto start = std::chrono::steady_clock::now();
     if (!m_connection || !m_connection->usable()) {
         m_connection.reset();
         outcome = OperationOutcome::failure(ExecutorCode::StatementFailed,
@@ -121,10 +140,19 @@ void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::
             outcome = m_connection->changeRows(params.front());
         }
     } else {
-        outcome = NamedOperations::perform(*m_connection, kind, params);
+        std::string key = m_requestKeys.keyFor(kind, params);
+        outcome = NamedOperations::perform(*m_connection, kind, params, key);
+        m_requestKeys.settle(kind, params, key, !outcome.failed);
     }
     if (m_connection && !m_connection->usable()) {
         m_connection.reset();
+    }
+    // Only the kind and the time: statements and values may carry codes typed by a waiter.
+    {
+        std::string line = requestKindName(kind) + " " + std::to_string(millisecondsSince(start)) + " ms";
+        line += outcome.failed ? ", failed (" + std::to_string(outcome.code) + ")"
+                               : ", " + std::to_string(outcome.rows.size()) + " rows";
+        engine::Log::request(line);
     }
     if (outcome.failed) {
         report([requestId, code = outcome.code, message = std::move(outcome.message)](

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "executor/RequestKeys.h"
 #include "executor/SqlExecutor.h"
 
 #include <condition_variable>
@@ -52,6 +53,8 @@ private:
 
     // Touched by the worker thread only.
     std::unique_ptr<MariaDbConnection> m_connection;
+    // Outlives connections: a request repeated on a new connection keeps its key.
+    RequestKeys m_requestKeys;
 
     std::thread m_worker;
 };

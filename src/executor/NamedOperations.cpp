@@ -2,14 +2,20 @@
 
 #include "executor/CashOperations.h"
 #include "executor/LineExtrasOperations.h"
+#include "executor/MariaDbConnection.h"
 #include "executor/OperationSupport.h"
 #include "executor/OrderLineOperations.h"
 #include "executor/PaymentOperations.h"
+#include "executor/RecordedAnswer.h"
 #include "executor/RequestKind.h"
 #include "executor/TableMoveOperations.h"
+#include "executor/Transaction.h"
 
 #include <array>
-#include <string>
+#include <chrono>
+#include <optional>
+#include <random>
+#include <thread>
 #include <utility>
 
 namespace executor {
@@ -42,12 +48,60 @@ constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
     {RequestKind::SaveVoucherValue, &saveVoucherValue},
 };
 
-// How often an operation runs at most when the server ends it for a deadlock.
-constexpr int DeadlockAttempts = 4;
+constexpr unsigned DeadlockError = 1213;
+// What the server reports instead of a deadlock when the lock it could not get was the one on a
+// table's next automatic key (two inserts of new lines at once); the statement found nothing.
+constexpr unsigned AutomaticKeyDeadlockError = 1467;
+constexpr unsigned DuplicateKeyError = 1062;
 
-bool endedByDeadlock(const OperationOutcome& outcome) {
-    return outcome.failed && outcome.code == toInt(ExecutorCode::StatementFailed) &&
-           outcome.message.find("failed (1213)") != std::string::npos;
+// Makes sure the table of request keys exists and drops keys older than two days: a tablet
+// repeats a request within minutes, never days later.
+bool prepareRequestKeys(MariaDbConnection& connection, OperationOutcome& failure) {
+    if (connection.requestKeysReady()) {
+        return true;
+    }
+    if (!run(connection,
+             "CREATE TABLE IF NOT EXISTS `request_keys` (`request_key` CHAR(32) NOT NULL, `kind` INT NOT "
+             "NULL, "
+             "`answer` MEDIUMBLOB NOT NULL, `thoigian` DATETIME NOT NULL, PRIMARY KEY (`request_key`), "
+             "KEY `request_keys_time` (`thoigian`)) ENGINE=InnoDB",
+             {}, failure) ||
+        !run(connection, "DELETE FROM `request_keys` WHERE `thoigian` < NOW() - INTERVAL 2 DAY", {},
+             failure)) {
+        return false;
+    }
+    connection.setRequestKeysReady();
+    return true;
+}
+
+// The answer recorded with `requestKey`, when there is one.
+bool recordedAnswer(MariaDbConnection& connection, const std::string& requestKey, OperationOutcome& failure,
+                    std::optional<OperationOutcome>& answer) {
+    engine::Rows rows;
+    if (!run(connection, "SELECT `answer` FROM `request_keys` WHERE `request_key` = ?", {requestKey}, failure,
+             &rows)) {
+        return false;
+    }
+    if (rows.empty()) {
+        return true;
+    }
+    auto it = rows.front().find("answer");
+    auto decoded = it == rows.front().end() ? std::nullopt : decodeAnswer(it->second);
+    if (!decoded) {
+        failure = OperationOutcome::failure(ExecutorCode::StatementFailed,
+                                            "the recorded answer of a repeated request cannot be read");
+        return false;
+    }
+    answer = OperationOutcome::answer(std::move(*decoded));
+    return true;
+}
+
+// A pause before the next attempt that grows with each one, with some chance in it so that two
+// tablets that collided do not collide again in step.
+void pauseBeforeAttempt(int attempt) {
+    thread_local std::minstd_rand random(std::random_device{}());
+    int base = 5 << attempt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(base + static_cast<int>(random() % (base + 1))));
 }
 
 } // namespace
@@ -66,7 +120,8 @@ bool NamedOperations::isAvailable(int kind) {
 }
 
 OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kind,
-                                          const std::vector<std::string>& params) {
+                                          const std::vector<std::string>& params,
+                                          const std::string& requestKey) {
     if (kind < FirstNamedOperation || kind > LastNamedOperation) {
         return invalid(kind, "there is no such operation");
     }
@@ -74,13 +129,59 @@ OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kin
     if (!operation) {
         return invalid(kind, "this operation is not available in this version");
     }
-    // Every operation is one transaction, and a deadlock the server reports has rolled all of it
-    // back (tablets working on neighbouring tables at the same moment can lock each other's
-    // rows). So the operation runs again from the start and finds the restaurant as the other
-    // tablet left it, instead of the waiter seeing an error.
+    OperationOutcome failure;
+    if (!requestKey.empty()) {
+        std::optional<OperationOutcome> recorded;
+        if (!prepareRequestKeys(connection, failure) ||
+            !recordedAnswer(connection, requestKey, failure, recorded)) {
+            return failure;
+        }
+        if (recorded) {
+            return *recorded;
+        }
+    }
+    for (int attempt = 1;; ++attempt) {
+        OperationOutcome outcome = NamedOperations::attempt(connection, operation, params, kind, requestKey);
+        bool conflict =
+            outcome.serverError == DeadlockError || outcome.serverError == AutomaticKeyDeadlockError;
+        // Each attempt's transaction is rolled back before the next one starts.
+        if (!outcome.failed || !conflict || attempt == MaxAttempts || !connection.usable()) {
+            return outcome;
+        }
+        pauseBeforeAttempt(attempt);
+    }
+}
+
+// One run of the operation in its transaction, committed here with the request's key.
+OperationOutcome NamedOperations::attempt(MariaDbConnection& connection, Operation operation,
+                                          const std::vector<std::string>& params, int kind,
+                                          const std::string& requestKey) {
+    CommitScope scope(connection.handle());
     OperationOutcome outcome = operation(connection, params);
-    for (int attempt = 1; attempt < DeadlockAttempts && endedByDeadlock(outcome); ++attempt) {
-        outcome = operation(connection, params);
+    if (outcome.failed || !scope.pending()) {
+        return outcome;
+    }
+    if (!requestKey.empty()) {
+        OperationOutcome failure;
+        if (!run(connection,
+                 "INSERT INTO `request_keys` (`request_key`, `kind`, `answer`, `thoigian`) VALUES (?, ?, ?, "
+                 "NOW())",
+                 {requestKey, std::to_string(kind), encodeAnswer(outcome.rows)}, failure)) {
+            if (failure.serverError != DuplicateKeyError) {
+                return failure;
+            }
+            // The first try of this request was carried out after all (its commit was still on
+            // the way when the repeat came): undo this one and answer what that one did.
+            scope.rollback();
+            std::optional<OperationOutcome> recorded;
+            if (!recordedAnswer(connection, requestKey, failure, recorded)) {
+                return failure;
+            }
+            return recorded ? *recorded : failure;
+        }
+    }
+    if (!scope.commit()) {
+        return connection.statementFailure("committing the operation");
     }
     return outcome;
 }

@@ -13,16 +13,28 @@ class MariaDbConnection;
 // transaction with bound parameters, locks the rows it changes and answers no rows when it
 // changed nothing. A kind that is not available fails with code 1101, so nothing reports a
 // success that did not happen. docs/operations.md describes every kind.
+//
+// A deadlock (which is also how a cluster reports two nodes changing the same rows at once)
+// rolls the operation back; it then runs again, a few times at most, so the waiter sees a
+// failure only when every attempt failed. With a request key, the key and the answer are written
+// in the operation's own transaction (table `request_keys`), and a request whose key is there
+// already answers the recorded rows without running again.
 class NamedOperations {
 public:
     static OperationOutcome perform(MariaDbConnection& connection, int kind,
-                                    const std::vector<std::string>& params);
+                                    const std::vector<std::string>& params,
+                                    const std::string& requestKey = {});
+    // How often an operation runs at most when the server keeps reporting deadlocks.
+    static constexpr int MaxAttempts = 6;
     static bool isAvailable(int kind);
 
     using Operation = OperationOutcome (*)(MariaDbConnection&, const std::vector<std::string>&);
 
 private:
     static Operation operationFor(int kind);
+    static OperationOutcome attempt(MariaDbConnection& connection, Operation operation,
+                                    const std::vector<std::string>& params, int kind,
+                                    const std::string& requestKey);
 };
 
 } // namespace executor

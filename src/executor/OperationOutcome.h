@@ -13,6 +13,8 @@ struct OperationOutcome {
     bool failed = false;
     int code = 0;
     std::string message;
+    // The server's error number behind a failure of code 1104 (1213 for a deadlock), 0 otherwise.
+    unsigned serverError = 0;
     engine::Rows rows;
 
     static OperationOutcome answer(engine::Rows rows) {

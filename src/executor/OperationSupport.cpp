@@ -105,9 +105,10 @@ std::optional<std::int64_t> parsePercentHundredths(const std::string& text) {
 bool run(MariaDbConnection& connection, const std::string& sql,
          const std::vector<PreparedStatement::Value>& values, OperationOutcome& failure, engine::Rows* rows,
          std::uint64_t* affected) {
-    auto statement = PreparedStatement::create(connection.handle(), sql);
+    PreparedStatement::PrepareError prepareError;
+    auto statement = PreparedStatement::create(connection.handle(), sql, &prepareError);
     if (!statement) {
-        failure = connection.statementFailure("preparing a statement");
+        failure = connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
         return false;
     }
     if (!statement->execute(values) || (rows && !statement->fetchAll(*rows))) {

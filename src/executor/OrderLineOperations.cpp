@@ -319,12 +319,14 @@ OperationOutcome insertLine(MariaDbConnection& connection, Transaction& transact
         names += ", `" + column + "`";
         values.push_back(value);
     }
+    PreparedStatement::PrepareError prepareError;
     auto statement = PreparedStatement::create(
-        connection.handle(), "INSERT INTO `orders_temp` (" + names + ") VALUES (" + placeholders(7) +
-                                 ", 'N', 'N', 'N', NOW()" +
-                                 (columns.empty() ? "" : ", " + placeholders(columns.size())) + ")");
+        connection.handle(),
+        "INSERT INTO `orders_temp` (" + names + ") VALUES (" + placeholders(7) + ", 'N', 'N', 'N', NOW()" +
+            (columns.empty() ? "" : ", " + placeholders(columns.size())) + ")",
+        &prepareError);
     if (!statement) {
-        return connection.statementFailure("preparing a statement");
+        return connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
     }
     if (!statement->execute(values)) {
         return connection.failureFor("a statement", statement->errorNumber(), statement->errorText());

@@ -774,11 +774,14 @@ OperationOutcome splitLines(MariaDbConnection& connection, const std::vector<std
         return OperationOutcome::failure(ExecutorCode::StatementFailed,
                                          "the open lines have no quantity or total to split");
     }
-    auto copyStatement = PreparedStatement::create(
-        connection.handle(), "INSERT INTO `orders_temp` (" + insertColumns + ") SELECT " + selectColumns +
-                                 " FROM `orders_temp` WHERE `id` = ?");
+    PreparedStatement::PrepareError prepareError;
+    auto copyStatement =
+        PreparedStatement::create(connection.handle(),
+                                  "INSERT INTO `orders_temp` (" + insertColumns + ") SELECT " +
+                                      selectColumns + " FROM `orders_temp` WHERE `id` = ?",
+                                  &prepareError);
     if (!copyStatement) {
-        return connection.statementFailure("preparing a statement");
+        return connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
     }
 
     engine::Rows answer;

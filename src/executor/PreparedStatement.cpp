@@ -7,12 +7,20 @@
 
 namespace executor {
 
-std::unique_ptr<PreparedStatement> PreparedStatement::create(MYSQL* mysql, const std::string& sql) {
+std::unique_ptr<PreparedStatement> PreparedStatement::create(MYSQL* mysql, const std::string& sql,
+                                                             PrepareError* error) {
     MYSQL_STMT* statement = mysql_stmt_init(mysql);
     if (!statement) {
+        if (error) {
+            *error = {mysql_errno(mysql), mysql_error(mysql)};
+        }
         return nullptr;
     }
     if (mysql_stmt_prepare(statement, sql.data(), sql.size()) != 0) {
+        // The reason is the statement handle's, not the connection's.
+        if (error) {
+            *error = {mysql_stmt_errno(statement), mysql_stmt_error(statement)};
+        }
         mysql_stmt_close(statement);
         return nullptr;
     }

@@ -20,8 +20,15 @@ class PreparedStatement {
 public:
     using Value = std::optional<std::string>;
 
-    // Prepares `sql`; nullptr when the server refuses it (see the connection's error).
-    static std::unique_ptr<PreparedStatement> create(MYSQL* mysql, const std::string& sql);
+    // Why a statement could not be prepared: the server's (or the client's) error number and text.
+    struct PrepareError {
+        unsigned number = 0;
+        std::string text;
+    };
+    // Prepares `sql`; nullptr when the server refuses it or cannot be reached, with the reason in
+    // `error` (the connection's own error stays unset in that case).
+    static std::unique_ptr<PreparedStatement> create(MYSQL* mysql, const std::string& sql,
+                                                     PrepareError* error = nullptr);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace executor {
 
 // Kinds of request the executor carries out. 0 and 1 run a statement given as text; 4 to 24
@@ -32,5 +34,38 @@ enum class RequestKind : int {
 
 constexpr int FirstNamedOperation = 4;
 constexpr int LastNamedOperation = 24;
+
+// The kind's name for the log ("PayTable"); "kind N" for a number that names no kind.
+inline std::string requestKindName(int kind) {
+    static const char* const names[] = {"ReadRows",
+                                        "ChangeRows",
+                                        nullptr,
+                                        nullptr,
+                                        "AddOrderLine",
+                                        "SetLineQuantity",
+                                        "DeleteUnsentLines",
+                                        "CancelSentLines",
+                                        "MoveTable",
+                                        "MergeTables",
+                                        "MoveLines",
+                                        "MoveGuest",
+                                        "SetEatInOrTakeAway",
+                                        "SetManualPrice",
+                                        "SetLineDiscount",
+                                        "SetTableDiscount",
+                                        "SetSpices",
+                                        "PayTable",
+                                        "PayPart",
+                                        "ReprintReceipt",
+                                        "SplitLines",
+                                        "RecordOpeningCash",
+                                        "SaveCashTemplate",
+                                        "SaveVoucherValue",
+                                        "AddCourseTitle"};
+    if (kind >= 0 && kind < int(sizeof names / sizeof names[0]) && names[kind]) {
+        return names[kind];
+    }
+    return "kind " + std::to_string(kind);
+}
 
 } // namespace executor

@@ -232,17 +232,6 @@ OperationOutcome moved(const TableState& target, std::size_t lines) {
     return OperationOutcome::answer({{{"banso", target.name}, {"lines", std::to_string(lines)}}});
 }
 
-// A deadlock the server reports rolls the whole transaction back; running the operation once
-// more then either succeeds or answers from the state the other tablet left.
-OperationOutcome retriedOnceAfterDeadlock(const std::function<OperationOutcome()>& operation) {
-    OperationOutcome outcome = operation();
-    if (outcome.failed && outcome.code == toInt(ExecutorCode::StatementFailed) &&
-        outcome.message.find("failed (1213)") != std::string::npos) {
-        outcome = operation();
-    }
-    return outcome;
-}
-
 std::optional<std::int64_t> parsePosition(const std::string& text) {
     auto position = parseCount(text);
     return position && *position <= MaxGuestPosition ? position : std::nullopt;
@@ -475,8 +464,7 @@ OperationOutcome moveTable(MariaDbConnection& connection, const std::vector<std:
     if (params[1] == params[2]) {
         return invalid(kind, "a table cannot move onto itself");
     }
-    return retriedOnceAfterDeadlock(
-        [&] { return moveTableOnce(connection, params[0], params[1], params[2]); });
+    return moveTableOnce(connection, params[0], params[1], params[2]);
 }
 
 // Kind 9: user name, target table, the tables to merge into it.
@@ -490,7 +478,7 @@ OperationOutcome mergeTables(MariaDbConnection& connection, const std::vector<st
         return invalid(kind, "the user name and the table names must not be empty");
     }
     std::vector<std::string> names(params.begin() + 1, params.end());
-    return retriedOnceAfterDeadlock([&] { return mergeTablesOnce(connection, params[0], names); });
+    return mergeTablesOnce(connection, params[0], names);
 }
 
 // Kind 10: user name, source table, target table, target guest position, line ids.
@@ -533,8 +521,7 @@ OperationOutcome moveLines(MariaDbConnection& connection, const std::vector<std:
         lines = rows.size() == wanted.size() ? std::optional(wanted) : std::nullopt;
         return true;
     };
-    return retriedOnceAfterDeadlock(
-        [&] { return moveSomeLines(connection, params[0], params[1], params[2], *position, chosen); });
+    return moveSomeLines(connection, params[0], params[1], params[2], *position, chosen);
 }
 
 // Kind 11: user name, source table, target table, source guest position, target position.
@@ -565,8 +552,7 @@ OperationOutcome moveGuest(MariaDbConnection& connection, const std::vector<std:
     if (params[1] == params[2] && *from == *to) {
         return OperationOutcome::nothingChanged();
     }
-    return retriedOnceAfterDeadlock(
-        [&] { return moveSomeLines(connection, params[0], params[1], params[2], *to, chosen); });
+    return moveSomeLines(connection, params[0], params[1], params[2], *to, chosen);
 }
 
 } // namespace executor

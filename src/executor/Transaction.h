@@ -15,12 +15,39 @@ public:
 
     // False when the transaction could not be started (see the connection's error).
     bool started() const { return m_started; }
+    // Commits, or, while a CommitScope of the same connection is open on this thread, leaves the
+    // commit to the scope and answers true.
     bool commit();
 
 private:
     MYSQL* m_mysql = nullptr;
     bool m_started = false;
     bool m_finished = false;
+};
+
+// Holds back the commit of the transaction an operation runs while the scope is open, so that
+// the caller can write more rows into the same transaction (the request's key and answer) and
+// commit once. A transaction still open when the scope ends is rolled back.
+class CommitScope {
+public:
+    explicit CommitScope(MYSQL* mysql);
+    ~CommitScope();
+    CommitScope(const CommitScope&) = delete;
+    CommitScope& operator=(const CommitScope&) = delete;
+
+    // True once the operation's transaction asked to commit and is waiting for the scope.
+    bool pending() const { return m_pending; }
+    // Commits the waiting transaction; false when the server did not confirm it.
+    bool commit();
+    void rollback();
+
+private:
+    friend class Transaction;
+    static CommitScope* openOn(MYSQL* mysql);
+
+    MYSQL* m_mysql = nullptr;
+    CommitScope* m_outer = nullptr;
+    bool m_pending = false;
 };
 
 } // namespace executor

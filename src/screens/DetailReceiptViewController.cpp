@@ -177,6 +177,7 @@ bool DetailReceiptViewController::init() {
     auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
     addChild(bottomBar, 2);
     btnBack = makeBarButton(bottomBar, "images/icos/ico_back.png", 71, [this] { tapExit(); });
+    setBackButton(btnBack.button.get(), [this] { tapExit(); });
     btnReprint =
         makeBarButton(bottomBar, "images/icos/ico_reprint_receipt.png", 402, [this] { tapReprintReceipt(); });
     btnChangePaymentType = makeBarButton(bottomBar, "images/icos/ico_change_bill_type.png", 557,

@@ -82,7 +82,9 @@ bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, E
 
     // Bottom bar: back, the page, OK.
     LayerColor* bottomBar = addBottomBar(theme::BarGrey);
-    addBarButton(bottomBar, "images/icos/ico_back.png", localized("btn_back"), 71, [this] { tapBack(); });
+    BarButton back =
+        addBarButton(bottomBar, "images/icos/ico_back.png", localized("btn_back"), 71, [this] { tapBack(); });
+    setBackButton(back.button.get(), [this] { tapBack(); });
     accept = addBarButton(bottomBar, "images/icos/ico_check_finish.png", localized("btn_ok"), 557,
                           [this] { tapEnter(); });
     btnAccept = accept.button;

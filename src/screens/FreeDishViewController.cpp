@@ -154,7 +154,9 @@ bool FreeDishViewController::init(TableObject* forTable, int lines, CustomerObje
     };
 
     LayerColor* bottomBar = addBottomBar(theme::BarGrey);
-    addBarButton(bottomBar, "images/icos/ico_back.png", localized("btn_back"), 71, [this] { tapBack(); });
+    BarButton back =
+        addBarButton(bottomBar, "images/icos/ico_back.png", localized("btn_back"), 71, [this] { tapBack(); });
+    setBackButton(back.button.get(), [this] { tapBack(); });
     accept = addBarButton(bottomBar, "images/icos/ico_check_finish.png", localized("btn_ok"), 557,
                           [this] { tapAccept(); });
     btnAccept = accept.button;

@@ -212,6 +212,7 @@ bool GetBackMoneyViewController::init() {
     bottom->addChild(divider, 2);
     Size half(width / 2, dy(kBottomBarHeight - kLineHeight));
     auto exitArea = tap::area(half, [this] { tapCancel(); });
+    setBackButton(exitArea.get(), [this] { tapCancel(); });
     bottom->addChild(exitArea, 1);
     auto okArea = tap::area(half, [this] { tapOk(); });
     okArea->setPosition(width / 2, 0);

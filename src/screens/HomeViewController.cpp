@@ -1,9 +1,12 @@
 #include "screens/HomeViewController.h"
 
 #include "app/Navigator.h"
+#include "core/Log.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/InstallationSettings.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "objects/Money.h"
@@ -79,7 +82,7 @@ bool HomeViewController::init() {
     // Bottom bar: exit, settings and support with their captions.
     auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
     addChild(bottomBar, 1);
-    btnExit = makeButton("images/icos/ico_home_exit.png", [this] { tapExit(); });
+    btnExit = makeBackButton("images/icos/ico_home_exit.png", [this] { tapExit(); });
     btnSetting = makeButton("images/icos/ico_home_setting.png", [this] { tapSetting(); });
     btnSupport = makeButton("images/icos/ico_home_support.png", [this] { tapSupport(); });
     const std::pair<ImageButton*, float> placements[] = {
@@ -250,6 +253,21 @@ void HomeViewController::handleConfiguration(const Rows& rows) {
 }
 
 void HomeViewController::tapExit() {
+    // A dedicated device is left only by someone who knows the service code, typed on the keypad
+    // before the tap.
+    if (Application::instance().isKiosk()) {
+        if (typedPassword.empty()) {
+            OAPopup::showNotice("notification_kiosk_exit_needs_code");
+            return;
+        }
+        if (!InstallationSettings::instance().isServiceCode(typedPassword)) {
+            typedPassword.clear();
+            updateLblInputPassword();
+            OAPopup::showNotice("notification_wrong_password");
+            return;
+        }
+        Log::info("kiosk left with the service code");
+    }
     Director::getInstance().end();
 }
 

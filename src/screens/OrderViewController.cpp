@@ -209,7 +209,7 @@ void OrderViewController::buildBottomBar(Size visible) {
     separator->setPosition(dx(212), 0);
     bar->addChild(separator, 0);
 
-    btnExit = makeButton("images/icos/ico_exit.png", [this] { tapExit(); });
+    btnExit = makeBackButton("images/icos/ico_exit.png", [this] { tapExit(); });
     if (btnExit) {
         btnExit->setScale(designScale.y);
         btnExit->setPosition(dx(106), dy(64));

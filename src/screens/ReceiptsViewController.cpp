@@ -101,6 +101,7 @@ bool ReceiptsViewController::init() {
     auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
     addChild(bottomBar, 2);
     btnExit = makeBarButton(bottomBar, "images/icos/ico_exit.png", 71, [this] { tapExit(); });
+    setBackButton(btnExit.button.get(), [this] { tapExit(); });
     btnViewDetail =
         makeBarButton(bottomBar, "images/icos/ico_view_detail.png", 247, [this] { tapViewDetail(); });
     btnReprint =

@@ -9,6 +9,7 @@
 #include "screens/GutscheinViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/MakeAPaymentViewController.h"
+#include "screens/MenuManagerViewController.h"
 #include "screens/OrderSequenceViewController.h"
 #include "screens/OrderViewController.h"
 #include "screens/ReceiptsViewController.h"
@@ -102,6 +103,21 @@ bool ScreenNavigator::openSettings(const std::string& typedPassword) {
 
 bool ScreenNavigator::openServerConnection() {
     return go(ServerConnectionViewController::createScene(), Change::Push, "server connection");
+}
+
+bool ScreenNavigator::openMenuManager() {
+    return openMenuManagerPage(MENU_MANAGER_GROUPS, nullptr, nullptr);
+}
+
+bool ScreenNavigator::openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group,
+                                          DishObject* item) {
+    RefPtr<Scene> scene = MenuManagerViewController::createScene(type);
+    if (scene) {
+        auto* page = static_cast<MenuManagerViewController*>(scene->getChildByTag(1));
+        page->setCurrentGroup(group);
+        page->setCurrentItem(item);
+    }
+    return go(scene, Change::Push, "menu manager");
 }
 
 bool ScreenNavigator::openCourseTitlesManager() {

@@ -20,6 +20,8 @@ public:
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
     bool openServerConnection() override;
+    bool openMenuManager() override;
+    bool openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group, DishObject* item) override;
     bool openCourseTitlesManager() override;
     bool openPermissions(ENUM_GENERAL_MANAGER_ACCESS access) override;
     bool openCourseTitleForm(ENUM_ORDER_SEQUENCE_TYPE type, OrderSequenceObject* title) override;

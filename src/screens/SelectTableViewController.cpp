@@ -67,6 +67,7 @@ bool SelectTableViewController::init(ENUM_SELECT_TABLE_TYPE chosenType) {
     BarButton exit =
         addBarButton(bottomBar, look.leftIcon, localized(look.leftCaption), kButtonX, [this] { tapExit(); });
     btnExit = exit.button;
+    setBackButton(btnExit.get(), [this] { tapExit(); });
     accept = addBarButton(bottomBar, look.acceptIcon, localized(look.acceptCaption), 640 - kButtonX,
                           [this] { tapAccept(); });
     btnAccept = accept.button;

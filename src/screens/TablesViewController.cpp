@@ -115,6 +115,22 @@ void TablesViewController::initInterface() {
         {QueryType::TableList,
          {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TablesManager::tableListRequest(); },
           [this](const Rows& rows) { applyTableRows(rows); }}},
+        {QueryType::ChangeSupport,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TableChangeWatch::supportRequest(); },
+          [this](const Rows& rows) {
+              changeNumbers =
+                  TableChangeWatch::supportFromRows(rows) ? ChangeNumbers::Kept : ChangeNumbers::NotKept;
+              executeQueryType(changeNumbers == ChangeNumbers::Kept ? QueryType::Changes
+                                                                    : QueryType::TableList);
+          }}},
+        {QueryType::Changes,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return changeWatch.changesRequest(); },
+          [this](const Rows& rows) {
+              // Nothing changed: the screen stays as it is and the timer asks again.
+              if (changeWatch.applyChanges(rows)) {
+                  executeQueryType(QueryType::TableList);
+              }
+          }}},
     });
     tablePopup = OATablePopup::create();
     tablePopup->setDelegate(this);
@@ -122,6 +138,10 @@ void TablesViewController::initInterface() {
 }
 
 void TablesViewController::loadData() {
+    // Every visit reads everything; the refresh's change numbers start again from there (the
+    // database may be another one by now).
+    changeNumbers = ChangeNumbers::Unknown;
+    changeWatch.forget();
     // The rooms come first (their answer asks for the tables); a screen still without rooms,
     // for example after a first connect that failed, asks for them again.
     if (firstEntry || rooms.empty()) {
@@ -141,7 +161,22 @@ void TablesViewController::updateTablesTimer(float /*interval*/) {
     if (DatabaseUtils::isQuerying) {
         return; // the answer on its way redraws the screen; the next tick asks again
     }
-    executeQueryType(rooms.empty() ? QueryType::RoomList : QueryType::TableList);
+    if (rooms.empty()) {
+        executeQueryType(QueryType::RoomList);
+    } else if (changeNumbers == ChangeNumbers::Unknown) {
+        executeQueryType(QueryType::ChangeSupport);
+    } else {
+        executeQueryType(changeNumbers == ChangeNumbers::Kept ? QueryType::Changes : QueryType::TableList);
+    }
+}
+
+void TablesViewController::onQueryFailed(TablesQueryType type) {
+    // A failed read of the change numbers (the table gone, the connection lost) proves nothing:
+    // the next refresh asks again whether they are kept and reads everything after.
+    if (type == QueryType::ChangeSupport || type == QueryType::Changes) {
+        changeNumbers = ChangeNumbers::Unknown;
+        changeWatch.forget();
+    }
 }
 
 void TablesViewController::applyRoomRows(const Rows& rows) {
@@ -359,6 +394,9 @@ void TablesViewController::checkToInitPanelInterface() {
     for (std::size_t i = 0; i < std::size(kPanelEntries); ++i) {
         const PanelEntry& entry = kPanelEntries[i];
         RefPtr<ImageButton> button = makeButton(entry.icon, actions[i]);
+        if (buttons[i] == &btnExit) {
+            setBackButton(button.get(), actions[i]);
+        }
         button->setScale(designScale.y);
         const float centreY = visible.height - dy(entry.centreFromTop);
         button->setPosition(panelWidth / 2, centreY);

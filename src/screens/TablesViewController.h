@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "data/TablesManager.h"
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
 #include "engine/ListView.h"
@@ -30,7 +31,8 @@ enum class TablesFilter { SelectedRoom, BusyTablesOfAllRooms, AllTablesOfAllRoom
 //
 // The screen fills the tables catalogue (TablesManager) that the table chooser reads. A refresh
 // keeps the grid's scroll position and the orders already loaded for tables that keep their id.
-enum class TablesQueryType { None, RoomList, TableList };
+// ChangeSupport asks whether the database keeps change numbers, Changes reads the recent ones.
+enum class TablesQueryType { None, RoomList, TableList, ChangeSupport, Changes };
 
 class TablesViewController : public RequestViewController<TablesQueryType>,
                              public OATablePopupDelegate,
@@ -48,8 +50,10 @@ public:
     void applyRoomRows(const engine::Rows& rows);
     void applyTableRows(const engine::Rows& rows);
 
-    // The 5-second refresh: asks for the table list, or for the rooms again while there are none.
-    // It never replaces a request that is still on its way.
+    // The 5-second refresh: asks for the rooms again while there are none; otherwise reads the
+    // recent change numbers first where the database keeps them and the table list only when a
+    // table changed (where it does not, the table list every time). It never replaces a request
+    // that is still on its way.
     void updateTablesTimer(float interval);
 
     void tapMenu();
@@ -110,6 +114,11 @@ private:
     void openOrder(TableObject* table);
     void updateRoomStripLayers();
     bool hasRoomStrip() const { return rooms.size() >= 2; }
+    void onQueryFailed(TablesQueryType type) override;
+
+    enum class ChangeNumbers { Unknown, Kept, NotKept };
+    ChangeNumbers changeNumbers = ChangeNumbers::Unknown;
+    TableChangeWatch changeWatch;
 
     engine::RefVector<RoomObject> rooms;
     engine::RefPtr<RoomObject> selectedRoom;

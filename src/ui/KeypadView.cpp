@@ -30,6 +30,9 @@ void addIcon(OAButton* button, const std::string& path, float scale) {
 } // namespace
 
 KeypadView::~KeypadView() {
+    if (keyHandler != 0) {
+        engine::KeyboardDispatcher::instance().remove(keyHandler);
+    }
     if (listView) {
         listView->setDataSource(nullptr);
         listView->setDelegate(nullptr);
@@ -234,4 +237,52 @@ bool KeypadView::insertFromSystemKeyboard(const std::string& text) {
 bool KeypadView::deleteFromSystemKeyboard() {
     report({KeypadPress::Kind::Delete, {}});
     return true;
+}
+
+void KeypadView::onEnter() {
+    LifecycleNode::onEnter();
+    if (keyHandler == 0) {
+        keyHandler = engine::KeyboardDispatcher::instance().add(
+            this, [this](const engine::KeyPress& key) { return handlePhysicalKey(key); });
+    }
+}
+
+void KeypadView::onExit() {
+    if (keyHandler != 0) {
+        engine::KeyboardDispatcher::instance().remove(keyHandler);
+        keyHandler = 0;
+    }
+    LifecycleNode::onExit();
+}
+
+bool KeypadView::handlePhysicalKey(const engine::KeyPress& key) {
+    switch (key.kind) {
+    case engine::KeyPress::Kind::Escape:
+        return false;
+    case engine::KeyPress::Kind::Backspace:
+        press({KeypadPress::Kind::Delete, {}});
+        return true;
+    case engine::KeyPress::Kind::Enter:
+        press({KeypadPress::Kind::Enter, {}});
+        return true;
+    case engine::KeyPress::Kind::Digit:
+        break;
+    }
+    const std::string digit(1, key.digit);
+    for (std::size_t row = 0; row < numberOfRows(listView.get()); ++row) {
+        auto* cell = dynamic_cast<KeyRowViewCell*>(listView->cellAtRow(row));
+        if (!cell) {
+            continue;
+        }
+        for (int i = 0; i < cell->getCount(); ++i) {
+            KeyItemView* item = cell->getKeyItemView(i);
+            if (item && item->isValid() && item->getString() == digit) {
+                engine::RefPtr<KeyItemView> keepKey(item);
+                SoundUtils::playClick();
+                keyPressed(item);
+                return true;
+            }
+        }
+    }
+    return false;
 }

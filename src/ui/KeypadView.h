@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ImageButton.h"
+#include "engine/Keyboard.h"
 #include "engine/ListView.h"
 #include "engine/Scene.h"
 #include "ui/KeyRowViewCell.h"
@@ -70,6 +71,14 @@ public:
     engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t row) override;
     void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
 
+    // A key of a physical keyboard while the keypad is shown: a digit presses the key showing it
+    // (as a tap would), Backspace presses Delete and Enter presses Enter. False for keys the
+    // keypad has no use for (Escape, a digit its current page does not show).
+    bool handlePhysicalKey(const engine::KeyPress& key);
+
+    void onEnter() override;
+    void onExit() override;
+
 protected:
     KeypadView() : LifecycleNode(ReleaseOnExit::No) {}
     friend class engine::Node;
@@ -113,5 +122,7 @@ private:
     engine::RefPtr<engine::LayerColor> topBarLine;
     engine::RefPtr<OATextField> textField;
     engine::RefPtr<OAButton> clearButton;
+    // The physical keyboard's handler while the keypad is in the running tree; 0 when none.
+    int keyHandler = 0;
     engine::RefPtr<engine::ListView> listView;
 };

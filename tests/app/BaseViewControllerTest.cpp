@@ -4,6 +4,8 @@
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,12 +22,15 @@ std::vector<std::string> g_steps;
 class LoggingViewController : public BaseViewController {
 public:
     static RefPtr<Scene> createScene(std::string name, bool readsDatabase,
-                                     LoggingViewController** out = nullptr) {
+                                     LoggingViewController** out = nullptr, bool withBackButton = false) {
         auto screen = createWith<LoggingViewController>();
         screen->m_name = std::move(name);
         screen->m_readsDatabase = readsDatabase;
         LoggingViewController* self = screen.get();
-        screen->button = screen->makeButton("images/icos/ico_ok.png", [self] { ++self->taps; });
+        // A button with the back icon is the screen's back button without being named.
+        screen->button = screen->makeButton(
+            withBackButton ? "images/icos/ico_back.png" : "images/icos/ico_ok.png", [self] { ++self->taps; });
+        screen->button->setPosition(100, 100);
         screen->addChild(screen->button);
         if (out) {
             *out = screen.get();
@@ -142,18 +147,58 @@ TEST_F(BaseViewControllerTest, TheBackgroundStopsFramesAndTheForegroundResumesTh
     EXPECT_TRUE(screen->isScheduled("refresh"));
 }
 
+// Escape on a physical keyboard taps the screen's back or exit button, as a finger would: not
+// while something covers it, and not on a screen without one.
+TEST_F(BaseViewControllerTest, EscapeTapsTheBackButtonWhenAFingerCouldReachIt) {
+    auto escape = [] {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_ESCAPE;
+        Application::instance().handleEvent(event);
+    };
+    LoggingViewController* screen = nullptr;
+    Director& d = Director::getInstance();
+    d.runWithScene(LoggingViewController::createScene("settings", false, &screen, true));
+    frame();
+    escape();
+    EXPECT_EQ(screen->taps, 1);
+
+    // A popup's button over it takes the finger, so Escape leaves the screen alone.
+    auto cover = ImageButton::create("images/icos/ico_ok.png");
+    cover->setPosition(100, 100);
+    cover->setScale(4);
+    d.getRunningScene()->addChild(cover, 5);
+    frame();
+    escape();
+    EXPECT_EQ(screen->taps, 1);
+    cover->removeFromParent();
+    frame();
+    screen->button->setEnabled(false);
+    escape();
+    EXPECT_EQ(screen->taps, 1);
+
+    // A screen whose only button is not a back button.
+    LoggingViewController* plain = nullptr;
+    d.replaceScene(LoggingViewController::createScene("home", false, &plain));
+    frame();
+    escape();
+    EXPECT_EQ(plain->taps, 0);
+}
+
 TEST(AppDelegateTest, OptionsAreReadOrRefusedWithAReason) {
     AppDelegate::Options options;
     std::string error;
     ASSERT_TRUE(AppDelegate::parseOptions({"--headless", "--size", "1200x1920", "--script", "a.txt",
                                            "--shots", "/tmp/s", "--profile", "/tmp/p", "--config", "c.conf",
-                                           "--server", "127.0.0.2"},
+                                           "--server", "127.0.0.2", "--kiosk", "--verbose"},
                                           options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.width, 1200);
     EXPECT_EQ(options.height, 1920);
     EXPECT_EQ(options.server, "127.0.0.2");
+    EXPECT_TRUE(options.kiosk);
+    EXPECT_TRUE(options.verbose);
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--size", "1200"}, {"--size", "0x10"}, {"--script"}, {"--fullscreen"}}) {

@@ -41,9 +41,9 @@ TEST_F(AutomationDriverTest, ExpectationsSeeOnlyShownLabelsAndReportTheFailingLi
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_NE(error.find("Bestellung"), std::string::npos) << error;
 
-    for (const char* bad :
-         {"tap 10", "drag 1 2 3", "wait soon", "key escape", "fly 1 2", "shot ../x", "wait 1e30", "wait inf",
-          "wait nan", "wait -1", "wait 0.001", "wait 2 s", "settle 1e12", "settle soon"}) {
+    for (const char* bad : {"tap 10", "drag 1 2 3", "wait soon", "key f1", "key 12", "wheel 1 2", "fly 1 2",
+                            "shot ../x", "wait 1e30", "wait inf", "wait nan", "wait -1", "wait 0.001",
+                            "wait 2 s", "settle 1e12", "settle soon"}) {
         std::string why;
         EXPECT_FALSE(driver.runCommand(bad, why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;

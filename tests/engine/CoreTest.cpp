@@ -1,3 +1,4 @@
+#include "core/MainThreadQueue.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -224,4 +228,42 @@ TEST(RefTest, RefPtrAndRefVectorRetainAndRelease) {
         EXPECT_EQ(node->refCount(), 3);
     }
     EXPECT_EQ(node->refCount(), 1);
+}
+
+// The frame loop may sleep until the next timer while nothing moves; a running action or work
+// posted from another thread means no sleep, and a post wakes a sleeping main thread at once.
+TEST_F(CoreTest, TheLoopSleepsUntilTheNextTimerAndAPostWakesIt) {
+    Director& d = Director::getInstance();
+    auto scene = Scene::create();
+    auto node = Node::create();
+    scene->addChild(node);
+    d.runWithScene(scene);
+    frame();
+    EXPECT_GE(d.secondsUntilWork(), 60.f); // nothing scheduled at all
+
+    node->schedule([](float) {}, "blink", 0.5f);
+    frame(0.2f);
+    EXPECT_NEAR(d.secondsUntilWork(), 0.3f, 1e-4);
+    node->runAction(MoveTo::create(1.f, {50, 0}));
+    EXPECT_EQ(d.secondsUntilWork(), 0.f);
+    frame(1.f);
+    frame(0.f);
+    EXPECT_GT(d.secondsUntilWork(), 0.f);
+
+    MainThreadQueue& queue = MainThreadQueue::instance();
+    std::atomic<int> woken{0};
+    queue.setWakeHandler([&] { ++woken; });
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        queue.post([] {});
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(queue.waitForWork(std::chrono::seconds(10)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    poster.join();
+    EXPECT_EQ(woken.load(), 1);
+    EXPECT_EQ(d.secondsUntilWork(), 0.f);
+    queue.setWakeHandler(nullptr);
+    frame(0.f);
+    EXPECT_TRUE(queue.empty());
 }

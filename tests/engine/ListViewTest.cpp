@@ -1,5 +1,6 @@
 #include "HeadlessFixture.h"
 
+#include "engine/Application.h"
 #include "engine/ListView.h"
 #include "engine/Scene.h"
 
@@ -480,4 +481,41 @@ TEST_F(ListViewGridTest, ABadGridIsRefusedAndALayoutChangeTakesEffectAtOnce) {
     ASSERT_TRUE(list->setGrid(std::nullopt));
     EXPECT_FLOAT_EQ(list->contentHeight(), 200);
     EXPECT_EQ(list->rectForRow(0), Rect(0, 90, kView.size.width, 10));
+}
+
+// The mouse wheel (and a touchpad's two-finger scroll) scrolls the list under the pointer by a
+// twentieth of the design height a notch, within the list's limits; elsewhere it does nothing.
+TEST_F(ListViewTest, TheWheelScrollsTheListUnderThePointer) {
+    show(std::vector<float>(20, 30));
+    Director::getInstance().frame(1 / 60.f);
+    auto wheelAt = [](Vec2 world, float notches) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = int(world.x);
+        motion.motion.y = int(kHeight - world.y);
+        Application::instance().handleEvent(motion);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.preciseY = notches;
+        wheel.wheel.y = int(notches);
+        Application::instance().handleEvent(wheel);
+    };
+    const float top = list->minContainerOffset().y;
+    const float notch = 57.f * kHeight / 1136;
+    const Vec2 inside{kView.midX(), kView.midY()};
+    struct Case {
+        Vec2 at;
+        float notches;
+        float expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {inside, 1, top},                             // the top already shows: nothing above
+             {inside, -2, top + 2 * notch},                // down two notches
+             {inside, 0.5f, top + 1.5f * notch},           // a touchpad's half notch
+             {{10, 10}, -3, top + 1.5f * notch},           // beside the list
+             {inside, -100, list->maxContainerOffset().y}, // no further than the last row
+         }) {
+        wheelAt(c.at, c.notches);
+        EXPECT_NEAR(list->getContentOffset().y, c.expected, 0.01f) << c.notches;
+    }
 }

@@ -1,4 +1,6 @@
 #include "screens/HomeViewController.h"
+#include "database/InstallationSettings.h"
+#include "engine/Application.h"
 #include "engine/AutomationDriver.h"
 #include "screens/ScreenTestFixture.h"
 #include "screens/SettingViewController.h"
@@ -17,6 +19,7 @@ const std::map<std::string, Vec2> kKeys = {{"1", {106, 345}}, {"2", {320, 345}},
                                            {"4", {106, 538}}, {"5", {320, 538}},      {"6", {534, 538}},
                                            {"7", {106, 731}}, {"8", {320, 731}},      {"9", {534, 731}},
                                            {"0", {320, 924}}, {"delete", {106, 924}}, {"enter", {534, 924}}};
+constexpr Vec2 kExitButton{71, 1071};
 constexpr Vec2 kSettingButton{443, 1071};
 constexpr Vec2 kSupportButton{587, 1071};
 
@@ -207,3 +210,34 @@ TEST_F(HomeScreenTest, SettingsPushesWithTheTypedCode) {
 }
 
 } // namespace
+
+// On a dedicated device the exit button leaves only after the service code was typed on the
+// keypad; without it, or with another code, the waiter is told and the application stays.
+TEST_F(HomeScreenTest, InTheKioskExitWantsTheServiceCodeTypedFirst) {
+    InstallationSettings& settings = InstallationSettings::instance();
+    const std::string savedDigest = settings.get("service_code_digest");
+    settings.set("service_code_digest", InstallationSettings::makeServiceCodeDigest("24681357"));
+    Application::instance().setKiosk(true);
+    struct Case {
+        std::string typed;
+        std::string notice;
+    };
+    for (const Case& c : std::vector<Case>{{"", "Type the service code on the keypad, then tap Exit."},
+                                           {"1111", "Wrong password. Please try again."}}) {
+        typeCode(c.typed);
+        tap(kExitButton.x, kExitButton.y);
+        advance(0.3f);
+        EXPECT_FALSE(Director::getInstance().isEnding()) << c.typed;
+        EXPECT_FALSE(Director::getInstance().hasPendingSceneChange()) << c.typed;
+        ASSERT_TRUE(OAPopup::getInstance()->isShowing()) << c.typed;
+        EXPECT_EQ(OAPopup::getInstance()->getMessageLabel()->getString(), c.notice);
+        EXPECT_EQ(screen->getTypedPassword(), "");
+        OAPopup::hide();
+        advance(0.3f);
+    }
+    typeCode("24681357");
+    tap(kExitButton.x, kExitButton.y);
+    EXPECT_TRUE(Director::getInstance().hasPendingSceneChange() || Director::getInstance().isEnding());
+    Application::instance().setKiosk(false);
+    settings.set("service_code_digest", savedDigest);
+}

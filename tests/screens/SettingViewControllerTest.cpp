@@ -197,7 +197,7 @@ TEST_F(SettingScreenTest, TilesOpenTheirScreensOrSayTheyAreNotThereYet) {
         bool exists;
     };
     const Case cases[] = {
-        {1, "menu-manager", false},
+        {1, "menu-manager", true},
         {2, "course-titles", true},
         {4, "permissions", true},
         {5, "server-connection", true},

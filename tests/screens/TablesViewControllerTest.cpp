@@ -360,6 +360,25 @@ TEST_F(TablesScreenTest, ARefreshShowsASecondTabletsChangeAndKeepsWhatTheWaiterH
     EXPECT_DOUBLE_EQ(newThree->currentReceipt->amount, 12.5);
 }
 
+// With nothing written the refresh reads only the change numbers: the tables stay the very
+// objects they were; a write by any other writer is shown at the next refresh.
+TEST_F(TablesScreenTest, ARefreshReadsTheTablesOnlyWhenATableChanged) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open(), nullptr);
+    refreshOnce(); // the first refresh of a visit reads everything once more
+    TableObject* two = tableNamed(screen->getShownTables(), "2");
+    ASSERT_NE(two, nullptr);
+    refreshOnce();
+    EXPECT_EQ(tableNamed(screen->getShownTables(), "2"), two);
+
+    exec("update `table` set trangthai = 'occupied', username = 'Anna Schäfer' where name = '2';");
+    refreshOnce();
+    TableObject* changed = tableNamed(screen->getShownTables(), "2");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_NE(changed, two);
+    EXPECT_EQ(changed->ownerName, "Anna Schäfer");
+}
+
 TEST_F(TablesScreenTest, TheRefreshWaitsForARequestOnItsWayAndAsksForMissingRooms) {
     signInAs("Minh Nguyễn");
     // The first connect fails: the screen has no rooms.

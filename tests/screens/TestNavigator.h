@@ -26,6 +26,9 @@ public:
     int lastDisplayType = -1;
     engine::RefVector<TableObject> lastChooserSources;
     std::string lastTypedPassword;
+    int lastMenuManagerType = -1;
+    engine::RefPtr<DishGroupObject> lastMenuGroup;
+    engine::RefPtr<DishObject> lastMenuItem;
     int lastPermissionsAccess = -1;
     int lastVoucherType = -1;
     int lastCourseTitleFormType = -1;
@@ -91,6 +94,17 @@ public:
         return real.count("server-connection") ? ScreenNavigator::openServerConnection()
                                                : place("server-connection", Change::Push);
     }
+    bool openMenuManager() override {
+        return real.count("menu-manager") ? ScreenNavigator::openMenuManager()
+                                          : place("menu-manager", Change::Push);
+    }
+    bool openMenuManagerPage(ENUM_MENU_MANAGER_TYPE type, DishGroupObject* group, DishObject* item) override {
+        lastMenuManagerType = type;
+        lastMenuGroup = group;
+        lastMenuItem = item;
+        return real.count("menu-manager-page") ? ScreenNavigator::openMenuManagerPage(type, group, item)
+                                               : place("menu-manager-page", Change::Push);
+    }
     bool openCourseTitlesManager() override {
         return real.count("course-titles") ? ScreenNavigator::openCourseTitlesManager()
                                            : place("course-titles", Change::Push);
@@ -111,8 +125,6 @@ public:
         return real.count("voucher-values") ? ScreenNavigator::openVoucherValues(type)
                                             : place("voucher-values", Change::Push);
     }
-    // Destinations this build does not have: recorded, and they go nowhere as in the application.
-    bool openMenuManager() override { return record("menu-manager", ScreenNavigator::openMenuManager()); }
 
     // The name of the running scene's placeholder, or "" for a real screen.
     static std::string runningPlaceholder() {

@@ -1,9 +1,12 @@
 #include "UiTestFixture.h"
+#include "engine/Application.h"
 #include "ui/ConnectKeyboardView.h"
 #include "ui/InputKeyboardView.h"
 #include "ui/KeyItemView.h"
 #include "ui/KeyboardView.h"
 #include "ui/OrderKeyboardView.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -278,3 +281,47 @@ TEST_F(KeypadTest, LongKeyTextShrinksToTheKeyWidth) {
 }
 
 } // namespace
+
+// A physical keyboard reaches every keypad as a finger would: a digit (number row or number
+// block) presses the key showing it, Backspace presses Delete, Enter presses Enter; a digit the
+// keypad's current page does not show, and Escape, do nothing on it.
+TEST_F(KeypadTest, PhysicalKeysPressTheKeysOfEveryKeypad) {
+    auto press = [](SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        Application::instance().handleEvent(event);
+    };
+    const std::vector<SDL_Keycode> keys{SDLK_1, SDLK_KP_7, SDLK_0, SDLK_BACKSPACE, SDLK_RETURN, SDLK_ESCAPE};
+
+    KeyboardView* signIn = placeAtBottom(KeyboardView::create(Size(kWidth, 776.f * kHeight / 1136)));
+    signIn->setDelegate(&recorder);
+    for (SDL_Keycode key : keys) {
+        press(key);
+    }
+    EXPECT_EQ(recorder.events, (Events{"1", "7", "0", "delete", "enter"}));
+    signIn->removeFromParent();
+    frame();
+
+    recorder.events.clear();
+    InputKeyboardView* entry = placeAtBottom(InputKeyboardView::create(entrySize(), "0.00"));
+    entry->setDelegate(&recorder);
+    for (SDL_Keycode key : keys) {
+        press(key);
+    }
+    EXPECT_EQ(recorder.events, (Events{"1", "7", "0", "delete", "enter"}));
+    entry->removeFromParent();
+    frame();
+
+    recorder.events.clear();
+    OrderKeyboardView* order = placeAtBottom(OrderKeyboardView::create(entrySize(), ""));
+    order->setDelegate(&recorder);
+    press(SDLK_9);
+    EXPECT_EQ(recorder.events, (Events{"9"}));
+    tapDesign(577, 998); // the text page shows no digits
+    frame();
+    recorder.events.clear();
+    press(SDLK_9);
+    press(SDLK_RETURN);
+    EXPECT_EQ(recorder.events, (Events{"enter"}));
+}

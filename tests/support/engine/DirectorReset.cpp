@@ -18,7 +18,8 @@ void Director::resetForTests() {
     m_actionManager->clear();
     m_scheduler->clear();
     m_ending = false;
-    m_dirty = true;
+    markDirty();
+    dropDamage();
     m_totalTime = 0;
 }
 

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the application once in a real window on a virtual X display (Xvfb): the renderer must be
+# the accelerated one (OpenGL; Mesa's software GL counts), the script's screenshots land in
+# SHOTS_DIR, and after the window turned landscape the picture keeps the portrait frame's shape.
+#   window-test.sh APP SHOTS_DIR
+set -euo pipefail
+app="$1"
+shots="$2"
+root="${DUNMO_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$root/scripts/lib.sh"
+if ! command -v xvfb-run >/dev/null; then
+    echo "skipped: xvfb-run is missing (scripts/setup installs xvfb)"
+    exit 77
+fi
+fail() {
+    echo "window-test: $*" >&2
+    exit 1
+}
+work="$(mktemp -d "${TMPDIR:-/tmp}/dunmo-window.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+rm -rf "$shots"
+mkdir -p "$shots" "$work/profile" "$work/config"
+# No database is needed for the sign-in keypad: a loopback port nobody listens on.
+closed="$(free_port 34300)"
+status=0
+env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$app" --script "$root/tests/window/window_sign_in.txt" --shots "$shots" --profile "$work/profile" \
+    --server "127.0.0.1:$closed" --verbose 2>"$work/stderr.log" || status=$?
+cat "$work/stderr.log" >&2
+[ "$status" -eq 0 ] || fail "the window run failed (exit $status)"
+grep -Eq ' INFO window .*renderer [a-z0-9]+ \(accelerated\)' "$work/stderr.log" ||
+    fail "the window was not drawn by an accelerated renderer"
+python3 - "$shots/window_portrait.png" "$shots/window_landscape.png" <<'PY' || fail "the screenshots do not keep the frame"
+import struct, sys
+sizes = []
+for path in sys.argv[1:]:
+    with open(path, "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", path
+    sizes.append(struct.unpack(">II", head[16:24]))
+(pw, ph), (lw, lh) = sizes
+# The frame is portrait 640 x 1136 in both; the landscape window shows it 600 high.
+for w, h in sizes:
+    assert abs(w / h - 640 / 1136) < 0.01, (w, h)
+assert lh == 600 and lw < 900, (lw, lh)
+print(f"window-test: frame {pw} x {ph}, in the landscape window {lw} x {lh}")
+PY
