@@ -77,6 +77,14 @@ bool SplitDishViewController::init(TableObject* forTable) {
     billList->setFillOrder(ListView::FillOrder::TopDown);
     billList->setPosition(0, billBottom);
     addChild(billList, 0);
+    // While the bill is empty it says how to fill it.
+    billHint = Label::createWithTTF(localized("lbl_split_bill_hint"), theme::FontCond, dy(36),
+                                    Size(width - dx(80), dy(kBillListHeight)), TextHAlignment::Center,
+                                    TextVAlignment::Center);
+    billHint->setOverflow(LabelOverflow::Shrink);
+    billHint->setColor(theme::BarGrey);
+    billHint->setPosition(width / 2, billBottom + dy(kBillListHeight) / 2);
+    addChild(billHint, 1);
 
     // The green band between the two lists.
     const float bandBottom = billBottom + dy(kBillListHeight);
@@ -183,6 +191,7 @@ void SplitDishViewController::updateBottomLayers(bool animated) {
     ReceiptsManager::updateExportData(bill->currentReceipt, ReceiptScope::SplitPart);
     billTotal->setString(offer ? NativeUtils::currencyWithFullFormat(bill->currentReceipt->total)
                                : std::string());
+    billHint->setVisible(!offer);
     if (offer != payOffered || !animated) {
         pay.setOffered(offer, animated);
     }

@@ -100,6 +100,7 @@ private:
     engine::RefPtr<engine::ListView> tableList;
     engine::RefPtr<engine::ListView> billList;
     engine::RefPtr<engine::Label> billTotal;
+    engine::RefPtr<engine::Label> billHint;
     BarButton pay;
     engine::RefPtr<KeypadSheet> keypadSheet;
     InputKeyboardView* quantityKeypad = nullptr;
