@@ -48,6 +48,64 @@ constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
 
+// The options sheet's entries.
+enum ReceiptOption {
+    kOptionFreeDish = 0,
+    kOptionDiscountReceipt = 1,
+    kOptionSplitReceipt = 2,
+    kOptionSplitTable = 3,
+    kOptionCourseTitle = 4,
+    kOptionExit = 5
+};
+struct ReceiptOptionEntry {
+    ReceiptOption action;
+    const char* titleKey;
+    const char* icon;
+};
+constexpr ReceiptOptionEntry kReceiptOptions[] = {
+    {kOptionFreeDish, "lbl_individual_meal", "images/icos/ico_order_free_dish.png"},
+    {kOptionDiscountReceipt, "lbl_discount_receipt", "images/icos/ico_order_discount_receipt.png"},
+    {kOptionSplitReceipt, "lbl_split_receipt", "images/icos/ico_order_split_receipt.png"},
+    {kOptionSplitTable, "lbl_split_table", "images/icos/ico_order_split_table.png"},
+    {kOptionCourseTitle, "lbl_order_sequence", "images/icos/ico_setting_order_sequence_title.png"},
+    {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
+};
+
+// The dish actions for the selected lines.
+enum DishOption {
+    kDishPrint = 6,
+    kDishFreePrice = 7,
+    kDishSaleOff = 8,
+    kDishChangeTable = 9,
+    kDishForHereOrToGo = 10,
+    kDishNote = 11,
+    kDishSpice = 12
+};
+
+// What the entry keypad panel enters.
+constexpr int kInputPrice = 0;
+constexpr int kInputSaleOff = 1;
+constexpr int kInputReceiptDiscount = 2;
+// A price typed on the panel stays below a million.
+constexpr long long kMaxPriceCents = 99999999;
+
+std::string centsText(long long cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", cents / 100, cents % 100);
+    return text;
+}
+
+// The cents of a price text as the panel writes it ("5.23"); 0 for an empty text.
+long long centsOf(const std::string& text) {
+    long long cents = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            cents = cents * 10 + (c - '0');
+        }
+    }
+    return cents;
+}
+
 constexpr const char* kSizeCodes[3] = {"Lon", "Trung", "Nho"};
 constexpr const char* kSizeIcons[3] = {"images/icos/ico_order_size_big.png",
                                        "images/icos/ico_order_size_medium.png",
@@ -221,6 +279,54 @@ void OrderViewController::buildBottomBar(Size visible) {
     lblExit->setTextColor(Color4B(255, 255, 255, 255));
     lblExit->setPosition(dx(106), dy(20));
     block->addChild(lblExit, 1);
+
+    // Make-a-payment takes the exit's place on a table with lines.
+    paymentButton = tap::area(Size(dx(212), barHeight), [this] { tapMakeAPayment(); });
+    paymentButton->setVisible(false);
+    bar->addChild(paymentButton, 2);
+    // Icon and caption on one node, so that they can be dimmed together.
+    paymentFace = Node::create();
+    paymentFace->setCascadeOpacityEnabled(true);
+    paymentFace->setContentSize(Size(dx(212), barHeight));
+    paymentButton->addChild(paymentFace, 1);
+    auto paymentIcon = Sprite::create("images/icos/ico_make_a_payment.png");
+    if (paymentIcon) {
+        paymentIcon->setScale(designScale.y);
+        paymentIcon->setPosition(dx(106), dy(64));
+        paymentFace->addChild(paymentIcon, 1);
+    }
+    auto paymentCaption =
+        Label::createWithTTF(localized("btn_make_a_payment"), theme::FontCond, dy(21), Size(dx(200), dy(26)),
+                             TextHAlignment::Center, TextVAlignment::Center);
+    paymentCaption->setOverflow(LabelOverflow::Shrink);
+    paymentCaption->setTextColor(Color4B(255, 255, 255, 255));
+    paymentCaption->setPosition(dx(106), dy(20));
+    paymentFace->addChild(paymentCaption, 1);
+
+    // Make-an-order: hands the new lines over to the restaurant's system and closes the screen.
+    orderButton = tap::area(Size(dx(438), barHeight), [this] { tapMakeAnOrder(); });
+    orderButton->setPosition(dx(212), 0);
+    orderButton->setVisible(false);
+    bar->addChild(orderButton, 1);
+    auto orderIcon = Sprite::create("images/icos/ico_make_an_order.png");
+    float captionX = dx(131);
+    if (orderIcon) {
+        orderIcon->setScale(designScale.y);
+        orderIcon->setAnchorPoint({0, 0.5f});
+        orderIcon->setPosition(dx(131), barHeight / 2);
+        orderButton->addChild(orderIcon, 1);
+        captionX += orderIcon->getContentSize().width * designScale.y;
+    }
+    captionX += dx(16);
+    auto caption = Label::createWithTTF(localized("btn_make_an_order"), theme::FontCond, dy(42),
+                                        Size(dx(438) - captionX - dx(8), barHeight), TextHAlignment::Left,
+                                        TextVAlignment::Center);
+    caption->setOverflow(LabelOverflow::Shrink);
+    caption->setWrap(LabelWrap::Off);
+    caption->setTextColor(Color4B(255, 255, 255, 255));
+    caption->setAnchorPoint({0, 0.5f});
+    caption->setPosition(captionX, barHeight / 2);
+    orderButton->addChild(caption, 1);
 }
 
 void OrderViewController::buildTopBar(Size visible) {
@@ -232,7 +338,12 @@ void OrderViewController::buildTopBar(Size visible) {
     bar->addChild(strip, 0);
     const float top = dy(kHeaderStrip);
 
-    // The options button (x 0 to 74) comes with the options sheet.
+    btnOptions = makeButton("images/icos/ico_order_options.png", [this] { tapOptions(); });
+    if (btnOptions) {
+        btnOptions->setScale(designScale.y);
+        btnOptions->setPosition(dx(37), top + h / 2);
+        bar->addChild(btnOptions, 1);
+    }
     auto tableBlock = LayerColor::create(opaque(kHeaderGrey), dx(69), h);
     tableBlock->setPosition(dx(74), top);
     bar->addChild(tableBlock, 1);
@@ -296,18 +407,23 @@ void OrderViewController::buildMenu(Size visible) {
         Size((visible.width - 2 * gridSpacing) / kGroupColumns, (menuHeight - 4 * gridSpacing) / 5);
     itemTileSize = Size((visible.width - 3 * gridSpacing) / kItemColumns, (menuHeight - 4 * gridSpacing) / 5);
 
-    groupsList = ListView::create(this, Size(visible.width, menuHeight));
-    groupsList->setDelegate(this);
-    groupsList->setFillOrder(ListView::FillOrder::TopDown);
-    groupsList->setPosition(0, dy(theme::BottomBarHeight));
-    container->addChild(groupsList, kZMenu);
-
-    itemsList = ListView::create(this, Size(visible.width, menuHeight));
-    itemsList->setDelegate(this);
-    itemsList->setFillOrder(ListView::FillOrder::TopDown);
-    itemsList->setPosition(0, dy(theme::BottomBarHeight));
+    // Both grids read from the top; the list places the tiles, one tile a cell.
+    auto makeGrid = [&](int columns, Size tile) {
+        RefPtr<ListView> list = ListView::create(this, Size(visible.width, menuHeight));
+        list->setDelegate(this);
+        list->setFillOrder(ListView::FillOrder::TopDown);
+        ListView::Grid grid;
+        grid.columns = columns;
+        grid.cellSize = tile;
+        grid.spacing = Vec2(gridSpacing, gridSpacing);
+        list->setGrid(grid);
+        list->setPosition(0, dy(theme::BottomBarHeight));
+        container->addChild(list, kZMenu);
+        return list;
+    };
+    groupsList = makeGrid(kGroupColumns, groupTileSize);
+    itemsList = makeGrid(kItemColumns, itemTileSize);
     itemsList->setVisible(false);
-    container->addChild(itemsList, kZMenu);
 
     // A swipe over the menu brings the order keypad in (left) or out (right). The recogniser lies
     // over the menu and passes every touch on to the tiles.
@@ -323,6 +439,15 @@ void OrderViewController::initData() {
     if (!guestPositions.empty()) {
         selectedGuest = guestPositions.front();
     }
+    receiptOptions.clear();
+    for (const ReceiptOptionEntry& entry : kReceiptOptions) {
+        auto option = OptionObject::create();
+        option->actionId = entry.action;
+        option->title = localized(entry.titleKey);
+        option->iconPath = entry.icon;
+        option->isEnabled = true;
+        receiptOptions.pushBack(option);
+    }
 }
 
 void OrderViewController::initInterface() {
@@ -333,6 +458,13 @@ void OrderViewController::initInterface() {
     std::snprintf(header, sizeof header, "%s:", localized("lbl_customer_position").c_str());
     customerPopup->setHeaderString(header);
     addChild(customerPopup, ModalSheet::kZOrder);
+    orderSequencePopup =
+        OrderSequencePopup::create(Size(Director::getInstance().getVisibleSize().width, dy(kMenuTop)));
+    orderSequencePopup->setDelegate(this);
+    addChild(orderSequencePopup, ModalSheet::kZOrder);
+    reasonPopup = OATablePopup::create();
+    reasonPopup->setDelegate(this);
+    addChild(reasonPopup, ModalSheet::kZOrder + 1);
 }
 
 void OrderViewController::declareOrderRequests() {
@@ -445,6 +577,223 @@ void OrderViewController::declareOrderRequests() {
               };
           },
           [this](const Rows& rows) { applyAddedLine(rows); }, changeFailedHandler}},
+        {QueryType::SetSelectedQuantity,
+         {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
+          [this] {
+              if (!pendingDish) {
+                  return std::vector<std::string>{};
+              }
+              return std::vector<std::string>{table->tableName, intText(pendingDish->quantity),
+                                              pendingDish->id};
+          },
+          [this](const Rows&) { reloadAfterLineChange(true); }, changeFailedHandler}},
+        {QueryType::DeleteLines,
+         {DatabaseUtils::QUERY_TYPE_DELETE_UNSENT_LINES,
+          [this] {
+              std::vector<std::string> ids = selectedIds();
+              if (ids.empty()) {
+                  return ids;
+              }
+              ids.insert(ids.begin(), table->tableName);
+              return ids;
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::LoadDeleteReasons,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [] {
+              return std::vector<std::string>{"SELECT * FROM lydohuyxoa", "id", "name"};
+          },
+          [this](const Rows& rows) {
+              deleteReasons.clear();
+              std::vector<std::string> names;
+              for (const Row& row : rows) {
+                  RefPtr<DeleteReasonObject> reason = RowConversions::deleteReasonFromRow(row);
+                  names.push_back(reason->name);
+                  deleteReasons.pushBack(reason);
+              }
+              char header[256];
+              std::snprintf(header, sizeof header, "%s:", localized("lbl_delete_reasons").c_str());
+              reasonPopup->setHeaderString(header);
+              reasonPopup->reloadData(TABLE_POPUP_HEADER_LIST, {}, names);
+              reasonPopup->show();
+          },
+          [this] { deleteReasons.clear(); }}},
+        {QueryType::DeleteLinesWithReason,
+         {DatabaseUtils::QUERY_TYPE_CANCEL_SENT_LINES,
+          [this] {
+              std::vector<std::string> ids = selectedIds();
+              if (ids.empty() || !chosenDeleteReason) {
+                  return std::vector<std::string>{};
+              }
+              ids.insert(ids.begin(), {table->tableName, chosenDeleteReason->name});
+              return ids;
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::SetForHereOrToGo,
+         {DatabaseUtils::QUERY_TYPE_SET_FOR_HERE_OR_TO_GO,
+          [this] {
+              std::vector<std::string> ids = selectedIds();
+              if (ids.empty()) {
+                  return ids;
+              }
+              const bool anyForHere =
+                  std::any_of(selectedLines.begin(), selectedLines.end(),
+                              [](const RefPtr<DishObject>& line) { return !line->isToGo; });
+              ids.insert(ids.begin(), {table->tableName, anyForHere ? "MangVe" : "TaiCho"});
+              return ids;
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::PrintLines,
+         {DatabaseUtils::QUERY_TYPE_UPDATE,
+          [this] {
+              std::string list;
+              for (const std::string& id : selectedIds()) {
+                  list += (list.empty() ? "" : ", ") + quoted(id);
+              }
+              if (list.empty()) {
+                  return std::vector<std::string>{};
+              }
+              // A line the kitchen already has is never printed again from here.
+              return std::vector<std::string>{
+                  "UPDATE orders_temp SET daprintchua = 'Y', inlaimonfromtablet = 'Y' "
+                  "WHERE id IN (" +
+                  list + ") AND daprintchua = 'N'"};
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::SetFreePrice,
+         {DatabaseUtils::QUERY_TYPE_SET_MANUAL_PRICE,
+          [this] {
+              if (selectedLines.size() != 1) {
+                  return std::vector<std::string>{};
+              }
+              const DishObject* line = selectedLines.front();
+              const long long price = enteredCents;
+              long long withExtras = price;
+              for (const DishObject* extra : line->extraLines) {
+                  withExtras += Money::toCents(extra->price);
+              }
+              return std::vector<std::string>{table->tableName, centsText(price), centsText(withExtras),
+                                              line->id};
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::SetSaleOff,
+         {DatabaseUtils::QUERY_TYPE_SET_SALE_OFF,
+          [this] {
+              std::vector<std::string> ids = selectedIds();
+              if (ids.empty()) {
+                  return ids;
+              }
+              ids.insert(ids.begin(), {table->tableName, intText(std::lround(enteredValue))});
+              return ids;
+          },
+          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
+        {QueryType::SetReceiptDiscount,
+         {DatabaseUtils::QUERY_TYPE_SET_TABLE_DISCOUNT,
+          [this] {
+              return std::vector<std::string>{table->tableName, intText(std::lround(enteredValue))};
+          },
+          [this](const Rows&) {
+              table->discountRate = std::lround(enteredValue) / 100.0;
+              if (table->currentReceipt) {
+                  table->currentReceipt->discountRate = table->discountRate;
+              }
+              reloadAfterLineChange(true);
+          },
+          changeFailedHandler}},
+        {QueryType::LoadCourseTitles,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [] {
+              return std::vector<std::string>{"SELECT * from tieudedotdat", "id", "name"};
+          },
+          [this](const Rows& rows) {
+              DishesManager* catalogue = DishesManager::getInstance();
+              catalogue->courseTitles.clear();
+              std::vector<std::string> names;
+              for (const Row& row : rows) {
+                  RefPtr<OrderSequenceObject> title = RowConversions::courseTitleFromRow(row);
+                  names.push_back(title->name);
+                  catalogue->courseTitles.pushBack(title);
+              }
+              orderSequencePopup->reloadData(names);
+          },
+          [this] {
+              DishesManager::getInstance()->courseTitles.clear();
+              orderSequencePopup->reloadData({});
+          }}},
+        {QueryType::AddCourseTitle,
+         {DatabaseUtils::QUERY_TYPE_ADD_COURSE_TITLE,
+          [this] {
+              if (!selectedCourseTitle || !selectedGuest) {
+                  return std::vector<std::string>{};
+              }
+              DataManager* data = DataManager::getInstance();
+              return std::vector<std::string>{
+                  selectedCourseTitle->name,
+                  table->tableName,
+                  data->tabletId,
+                  table->currentReceipt ? table->currentReceipt->orderBatch : std::string("0"),
+                  table->guestCountText,
+                  table->ownerName.empty() ? data->userName : table->ownerName,
+                  table->deliveryPerson,
+                  intText(static_cast<long>(displayedLines.size())),
+                  selectedGuest->positionCode,
+              };
+          },
+          [this](const Rows& rows) {
+              if (RowConversions::has(rows.front(), "dotdat") && table->currentReceipt) {
+                  table->currentReceipt->orderBatch = RowConversions::text(rows.front(), "dotdat");
+              }
+              orderSequencePopup->hide(ModalSheet::Animated::Yes);
+              selectedCourseTitle = nullptr;
+              loadData();
+          },
+          changeFailedHandler}},
+        {QueryType::RenameCourseTitle,
+         {DatabaseUtils::QUERY_TYPE_UPDATE,
+          [this] {
+              if (!selectedCourseTitle) {
+                  return std::vector<std::string>{};
+              }
+              // Only this table's course title of that id: a stale id never renames a dish.
+              return std::vector<std::string>{
+                  "UPDATE orders_temp SET tenhang = " + quoted(selectedCourseTitle->name) + ", bonname = " +
+                  quoted(selectedCourseTitle->name) + " WHERE id = " + quoted(selectedCourseTitle->id) +
+                  " AND banso = " + quoted(table->tableName) + " AND items_id = '1001'"};
+          },
+          [this](const Rows&) {
+              orderSequencePopup->hide(ModalSheet::Animated::Yes);
+              selectedCourseTitle = nullptr;
+              scrollToBottom = false;
+              executeQueryType(QueryType::LoadOrder);
+          },
+          changeFailedHandler}},
+        {QueryType::DeleteCourseTitle,
+         {DatabaseUtils::QUERY_TYPE_UPDATE,
+          [this] {
+              if (!selectedCourseTitle) {
+                  return std::vector<std::string>{};
+              }
+              return std::vector<std::string>{
+                  "DELETE FROM orders_temp WHERE id = " + quoted(selectedCourseTitle->id) +
+                  " AND banso = " + quoted(table->tableName) + " AND items_id = '1001'"};
+          },
+          [this](const Rows&) {
+              orderSequencePopup->hide(ModalSheet::Animated::Yes);
+              selectedCourseTitle = nullptr;
+              scrollToBottom = false;
+              executeQueryType(QueryType::LoadOrder);
+          },
+          changeFailedHandler}},
+        {QueryType::ReleaseTable,
+         {DatabaseUtils::QUERY_TYPE_UPDATE,
+          [this] {
+              // The restaurant's system prints the table's new lines from these marks.
+              return std::vector<std::string>{
+                  "UPDATE `table` SET from_tablet = 'Y', is_selling_on_tablet = 'N' "
+                  "WHERE name = " +
+                  quoted(table->tableName)};
+          },
+          [](const Rows&) { Navigator::get().back(); }, changeFailedHandler}},
         {QueryType::SetAddedQuantity,
          {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
           [this] {
@@ -454,7 +803,20 @@ void OrderViewController::declareOrderRequests() {
               return std::vector<std::string>{table->tableName, intText(pendingDish->quantity),
                                               pendingDish->id};
           },
-          reloadAfterChange, changeFailedHandler}},
+          reloadAfterChange,
+          [this] {
+              // The line went to the kitchen, was deleted or moved meanwhile (another tablet):
+              // the dish gets a line of its own instead.
+              RefPtr<DishObject> dish = pendingDish;
+              pendingDish = nullptr;
+              lastAddedLineId.clear();
+              if (dish) {
+                  keypadEntry = nullptr;
+                  addDishToTable(dish.get());
+              } else {
+                  changeFailed();
+              }
+          }}},
     });
 }
 
@@ -684,12 +1046,681 @@ void OrderViewController::updateTopLayers() {
 
 void OrderViewController::updateBottomLayers() {
     guestBlock->setColor(displayedLines.empty() ? kGuestGrey : theme::SelectionBlue);
-    // The exit stays in the bar's left block: the payment and kitchen hand-over buttons that take
-    // its place on a table with lines come with their screens.
+    // The open order decides, not the lines of the guest shown.
+    const bool hasLines = table->currentReceipt && !table->currentReceipt->lines.empty();
     if (btnExit) {
-        btnExit->setVisible(true);
+        btnExit->setVisible(!hasLines);
     }
-    lblExit->setVisible(true);
+    lblExit->setVisible(!hasLines);
+    orderButton->setVisible(hasLines);
+    paymentButton->setVisible(hasLines);
+    // Escape on a keyboard leaves the screen as the exit does; while make-a-payment has the
+    // exit's place, the options button (whose sheet offers the exit) stands for it.
+    if (hasLines && btnOptions) {
+        setBackButton(btnOptions.get(), [this] { tapExit(); });
+    } else if (btnExit) {
+        setBackButton(btnExit.get(), [this] { tapExit(); });
+    }
+    // Opened to order for another waiter: the payment shows dimmed (its check says why it refuses).
+    const std::uint8_t opacity = table->accessMode == TABLE_ACCESS_ORDER_FOR_OTHER ? 127 : 255;
+    paymentFace->setOpacity(opacity);
+}
+
+void OrderViewController::tapMakeAPayment() {
+    if (!checkPermission(DataManager::kOptionPaymentForPrivateTable, DataManager::getInstance()->userName)) {
+        return;
+    }
+    if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
+        return;
+    }
+    const bool wholeTable =
+        !selectedGuest || guestPositions.empty() || selectedGuest == guestPositions.front();
+    Navigator::get().openPayment(table.get(), wholeTable ? MAKE_A_PAYMENT_WHOLE_TABLE : MAKE_A_PAYMENT_GUEST);
+    // Back from the payment, the order shows the whole table again.
+    if (!guestPositions.empty()) {
+        selectedGuest = guestPositions.front();
+    }
+}
+
+// --- Dish actions sheet ---
+
+void OrderViewController::checkToInitDishPopupInterface() {
+    if (dishSheet) {
+        return;
+    }
+    const Size visible = Director::getInstance().getVisibleSize();
+    const float t = designScale.y;
+    sizeRowGap = 2 * t;
+    dishRowHeight = (dy(kMenuTop) - 5 * sizeRowGap) / 5;
+    const float panelHeight = dy(kMenuTop) + sizeRowGap;
+    // No dim: the lines stay readable above the sheet; a tap beside it closes it.
+    dishSheet = ModalSheet::create(Size(visible.width, panelHeight), ModalSheet::Edge::Bottom, 0);
+    dishSheet->dismissCallback = [this] { tapDismissDishPopup(); };
+    addChild(dishSheet, ModalSheet::kZOrder);
+    Node* panel = dishSheet->getSheet();
+    panel->addChild(LayerColor::create(opaque(theme::White), visible.width, panelHeight), 0);
+
+    auto bar = LayerColor::create(opaque(theme::BarGrey), visible.width, dishRowHeight);
+    bar->setPosition(0, 4 * (dishRowHeight + sizeRowGap) + sizeRowGap);
+    panel->addChild(bar, 1);
+    const float third = visible.width / 3;
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        {"images/icos/ico_order_delete.png", [this] { tapDelete(); }},
+        {"images/icos/ico_order_decrease.png", [this] { tapDecrease(); }},
+        {"images/icos/ico_order_increase.png", [this] { tapIncrease(); }},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        RefPtr<OAButton> button = tap::area(Size(third, dishRowHeight), buttons[i].second);
+        button->setPosition(third * static_cast<float>(i), 0);
+        bar->addChild(button, 1);
+        auto icon = Sprite::create(buttons[i].first);
+        if (icon) {
+            icon->setScale(t);
+            icon->setPosition(third / 2, dishRowHeight / 2);
+            button->addChild(icon, 1);
+        }
+        if (i > 0) {
+            auto line = Sprite::create("images/imgs/img_semi_v_line_grey.png");
+            if (line) {
+                line->setScaleY(dishRowHeight / std::max(line->getContentSize().height, 1.f));
+                line->setPosition(third * static_cast<float>(i), dishRowHeight / 2);
+                bar->addChild(line, 2);
+            }
+        }
+    }
+    dishOptionsList = ListView::create(this, Size(visible.width, 4 * (dishRowHeight + sizeRowGap)));
+    dishOptionsList->setDelegate(this);
+    dishOptionsList->setFillOrder(ListView::FillOrder::TopDown);
+    dishOptionsList->setPosition(0, sizeRowGap);
+    panel->addChild(dishOptionsList, 1);
+}
+
+void OrderViewController::showDishPopupInterface() {
+    checkToInitDishPopupInterface();
+    dishOptionsList->reloadData(ListView::ReloadOffset::Reset);
+    if (!dishSheet->isShown()) {
+        dishSheet->show();
+    }
+}
+
+void OrderViewController::hideDishPopupInterface(ModalSheet::Animated animated) {
+    if (dishSheet && dishSheet->isShown()) {
+        dishSheet->hide(animated);
+    }
+}
+
+void OrderViewController::tapDismissDishPopup() {
+    // The selection stays; tapping a line again brings the sheet back.
+    hideDishPopupInterface(ModalSheet::Animated::Yes);
+}
+
+void OrderViewController::rebuildDishOptions() {
+    dishOptions.clear();
+    const bool anyPrinted = std::any_of(selectedLines.begin(), selectedLines.end(),
+                                        [](const RefPtr<DishObject>& line) { return !line->isUnprinted; });
+    const bool anyForHere = std::any_of(selectedLines.begin(), selectedLines.end(),
+                                        [](const RefPtr<DishObject>& line) { return !line->isToGo; });
+    auto add = [this](int action, const std::string& titleKey, const char* icon) {
+        auto option = OptionObject::create();
+        option->actionId = action;
+        option->title = localized(titleKey);
+        option->iconPath = icon;
+        option->isEnabled = true;
+        dishOptions.pushBack(option);
+    };
+    if (!anyPrinted) {
+        add(kDishPrint, "lbl_print_for_dish", "images/icos/ico_reprint_receipt.png");
+    }
+    if (selectedLines.size() == 1 && !anyPrinted) {
+        add(kDishFreePrice, "lbl_free_price_for_dish", "images/icos/ico_order_free_price.png");
+    }
+    if (!anyPrinted) {
+        add(kDishSaleOff, "lbl_sale_off_percent_for_dish", "images/icos/ico_order_sale_percent_off.png");
+    }
+    add(kDishChangeTable, "lbl_change_table_for_dish", "images/icos/ico_order_change_table.png");
+    if (!table->isOutside) {
+        add(kDishForHereOrToGo, anyForHere ? "lbl_mark_as_to_go_for_dish" : "lbl_mark_as_for_here_for_dish",
+            "images/icos/ico_order_outdoor.png");
+    }
+    if (!anyPrinted) {
+        add(kDishNote, "lbl_note_for_dish", "images/icos/ico_order_note_for_dish.png");
+    }
+    const bool anyDeleted = std::any_of(selectedLines.begin(), selectedLines.end(),
+                                        [](const RefPtr<DishObject>& line) { return line->isDeleted; });
+    if (selectedLines.size() == 1 && !anyDeleted) {
+        add(kDishSpice, "lbl_spice_for_dish", "images/icos/ico_order_spice.png");
+    }
+}
+
+void OrderViewController::runDishOption(int actionId) {
+    switch (actionId) {
+    case kDishPrint:
+        tapPrint();
+        break;
+    case kDishFreePrice:
+        tapFreePrice();
+        break;
+    case kDishSaleOff:
+        tapSaleOffDish();
+        break;
+    case kDishChangeTable:
+        tapChangeTable();
+        break;
+    case kDishForHereOrToGo:
+        tapMarkAsForHereOrToGo();
+        break;
+    case kDishNote:
+        tapNote();
+        break;
+    case kDishSpice:
+        tapSpice();
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<std::string> OrderViewController::selectedIds() const {
+    std::vector<std::string> ids;
+    for (DishObject* line : selectedLines) {
+        ids.push_back(line->id);
+    }
+    return ids;
+}
+
+void OrderViewController::reloadAfterLineChange(bool keepSelection) {
+    if (!keepSelection) {
+        clearAndUnselectDishes(ModalSheet::Animated::Yes);
+    }
+    pendingDish = nullptr;
+    scrollToBottom = false;
+    executeQueryType(QueryType::LoadOrder);
+}
+
+void OrderViewController::confirmDeleteUnsent() {
+    OAPopup::showWithOptions(localized("notification_title"), localized("notification_delete_confirmation"));
+    OAPopup::getInstance()->okCallback = [this] { executeQueryType(QueryType::DeleteLines); };
+}
+
+void OrderViewController::deletePrinted() {
+    const DataManager* data = DataManager::getInstance();
+    if (data->canDeleteOrderLines || data->canDeletePrintedLines || data->canManageSystem) {
+        executeQueryType(QueryType::LoadDeleteReasons);
+    } else {
+        OAPopup::showNotice("notification_not_allowed_to_delete_dish");
+    }
+}
+
+void OrderViewController::tapDelete() {
+    if (selectedLines.empty() || !mayOrder()) {
+        return;
+    }
+    const auto printed = std::count_if(selectedLines.begin(), selectedLines.end(),
+                                       [](const RefPtr<DishObject>& line) { return !line->isUnprinted; });
+    if (printed == 0) {
+        confirmDeleteUnsent();
+    } else if (static_cast<std::size_t>(printed) == selectedLines.size()) {
+        deletePrinted();
+    } else {
+        OAPopup::showNotice("notification_delete_different_dishes");
+    }
+}
+
+void OrderViewController::tapDecrease() {
+    if (selectedLines.empty() || !mayOrder()) {
+        return;
+    }
+    if (selectedLines.size() > 1) {
+        OAPopup::showNotice("notification_inc_or_dec_many_dishes");
+        return;
+    }
+    DishObject* line = selectedLines.front();
+    if (line->quantity > 1) {
+        if (line->isUnprinted) {
+            pendingDish = lineFor(line, line->quantity - 1);
+            pendingDish->id = line->id;
+            executeQueryType(QueryType::SetSelectedQuantity);
+        }
+        return; // a line the kitchen has keeps its portions
+    }
+    // The last portion goes only by deleting the line.
+    if (line->isUnprinted) {
+        confirmDeleteUnsent();
+    } else {
+        deletePrinted();
+    }
+}
+
+void OrderViewController::tapIncrease() {
+    if (selectedLines.empty() || !mayOrder()) {
+        return;
+    }
+    if (selectedLines.size() > 1) {
+        OAPopup::showNotice("notification_inc_or_dec_many_dishes");
+        return;
+    }
+    DishObject* line = selectedLines.front();
+    if (line->isUnprinted) {
+        pendingDish = lineFor(line, line->quantity + 1);
+        pendingDish->id = line->id;
+        executeQueryType(QueryType::SetSelectedQuantity);
+    }
+}
+
+void OrderViewController::tapPrint() {
+    SoundUtils::playClick();
+    if (!mayOrder()) {
+        return;
+    }
+    if (std::any_of(selectedLines.begin(), selectedLines.end(),
+                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
+        OAPopup::showNotice("notification_options_on_printed_dish");
+        return;
+    }
+    executeQueryType(QueryType::PrintLines);
+}
+
+void OrderViewController::tapChangeTable() {
+    SoundUtils::playClick();
+    if (!checkPermission("lbl_allow_to_change_table_for_dish_for_private_table",
+                         DataManager::getInstance()->userName)) {
+        return;
+    }
+    if (!table->currentReceipt || table->currentReceipt->lines.empty() || selectedLines.empty()) {
+        hideDishPopupInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    RefVector<TableObject> sources;
+    sources.pushBack(table.get());
+    const RefVector<DishObject> lines = selectedLines;
+    Navigator::get().openTableChooser(ENUM_SELECT_TABLE_TYPE_MOVE_DISHES, sources, lines);
+    clearAndUnselectDishes(ModalSheet::Animated::No);
+}
+
+void OrderViewController::tapMarkAsForHereOrToGo() {
+    SoundUtils::playClick();
+    if (!mayOrder()) {
+        return;
+    }
+    executeQueryType(QueryType::SetForHereOrToGo);
+}
+
+void OrderViewController::tapNote() {
+    SoundUtils::playClick();
+    if (!mayOrder() || selectedLines.empty()) {
+        return;
+    }
+    if (std::any_of(selectedLines.begin(), selectedLines.end(),
+                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
+        OAPopup::showNotice("notification_options_on_printed_dish");
+        return;
+    }
+    const RefVector<DishObject> lines = selectedLines;
+    Navigator::get().openNotesAndSpices(lines, DISPLAY_TYPE_NOTE);
+    clearAndUnselectDishes(ModalSheet::Animated::No);
+}
+
+void OrderViewController::tapSpice() {
+    SoundUtils::playClick();
+    if (!mayOrder() || selectedLines.empty()) {
+        return;
+    }
+    if (selectedLines.size() > 1) {
+        OAPopup::showNotice("notification_options_on_many_dishes");
+        return;
+    }
+    if (selectedLines.front()->isDeleted) {
+        OAPopup::showNotice("notification_add_spice_to_deleted_dish");
+        return;
+    }
+    // A line the kitchen already has may still get its spices.
+    const RefVector<DishObject> lines = selectedLines;
+    Navigator::get().openNotesAndSpices(lines, DISPLAY_TYPE_SPICE);
+    clearAndUnselectDishes(ModalSheet::Animated::No);
+}
+
+void OrderViewController::onTapDismissOATablePopupCallback(OATablePopup* popup) {
+    popup->hide(OATablePopup::Animated::Yes);
+}
+
+void OrderViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int index) {
+    if (popup != reasonPopup.get()) {
+        return;
+    }
+    if (index >= 0 && static_cast<std::size_t>(index) < deleteReasons.size()) {
+        chosenDeleteReason = deleteReasons[static_cast<std::size_t>(index)];
+        executeQueryType(QueryType::DeleteLinesWithReason);
+    }
+    popup->hide(OATablePopup::Animated::Yes);
+}
+
+// --- Entry keypad panel: prices and discounts ---
+
+void OrderViewController::checkToInitInputKeyboardInterface() {
+    if (!inputSheet) {
+        const Size visible = Director::getInstance().getVisibleSize();
+        const float g = 2 * designScale.y;
+        const float h = (dy(kMenuTop) - 5 * g) / 5;
+        const float panelHeight = dy(kMenuTop) + g;
+        inputSheet = ModalSheet::create(Size(visible.width, panelHeight), ModalSheet::Edge::Bottom);
+        inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
+        addChild(inputSheet, ModalSheet::kZOrder);
+        Node* panel = inputSheet->getSheet();
+        panel->addChild(LayerColor::create(opaque(theme::White), visible.width, panelHeight), 0);
+        auto bar = LayerColor::create(opaque(theme::AccentGreen), visible.width, h);
+        bar->setPosition(0, 4 * (h + g) + g);
+        panel->addChild(bar, 1);
+        inputTitle = Label::createWithTTF("", theme::FontBold, dy(52), {}, TextHAlignment::Center,
+                                          TextVAlignment::Center);
+        inputTitle->setTextColor(Color4B(255, 255, 255, 255));
+        inputTitle->setPosition(visible.width / 2, h / 2);
+        bar->addChild(inputTitle, 1);
+        const Size keypadSize(visible.width, 4 * (h + g) + g);
+        inputKeyboard = InputKeyboardView::create(keypadSize, "");
+        if (inputKeyboard) {
+            inputKeyboard->setDelegate(this);
+            inputKeyboard->setPosition(keypadSize.width / 2, keypadSize.height / 2);
+            panel->addChild(inputKeyboard, 1);
+        }
+    }
+    if (inputKeyboard) {
+        inputKeyboard->setInputText("");
+    }
+}
+
+void OrderViewController::showInputKeyboardInterface(const std::string& title, const std::string& text,
+                                                     const std::string& placeholder) {
+    checkToInitInputKeyboardInterface();
+    inputSheet->show();
+    inputTitle->setFontSize(dy(52));
+    inputTitle->setString(title);
+    inputTitle->updateContent();
+    const float width = inputTitle->getTextSize().width;
+    if (width > dx(640)) {
+        inputTitle->setFontSize(dy(52) * dx(460) / width);
+    }
+    if (inputKeyboard) {
+        inputKeyboard->setInputText(text);
+        inputKeyboard->setPlaceHolder(placeholder);
+    }
+}
+
+void OrderViewController::hideInputKeyboardInterface(ModalSheet::Animated animated) {
+    checkToInitInputKeyboardInterface();
+    inputSheet->hide(animated);
+}
+
+void OrderViewController::tapDismissInputKeyboard() {
+    hideInputKeyboardInterface(ModalSheet::Animated::Yes);
+}
+
+void OrderViewController::tapFreePrice() {
+    SoundUtils::playClick();
+    if (!mayOrder()) {
+        return;
+    }
+    if (selectedLines.size() > 1) {
+        OAPopup::showNotice("notification_options_on_many_dishes");
+        return;
+    }
+    if (selectedLines.empty() || !selectedLines.front()->isUnprinted) {
+        OAPopup::showNotice("notification_options_on_printed_dish");
+        return;
+    }
+    inputMode = kInputPrice;
+    char title[256];
+    std::snprintf(title, sizeof title, "%s:", localized("lbl_manual_price").c_str());
+    showInputKeyboardInterface(title, "", NativeUtils::currencyWithFullFormat(selectedLines.front()->price));
+}
+
+void OrderViewController::tapSaleOffDish() {
+    SoundUtils::playClick();
+    if (!mayOrder() || selectedLines.empty()) {
+        return;
+    }
+    if (std::any_of(selectedLines.begin(), selectedLines.end(),
+                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
+        OAPopup::showNotice("notification_options_on_printed_dish");
+        return;
+    }
+    inputMode = kInputSaleOff;
+    char title[256];
+    std::snprintf(title, sizeof title, "%s:", localized("lbl_discount_percent").c_str());
+    showInputKeyboardInterface(title, "", intText(Money::wholePercent(selectedLines.front()->discountRate)));
+}
+
+void OrderViewController::tapDiscountReceipt() {
+    if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
+        hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    if (!checkPermission(DataManager::kOptionPaymentForPrivateTable, DataManager::getInstance()->userName)) {
+        return;
+    }
+    hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+    inputMode = kInputReceiptDiscount;
+    char title[256];
+    std::snprintf(title, sizeof title, "%s:", localized("lbl_discount_percent").c_str());
+    showInputKeyboardInterface(title, "", intText(Money::wholePercent(table->currentReceipt->discountRate)));
+}
+
+std::string OrderViewController::priceOrPercentAfterKey(int mode, const std::string& text,
+                                                        const std::string& key) {
+    if (key.size() != 1 || key[0] < '0' || key[0] > '9') {
+        return text;
+    }
+    const int digit = key[0] - '0';
+    if (mode == kInputPrice) {
+        const long long cents = centsOf(text) * 10 + digit;
+        return cents > kMaxPriceCents ? text : centsText(cents);
+    }
+    const long long value = std::min<long long>(100, static_cast<long long>(leadingInt(text)) * 10 + digit);
+    return intText(static_cast<long>(value));
+}
+
+std::string OrderViewController::priceOrPercentAfterDelete(int mode, const std::string& text) {
+    if (mode == kInputPrice) {
+        const long long cents = centsOf(text) / 10;
+        return cents >= 1 ? centsText(cents) : std::string();
+    }
+    const int value = leadingInt(text) / 10;
+    return value >= 1 ? intText(value) : std::string();
+}
+
+void OrderViewController::onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) {
+    if (view != inputKeyboard.get()) {
+        return;
+    }
+    view->setInputText(priceOrPercentAfterKey(inputMode, view->getInputText(), key));
+}
+
+void OrderViewController::onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) {
+    if (view != inputKeyboard.get()) {
+        return;
+    }
+    view->setInputText(priceOrPercentAfterDelete(inputMode, view->getInputText()));
+}
+
+void OrderViewController::onTapClearInputKeyboardViewCallback(InputKeyboardView* view) {
+    if (view == inputKeyboard.get()) {
+        view->setInputText("");
+    }
+}
+
+void OrderViewController::onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) {
+    if (view != inputKeyboard.get()) {
+        return;
+    }
+    const std::string text = view->getInputText();
+    if (text.empty()) {
+        hideInputKeyboardInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    if (inputMode == kInputPrice) {
+        enteredCents = centsOf(text);
+        enteredValue = static_cast<float>(Money::fromCents(enteredCents));
+    } else {
+        enteredValue = static_cast<float>(std::clamp(leadingInt(text), 0, 100));
+    }
+    hideInputKeyboardInterface(ModalSheet::Animated::Yes);
+    executeQueryType(inputMode == kInputPrice     ? QueryType::SetFreePrice
+                     : inputMode == kInputSaleOff ? QueryType::SetSaleOff
+                                                  : QueryType::SetReceiptDiscount);
+}
+
+// --- Course titles ---
+
+void OrderViewController::tapOrderSequence() {
+    hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+    courseTitleMode = 0;
+    selectedCourseTitle = nullptr;
+    orderSequencePopup->show("");
+    executeQueryType(QueryType::LoadCourseTitles);
+}
+
+void OrderViewController::onTapEnterOrderSequencePopupCallback(OrderSequencePopup* popup) {
+    if (popup != orderSequencePopup.get() || !mayOrder()) {
+        return;
+    }
+    const std::string text = popup->getInputText();
+    if (courseTitleMode == 0) {
+        if (text.empty()) {
+            popup->hide(ModalSheet::Animated::Yes);
+            return;
+        }
+        selectedCourseTitle = DishObject::create();
+        selectedCourseTitle->name = text;
+        executeQueryType(QueryType::AddCourseTitle);
+    } else if (selectedCourseTitle) {
+        if (text.empty()) {
+            executeQueryType(QueryType::DeleteCourseTitle);
+        } else {
+            selectedCourseTitle->name = text;
+            executeQueryType(QueryType::RenameCourseTitle);
+        }
+    }
+}
+
+// --- Options sheet ---
+
+void OrderViewController::checkToInitReceiptPopupInterface() {
+    if (optionsSheet) {
+        return;
+    }
+    const Size visible = Director::getInstance().getVisibleSize();
+    const float t = designScale.y;
+    sizeRowGap = 2 * t;
+    sizeRowHeight = (dy(kMenuTop) - 10 * t) / 5;
+    const float listHeight = (sizeRowHeight + sizeRowGap) * static_cast<float>(receiptOptions.size());
+    optionsSheet = ModalSheet::create(Size(visible.width, listHeight + sizeRowGap), ModalSheet::Edge::Bottom);
+    optionsSheet->dismissCallback = [this] { tapDismissReceiptPopup(); };
+    addChild(optionsSheet, ModalSheet::kZOrder);
+    Node* panel = optionsSheet->getSheet();
+    panel->addChild(LayerColor::create(opaque(theme::BarGrey), visible.width, listHeight + sizeRowGap), 0);
+    optionsList = ListView::create(this, Size(visible.width, listHeight));
+    optionsList->setDelegate(this);
+    optionsList->setFillOrder(ListView::FillOrder::TopDown);
+    optionsList->setPosition(0, sizeRowGap);
+    panel->addChild(optionsList, 1);
+}
+
+void OrderViewController::showReceiptPopupInterface() {
+    checkToInitReceiptPopupInterface();
+    optionsList->reloadData(ListView::ReloadOffset::Reset);
+    optionsSheet->show();
+}
+
+void OrderViewController::hideReceiptPopupInterface(ModalSheet::Animated animated) {
+    if (optionsSheet) {
+        optionsSheet->hide(animated);
+    }
+}
+
+void OrderViewController::tapOptions() {
+    showReceiptPopupInterface();
+}
+
+void OrderViewController::tapDismissReceiptPopup() {
+    hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+}
+
+void OrderViewController::runReceiptOption(int actionId) {
+    SoundUtils::playClick();
+    switch (actionId) {
+    case kOptionFreeDish:
+        tapFreeDish();
+        break;
+    case kOptionDiscountReceipt:
+        tapDiscountReceipt();
+        break;
+    case kOptionSplitReceipt:
+        tapSplitReceipt();
+        break;
+    case kOptionSplitTable:
+        tapSplitTable();
+        break;
+    case kOptionCourseTitle:
+        tapOrderSequence();
+        break;
+    case kOptionExit:
+        hideReceiptPopupInterface(ModalSheet::Animated::No);
+        tapExit();
+        break;
+    default:
+        break;
+    }
+}
+
+void OrderViewController::tapFreeDish() {
+    if (!mayOrder()) {
+        return;
+    }
+    hideReceiptPopupInterface(ModalSheet::Animated::No);
+    Navigator::get().openFreeDish(table.get(), static_cast<int>(displayedLines.size()), selectedGuest.get());
+}
+
+void OrderViewController::tapSplitReceipt() {
+    if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
+        hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    if (!checkPermission(DataManager::kOptionPaymentForPrivateTable, DataManager::getInstance()->userName)) {
+        return;
+    }
+    hideReceiptPopupInterface(ModalSheet::Animated::No);
+    Navigator::get().openSplitReceipt(table.get());
+    clearAndUnselectDishes(ModalSheet::Animated::No);
+}
+
+void OrderViewController::tapSplitTable() {
+    if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
+        hideReceiptPopupInterface(ModalSheet::Animated::Yes);
+        return;
+    }
+    if (!checkPermission("lbl_allow_to_change_table_for_dish_for_private_table",
+                         DataManager::getInstance()->userName)) {
+        return;
+    }
+    hideReceiptPopupInterface(ModalSheet::Animated::No);
+    RefVector<TableObject> sources;
+    sources.pushBack(table.get());
+    Navigator::get().openTableChooser(ENUM_SELECT_TABLE_TYPE_MOVE_GUEST, sources);
+    clearAndUnselectDishes(ModalSheet::Animated::No);
+}
+
+// --- Handing the table over ---
+
+void OrderViewController::tapMakeAnOrder() {
+    if (!mayOrder()) {
+        return;
+    }
+    GeneralManagerObject* automation =
+        DataManager::getInstance()->getGeneralManagerObject(DataManager::kOptionPrintAutomation);
+    if (automation && automation->isOn) {
+        executeQueryType(QueryType::ReleaseTable);
+    } else {
+        Navigator::get().back();
+    }
 }
 
 // --- Permission ---
@@ -782,6 +1813,8 @@ void OrderViewController::tapMenuDishItemView(MenuDishItemView* tile) {
     } else if (tile->index < 0) {
         showGroupsPanel();
     } else if (tile->dish) {
+        // A tapped dish is one portion, whatever was typed on the keypad before.
+        keypadEntry = nullptr;
         if (isRequestInFlight()) {
             // Carried out as soon as the answer on its way is in.
             waitingTaps.push_back(tile->dish);
@@ -891,7 +1924,9 @@ void OrderViewController::hideMenuDishPopupInterface(ModalSheet::Animated animat
 }
 
 void OrderViewController::tapDismissMenuDishPopup() {
-    // The dish waits for a size; nothing is added.
+    // The dish waits for a size; nothing is added, and a quantity typed for it is forgotten so
+    // that it never lands on the next dish tapped.
+    keypadEntry = nullptr;
     hideMenuDishPopupInterface(ModalSheet::Animated::Yes);
 }
 
@@ -1129,9 +2164,17 @@ void OrderViewController::onTapEnterOrderKeyboardViewCallback(OrderKeyboardView*
 
 void OrderViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
     DishObject* line = cell ? cell->getDishObject() : nullptr;
-    if (!line || line->lineKind != LINE_KIND_DISH) {
-        // Sub-lines do nothing; course titles are edited in their own popup.
+    if (line && line->lineKind == LINE_KIND_COURSE_TITLE) {
+        // A course title is renamed or removed in its popup; the selection stays as it is.
+        SoundUtils::playClick();
+        selectedCourseTitle = line;
+        courseTitleMode = 1;
+        orderSequencePopup->show(line->name);
+        executeQueryType(QueryType::LoadCourseTitles);
         return;
+    }
+    if (!line || line->lineKind != LINE_KIND_DISH) {
+        return; // sub-lines
     }
     SoundUtils::playClick();
     const long at = selectedLines.indexOf(line);
@@ -1147,16 +2190,23 @@ void OrderViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
             selectedCells.erase(static_cast<std::size_t>(cellAt));
         }
     }
+    if (selectedLines.empty()) {
+        hideDishPopupInterface(ModalSheet::Animated::Yes);
+    } else {
+        rebuildDishOptions();
+        showDishPopupInterface();
+    }
     updateTopLayers();
     updateBottomLayers();
 }
 
-void OrderViewController::clearAndUnselectDishes(ModalSheet::Animated) {
+void OrderViewController::clearAndUnselectDishes(ModalSheet::Animated animated) {
     for (ReceiptRowViewCell* cell : selectedCells) {
         cell->setOff();
     }
     selectedLines.clear();
     selectedCells.clear();
+    hideDishPopupInterface(animated);
 }
 
 void OrderViewController::tapUncheck() {
@@ -1170,11 +2220,18 @@ std::size_t OrderViewController::numberOfRows(ListView* list) {
     if (list == orderList.get()) {
         return displayedLines.size() + 1;
     }
+    // At least five rows of tiles; the places without a group or a dish are grey.
     if (list == groupsList.get()) {
-        return std::max((menuGroups.size() + kGroupColumns - 1) / kGroupColumns, kMinGridRows);
+        return std::max(menuGroups.size(), kMinGridRows * kGroupColumns);
     }
     if (list == itemsList.get()) {
-        return std::max((groupItems.size() + 1 + kItemColumns - 1) / kItemColumns, kMinGridRows);
+        return std::max(groupItems.size() + 1, kMinGridRows * kItemColumns);
+    }
+    if (list == optionsList.get()) {
+        return receiptOptions.size();
+    }
+    if (list == dishOptionsList.get()) {
+        return 4;
     }
     if (list == sizeList.get()) {
         return offeredSizes.size();
@@ -1187,11 +2244,14 @@ Size OrderViewController::sizeForRow(ListView* list, std::size_t row) {
     if (list == orderList.get()) {
         return orderCellSize;
     }
+    if (list == dishOptionsList.get()) {
+        return Size(width, dishRowHeight + sizeRowGap);
+    }
     if (list == groupsList.get()) {
-        return Size(width, groupTileSize.height + (row == 0 ? 0 : gridSpacing));
+        return groupTileSize;
     }
     if (list == itemsList.get()) {
-        return Size(width, itemTileSize.height + (row == 0 ? 0 : gridSpacing));
+        return itemTileSize;
     }
     return Size(width, sizeRowHeight + sizeRowGap);
 }
@@ -1210,22 +2270,87 @@ RefPtr<ListViewCell> OrderViewController::cellForRow(ListView* list, std::size_t
         const bool groups = list == groupsList.get();
         RefPtr<MenuDishRowViewCell> cell(dynamic_cast<MenuDishRowViewCell*>(list->dequeueCell()));
         if (!cell) {
-            cell = groups ? MenuDishRowViewCell::create(kGroupColumns, groupTileSize, gridSpacing,
-                                                        MENU_DISH_ITEM_GROUP)
-                          : MenuDishRowViewCell::create(kItemColumns, itemTileSize, gridSpacing,
-                                                        MENU_DISH_ITEM_DISH);
+            cell = groups ? MenuDishRowViewCell::create(1, groupTileSize, 0, MENU_DISH_ITEM_GROUP)
+                          : MenuDishRowViewCell::create(1, itemTileSize, 0, MENU_DISH_ITEM_DISH);
         }
         if (groups) {
-            fillGroupRow(cell.get(), row);
+            fillGroupTile(cell->getMenuDishItemView(0), row);
         } else {
-            fillItemRow(cell.get(), row);
+            fillItemTile(cell->getMenuDishItemView(0), row);
         }
+        return cell;
+    }
+
+    const Size visible = Director::getInstance().getVisibleSize();
+    if (list == dishOptionsList.get()) {
+        // Two actions side by side, each an icon above its title on grey.
+        auto cell = ListViewCell::create();
+        cell->setContentSize(Size(visible.width, dishRowHeight + sizeRowGap));
+        const float half = visible.width / 2;
+        for (std::size_t side = 0; side < 2; ++side) {
+            auto block = LayerColor::create(opaque(theme::BarGrey), half, dishRowHeight);
+            block->setPosition(half * static_cast<float>(side), 0);
+            cell->addChild(block, 0);
+            const std::size_t index = 2 * row + side;
+            if (index >= dishOptions.size()) {
+                continue;
+            }
+            const OptionObject* option = dishOptions[index];
+            auto icon = Sprite::create(option->iconPath);
+            if (icon) {
+                icon->setScale(designScale.y);
+                icon->setPosition(half / 2, dy(94));
+                block->addChild(icon, 1);
+            }
+            auto title =
+                Label::createWithTTF(option->title, theme::FontCond, dy(40), Size(half - dx(20), dy(48)),
+                                     TextHAlignment::Center, TextVAlignment::Center);
+            title->setOverflow(LabelOverflow::Shrink);
+            title->setWrap(LabelWrap::Off);
+            title->setTextColor(Color4B(255, 255, 255, 255));
+            title->setPosition(half / 2, dy(30));
+            block->addChild(title, 1);
+        }
+        auto separator = LayerColor::create(opaque(theme::White), dx(2), dishRowHeight);
+        separator->setPosition(half - dx(1), 0);
+        cell->addChild(separator, 1);
+        return cell;
+    }
+    if (list == optionsList.get()) {
+        // An option: its icon on black, a grey strip, its title on green.
+        auto cell = ListViewCell::create();
+        cell->setContentSize(Size(visible.width, sizeRowHeight + sizeRowGap));
+        if (row >= receiptOptions.size()) {
+            return cell;
+        }
+        const OptionObject* option = receiptOptions[row];
+        auto background = LayerColor::create(opaque(theme::AccentGreen), visible.width, sizeRowHeight);
+        cell->addChild(background, 0);
+        auto iconBlock = LayerColor::create(opaque(theme::Black), dx(kSizeIconBlock), sizeRowHeight);
+        background->addChild(iconBlock, 0);
+        auto strip = LayerColor::create(opaque(theme::BarGrey), dy(2), sizeRowHeight);
+        strip->setPosition(dx(kSizeIconBlock), 0);
+        background->addChild(strip, 1);
+        auto icon = Sprite::create(option->iconPath);
+        if (icon) {
+            icon->setScale(designScale.y);
+            icon->setPosition(dx(kSizeIconBlock / 2), sizeRowHeight / 2);
+            iconBlock->addChild(icon, 1);
+        }
+        auto title =
+            Label::createWithTTF(option->title, theme::FontBold, dy(45), Size(dx(466) - dy(4), sizeRowHeight),
+                                 TextHAlignment::Left, TextVAlignment::Center);
+        title->setOverflow(LabelOverflow::Shrink);
+        title->setWrap(LabelWrap::Off);
+        title->setTextColor(Color4B(255, 255, 255, 255));
+        title->setAnchorPoint({0, 0.5f});
+        title->setPosition(dx(kSizeIconBlock + 10), sizeRowHeight / 2);
+        background->addChild(title, 1);
         return cell;
     }
 
     // A size chooser row: the size's icon on grey, its name on green.
     auto cell = ListViewCell::create();
-    const Size visible = Director::getInstance().getVisibleSize();
     cell->setContentSize(Size(visible.width, sizeRowHeight + sizeRowGap));
     if (row >= offeredSizes.size() || !dishToSize) {
         return cell;
@@ -1260,60 +2385,52 @@ RefPtr<ListViewCell> OrderViewController::cellForRow(ListView* list, std::size_t
     return cell;
 }
 
-void OrderViewController::fillGroupRow(MenuDishRowViewCell* cell, std::size_t row) {
-    for (int i = 0; i < kGroupColumns; ++i) {
-        MenuDishItemView* tile = cell->getMenuDishItemView(i);
-        const std::size_t g = row * kGroupColumns + static_cast<std::size_t>(i);
-        tile->dish = nullptr;
-        if (g >= menuGroups.size()) {
-            tile->group = nullptr;
-            tile->index = static_cast<int>(g);
-            tile->setString("");
-            tile->setValid(false);
-            tile->setColor(kInvalidTile);
-            continue;
-        }
-        DishGroupObject* group = menuGroups[g];
-        tile->group = group;
-        tile->index = static_cast<int>(g);
-        tile->setValid(true);
-        tile->setString(group->name);
-        tile->setColor(group->color);
+void OrderViewController::fillGroupTile(MenuDishItemView* tile, std::size_t index) {
+    tile->dish = nullptr;
+    tile->index = static_cast<int>(index);
+    if (index >= menuGroups.size()) {
+        tile->group = nullptr;
+        tile->setString("");
+        tile->setValid(false);
+        tile->setColor(kInvalidTile);
+        return;
     }
+    DishGroupObject* group = menuGroups[index];
+    tile->group = group;
+    tile->setValid(true);
+    tile->setString(group->name);
+    tile->setColor(group->color);
 }
 
-void OrderViewController::fillItemRow(MenuDishRowViewCell* cell, std::size_t row) {
-    for (int i = 0; i < kItemColumns; ++i) {
-        MenuDishItemView* tile = cell->getMenuDishItemView(i);
-        tile->group = nullptr;
-        if (row == 0 && i == 0) {
-            tile->dish = nullptr;
-            tile->index = -1;
-            tile->setValid(true);
-            tile->setString("");
-            tile->setItemIndex("");
-            tile->setIcon("images/icos/ico_order_back.png");
-            tile->setColor(theme::AccentGreen);
-            continue;
-        }
-        const long k = static_cast<long>(row) * kItemColumns + i - 1;
-        if (k < 0 || static_cast<std::size_t>(k) >= groupItems.size()) {
-            tile->dish = nullptr;
-            tile->index = static_cast<int>(k);
-            tile->setString("");
-            tile->setItemIndex("");
-            tile->setValid(false);
-            tile->setColor(kInvalidTile);
-            continue;
-        }
-        DishObject* item = groupItems[static_cast<std::size_t>(k)];
-        tile->dish = item;
-        tile->index = static_cast<int>(k);
+// Tile 0 leads back to the groups; tile k + 1 shows dish k of the open group.
+void OrderViewController::fillItemTile(MenuDishItemView* tile, std::size_t index) {
+    tile->group = nullptr;
+    if (index == 0) {
+        tile->dish = nullptr;
+        tile->index = -1;
         tile->setValid(true);
-        tile->setString(item->name);
-        tile->setItemIndex(item->itemNumber);
-        tile->setColor(item->color);
+        tile->setString("");
+        tile->setItemIndex("");
+        tile->setIcon("images/icos/ico_order_back.png");
+        tile->setColor(theme::AccentGreen);
+        return;
     }
+    const std::size_t k = index - 1;
+    tile->index = static_cast<int>(k);
+    if (k >= groupItems.size()) {
+        tile->dish = nullptr;
+        tile->setString("");
+        tile->setItemIndex("");
+        tile->setValid(false);
+        tile->setColor(kInvalidTile);
+        return;
+    }
+    DishObject* item = groupItems[k];
+    tile->dish = item;
+    tile->setValid(true);
+    tile->setString(item->name);
+    tile->setItemIndex(item->itemNumber);
+    tile->setColor(item->color);
 }
 
 void OrderViewController::fillOrderRow(ReceiptRowViewCell* cell, std::size_t row) {
@@ -1414,6 +2531,18 @@ void OrderViewController::onCellTouched(ListView* list, ListViewCell* cell, Vec2
             SoundUtils::playClick();
             tapMenuDishItemView(tile);
         }
+        return;
+    }
+    if (list == dishOptionsList.get() && cell && cell->hasRow()) {
+        const std::size_t index =
+            2 * cell->getRow() + (pointInCell.x < cell->getContentSize().width / 2 ? 0 : 1);
+        if (index < dishOptions.size()) {
+            runDishOption(dishOptions[index]->actionId);
+        }
+        return;
+    }
+    if (list == optionsList.get() && cell && cell->hasRow() && cell->getRow() < receiptOptions.size()) {
+        runReceiptOption(receiptOptions[cell->getRow()]->actionId);
         return;
     }
     if (list == sizeList.get() && cell && cell->hasRow() && cell->getRow() < offeredSizes.size()) {

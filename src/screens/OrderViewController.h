@@ -12,10 +12,13 @@
 #include "objects/DishObject.h"
 #include "objects/OptionObject.h"
 #include "objects/TableObject.h"
+#include "screens/OrderSequencePopup.h"
 #include "ui/CustomerPopup.h"
+#include "ui/InputKeyboardView.h"
 #include "ui/MenuDishItemView.h"
 #include "ui/MenuDishRowViewCell.h"
 #include "ui/ModalSheet.h"
+#include "ui/OATablePopup.h"
 #include "ui/OrderKeyboardView.h"
 #include "ui/ReceiptRowViewCell.h"
 #include "ui/SwipeGestureRecognizer.h"
@@ -67,7 +70,10 @@ class OrderViewController : public RequestViewController<OrderQueryType>,
                             public engine::ListViewDataSource,
                             public engine::ListViewDelegate,
                             public OrderKeyboardViewDelegate,
-                            public CustomerPopupDelegate {
+                            public InputKeyboardViewDelegate,
+                            public OATablePopupDelegate,
+                            public CustomerPopupDelegate,
+                            public OrderSequencePopupDelegate {
 public:
     static constexpr float kRecentAddSeconds = 3.0f;
     static constexpr const char* kWholeTableLabel = "ALL";
@@ -100,6 +106,17 @@ public:
 
     // --- Taps ---
     void tapExit();
+    void tapMakeAnOrder();
+    void tapMakeAPayment();
+    // The options sheet behind the top bar's options button, and its entries.
+    void tapOptions();
+    void tapDismissReceiptPopup();
+    void tapFreeDish();
+    void tapSplitReceipt();
+    void tapSplitTable();
+    // Course titles: a new one from the options, or the one tapped in the order list.
+    void tapOrderSequence();
+    void onTapEnterOrderSequencePopupCallback(OrderSequencePopup* popup) override;
     void tapCustomers();
     void tapUncheck();
     void tapMenuDishItemView(MenuDishItemView* tile);
@@ -109,6 +126,33 @@ public:
     void checkToAddOrUpdateQuantity(DishObject* item);
     void addDishToTable(DishObject* item);
     void clearAndUnselectDishes(ModalSheet::Animated animated);
+
+    // --- The dish actions sheet, for the selected lines ---
+    void tapDismissDishPopup();
+    void tapDelete();
+    void tapDecrease();
+    void tapIncrease();
+    void tapPrint();
+    void tapChangeTable();
+    void tapMarkAsForHereOrToGo();
+    void tapNote();
+    void tapSpice();
+    // Prices and discounts, entered on the entry keypad panel.
+    void tapFreePrice();
+    void tapSaleOffDish();
+    void tapDiscountReceipt();
+    void tapDismissInputKeyboard();
+    void onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) override;
+    void onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) override;
+    void onTapClearInputKeyboardViewCallback(InputKeyboardView* view) override;
+    void onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) override;
+    // The entry rules: a price shifts in from the right with two decimals, a percentage is a
+    // whole number up to 100. `mode` is 0 for a price, 1 or 2 for a percentage.
+    static std::string priceOrPercentAfterKey(int mode, const std::string& text, const std::string& key);
+    static std::string priceOrPercentAfterDelete(int mode, const std::string& text);
+    // The delete reasons list.
+    void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
+    void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
 
     // --- Order keypad ---
     void showOrderKeyboardInterface();
@@ -149,6 +193,16 @@ public:
     bool isRecentlyAdded() const { return recentlyAdded; }
     bool isKeypadShown() const { return keypadShown; }
     bool isSizeChooserShown() const { return sizeSheet && sizeSheet->isShown(); }
+    bool isInputPanelShown() const { return inputSheet && inputSheet->isShown(); }
+    InputKeyboardView* getInputKeyboard() const { return inputKeyboard.get(); }
+    engine::Label* getInputTitle() const { return inputTitle.get(); }
+    bool isDishSheetShown() const { return dishSheet && dishSheet->isShown(); }
+    const engine::RefVector<OptionObject>& getDishOptions() const { return dishOptions; }
+    OATablePopup* getReasonPopup() const { return reasonPopup.get(); }
+    OrderSequencePopup* getOrderSequencePopup() const { return orderSequencePopup.get(); }
+    bool isOptionsSheetShown() const { return optionsSheet && optionsSheet->isShown(); }
+    const engine::RefVector<OptionObject>& getReceiptOptions() const { return receiptOptions; }
+    engine::ListView* getOptionsList() const { return optionsList.get(); }
     bool isItemsPanelShown() const { return itemsList && itemsList->isVisible(); }
     engine::ListView* getOrderList() const { return orderList.get(); }
     engine::ListView* getGroupsList() const { return groupsList.get(); }
@@ -161,6 +215,8 @@ public:
     engine::Label* getGuestLabel() const { return lblGuest.get(); }
     engine::LayerColor* getGuestBlock() const { return guestBlock.get(); }
     engine::ImageButton* getExitButton() const { return btnExit.get(); }
+    OAButton* getMakeAnOrderButton() const { return orderButton.get(); }
+    OAButton* getMakeAPaymentButton() const { return paymentButton.get(); }
     engine::Node* getUncheckButton() const { return uncheckBlock.get(); }
     engine::Node* getKeypadPanel() const { return keypadPanel.get(); }
     SwipeGestureRecognizer* getSwipeRecognizer() const { return swipe.get(); }
@@ -205,14 +261,34 @@ private:
 
     void showGroupsPanel();
     void showItemsPanel();
-    void fillGroupRow(MenuDishRowViewCell* cell, std::size_t row);
-    void fillItemRow(MenuDishRowViewCell* cell, std::size_t row);
+    void fillGroupTile(MenuDishItemView* tile, std::size_t index);
+    void fillItemTile(MenuDishItemView* tile, std::size_t index);
     void fillOrderRow(ReceiptRowViewCell* cell, std::size_t row);
 
     void checkToInitMenuDishPopupInterface();
     void showMenuDishPopupInterface();
     void hideMenuDishPopupInterface(ModalSheet::Animated animated);
     void checkToInitOrderKeyboardInterface();
+    void checkToInitReceiptPopupInterface();
+    void showReceiptPopupInterface();
+    void hideReceiptPopupInterface(ModalSheet::Animated animated);
+    void runReceiptOption(int actionId);
+    void checkToInitDishPopupInterface();
+    void showDishPopupInterface();
+    void hideDishPopupInterface(ModalSheet::Animated animated);
+    void rebuildDishOptions();
+    void checkToInitInputKeyboardInterface();
+    void showInputKeyboardInterface(const std::string& title, const std::string& text,
+                                    const std::string& placeholder);
+    void hideInputKeyboardInterface(ModalSheet::Animated animated);
+    void runDishOption(int actionId);
+    // The selected lines' ids, in the order they were selected.
+    std::vector<std::string> selectedIds() const;
+    void confirmDeleteUnsent();
+    void deletePrinted();
+    // Success of a change to the selected lines: the order again, the selection cleared unless
+    // only a quantity changed.
+    void reloadAfterLineChange(bool keepSelection);
     std::string keypadText() const;
     void setKeypadText(const std::string& text);
 
@@ -237,6 +313,8 @@ private:
     bool keypadShown = false;
     int inputMode = 0;
     float enteredValue = 0;
+    // The entered price exactly, in cents (a float cannot hold every price to the cent).
+    long long enteredCents = 0;
     int courseTitleMode = 0;
     engine::RefVector<OptionObject> receiptOptions;
     engine::RefVector<OptionObject> dishOptions;
@@ -265,7 +343,11 @@ private:
 
     engine::RefPtr<engine::Node> container;
     engine::RefPtr<engine::ImageButton> btnExit;
+    engine::RefPtr<engine::ImageButton> btnOptions;
     engine::RefPtr<engine::Label> lblExit;
+    engine::RefPtr<OAButton> orderButton;
+    engine::RefPtr<OAButton> paymentButton;
+    engine::RefPtr<engine::Node> paymentFace;
     engine::RefPtr<engine::Label> lblTableName;
     engine::RefPtr<engine::Label> lblAmount;
     engine::RefPtr<engine::LayerColor> guestBlock;
@@ -279,6 +361,16 @@ private:
     engine::RefPtr<ModalSheet> sizeSheet;
     engine::RefPtr<engine::ListView> sizeList;
     int sizeSheetRows = 0;
+    engine::RefPtr<ModalSheet> inputSheet;
+    engine::RefPtr<engine::Label> inputTitle;
+    engine::RefPtr<InputKeyboardView> inputKeyboard;
+    engine::RefPtr<ModalSheet> dishSheet;
+    engine::RefPtr<engine::ListView> dishOptionsList;
+    float dishRowHeight = 0;
+    engine::RefPtr<OATablePopup> reasonPopup;
+    engine::RefPtr<OrderSequencePopup> orderSequencePopup;
+    engine::RefPtr<ModalSheet> optionsSheet;
+    engine::RefPtr<engine::ListView> optionsList;
     engine::RefPtr<engine::LayerColor> keypadPanel;
     engine::RefPtr<OrderKeyboardView> orderKeyboard;
 };

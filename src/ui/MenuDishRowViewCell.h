@@ -3,8 +3,9 @@
 #include "engine/ListViewCell.h"
 #include "ui/MenuDishItemView.h"
 
-// One row of a menu grid: `count` tiles side by side, `spacing` apart, tagged 0 to count - 1 from
-// the left; tile i is centred at ((width + spacing) x i + width / 2, height / 2).
+// A cell of a menu grid: `count` tiles side by side, `spacing` apart, tagged 0 to count - 1 from
+// the left; tile i is centred at ((width + spacing) x i + width / 2, height / 2). In a list view
+// grid, which places the tiles itself, a cell holds one tile.
 class MenuDishRowViewCell : public engine::ListViewCell {
 public:
     static engine::RefPtr<MenuDishRowViewCell> create(int count, engine::Size tileSize, float spacing,

@@ -4,6 +4,7 @@
 
 #include "data/DishesManager.h"
 #include "objects/RowConversions.h"
+#include "utils/NativeUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,7 @@ TEST_F(OrderScreenTest, ATablesLinesWithSubLinesTheHeaderAndTheMenu) {
     EXPECT_EQ(screen->getMenuGroups()[0]->name, "Vorspeisen");
     EXPECT_EQ(screen->getMenuGroups()[7]->name, "Mittagstisch");
     EXPECT_EQ(screen->getMenuGroups()[1]->items.size(), 4u);
-    EXPECT_EQ(screen->getGroupsList()->numberOfRows(), 5u);
+    EXPECT_EQ(screen->getGroupsList()->gridRowCount(), 5u);
 }
 
 TEST_F(OrderScreenTest, AFreeTableShowsNoLinesAndAnAmountOfZero) {
@@ -245,7 +246,13 @@ TEST_F(OrderScreenTest, SelectingALineAndUncheckingIt) {
     EXPECT_EQ(screen->getSelectedLines()[0], screen->getDisplayedLines()[1]);
     EXPECT_TRUE(screen->cellForLine(1)->isOn());
 
-    tap(600, 40); // the uncheck button
+    // The first tap beside the dish actions sheet closes it; then the uncheck button.
+    ASSERT_TRUE(screen->isDishSheetShown());
+    tap(600, 40);
+    advance(0.3f);
+    EXPECT_FALSE(screen->isDishSheetShown());
+    EXPECT_EQ(screen->getSelectedLines().size(), 1u);
+    tap(600, 40);
     EXPECT_TRUE(screen->getSelectedLines().empty());
     EXPECT_FALSE(screen->cellForLine(1)->isOn());
     EXPECT_FALSE(screen->getUncheckButton()->isVisible());
@@ -335,7 +342,7 @@ TEST_F(OrderScreenTest, MenuGroupsItemsAndTheBackTile) {
     EXPECT_EQ(namesOf(screen->getGroupItems()),
               (std::vector<std::string>{"Wan-Tan-Suppe", "Phở Bò – Rindfleisch-Nudelsuppe",
                                         "Phở Gà – Hühner-Nudelsuppe", "Bún Bò Huế (scharf)"}));
-    EXPECT_EQ(screen->getItemsList()->numberOfRows(), 5u);
+    EXPECT_EQ(screen->getItemsList()->gridRowCount(), 5u);
 
     // A dish with two sizes offers large above small... here large and medium ("Groß", "Normal").
     tapAt(itemTile(1, 0)); // Bún Bò Huế
@@ -500,7 +507,538 @@ TEST_F(OrderScreenTest, TheTableOverviewOpensTheOrderAndComingBackReloadsIt) {
     EXPECT_EQ(screen->getTable()->tableName, "5");
     EXPECT_EQ(screen->getDisplayedLines().size(), 4u);
 
-    tap(106, 1136 - 64); // exit
+    screen->tapExit();
     ASSERT_TRUE(waitIdle());
     EXPECT_NE(runningScreen<TablesViewController>(), nullptr);
+}
+
+// The quick raise, against the executor's order lines: which taps give one line of more and
+// which give new lines. Each case works on its own free table.
+TEST_F(OrderScreenTest, TheQuickRaiseRaisesOnlyTheLineJustAddedWhileItIsFresh) {
+    struct Case {
+        const char* name;
+        std::string table;
+        std::vector<std::string> steps; // "1" or "2": tap that spring-roll dish; "wait": 3.1 s; "sent": the
+                                        // kitchen takes every line; "typed 1": item 1 on the keypad
+        std::string expected;           // items_id x soluong of the table's lines, in order
+    };
+    const std::vector<Case> cases = {
+        {"three quick taps", "1", {"1", "1", "1"}, "1x3"},
+        {"a pause between taps", "2", {"1", "wait", "1"}, "1x1 1x1"},
+        {"another dish between", "4", {"1", "2", "1"}, "1x1 2x1 1x1"},
+        {"the line went to the kitchen", "6", {"1", "sent", "1"}, "1x1 1x1"},
+        {"a typed number never raises", "7", {"1", "typed 1"}, "1x1 1x1"},
+    };
+    signInAs("Minh Nguyễn");
+    for (const Case& c : cases) {
+        ASSERT_NE(open(c.table), nullptr) << c.name;
+        tapAt(groupTile(0, 0)); // Vorspeisen
+        ASSERT_TRUE(waitIdle());
+        for (const std::string& step : c.steps) {
+            if (step == "wait") {
+                advance(OrderViewController::kRecentAddSeconds + 0.1f);
+            } else if (step == "sent") {
+                exec("UPDATE orders_temp SET daprintchua = 'Y' WHERE banso = '" + c.table + "'");
+            } else if (step == "typed 1") {
+                screen->showOrderKeyboardInterface();
+                advance(0.2f);
+                screen->getOrderKeyboard()->setInputText("1");
+                screen->onTapEnterOrderKeyboardViewCallback(screen->getOrderKeyboard());
+                ASSERT_TRUE(waitIdle());
+                ASSERT_TRUE(waitIdle());
+            } else {
+                tapAt(itemTile(0, step == "1" ? 1 : 2));
+                ASSERT_TRUE(waitIdle());
+                ASSERT_TRUE(waitIdle());
+            }
+        }
+        std::string lines;
+        for (const Row& row : database->query("SELECT items_id, soluong FROM orders_temp WHERE banso = '" +
+                                              c.table + "' ORDER BY id")) {
+            lines += (lines.empty() ? "" : " ") + row.at("items_id") + "x" + row.at("soluong");
+        }
+        EXPECT_EQ(lines, c.expected) << c.name;
+        EXPECT_FALSE(OAPopup::getInstance()->isShowing()) << c.name;
+    }
+}
+
+TEST_F(OrderScreenTest, TheKeypadOrdersAnItemSeveralTimesAsOneLine) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    screen->showOrderKeyboardInterface();
+    advance(0.2f);
+    OrderKeyboardView* keypad = screen->getOrderKeyboard();
+    // A typed number is only ever a value: this one finds no item.
+    keypad->setInputText("1' OR 'a' = 'a");
+    screen->onTapEnterOrderKeyboardViewCallback(keypad);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(popupShows("notification_order_dish_not_exists"));
+    OAPopup::hide();
+    keypad->setInputText("12x3");
+    screen->onTapEnterOrderKeyboardViewCallback(keypad);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitIdle());
+    Rows rows = database->query("SELECT items_id, soluong, thanhtien FROM orders_temp WHERE banso = '1'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["items_id"], "12");
+    EXPECT_EQ(rows[0]["soluong"], "3");
+    EXPECT_EQ(rows[0]["thanhtien"], "31.50");
+    // The added line shows, the keypad is empty for the next entry and the table is open.
+    EXPECT_EQ(keypad->getInputText(), "");
+    ASSERT_EQ(screen->getDisplayedLines().size(), 1u);
+    EXPECT_EQ(screen->getLastAddedLineId(), screen->getDisplayedLines()[0]->id);
+    EXPECT_EQ(screen->getAmountLabel()->getString(), "31.50");
+    EXPECT_EQ(database->scalar("SELECT trangthai FROM `table` WHERE name = '1'"), "occupied");
+}
+
+// Make-an-order marks the table for the restaurant's system when the tablet prints automatically,
+// and only leaves the screen when it does not.
+TEST_F(OrderScreenTest, MakeAnOrderHandsTheTableOverAndLeaves) {
+    signInAs("Seán O'Brien");
+    for (const bool automation : {true, false}) {
+        exec("UPDATE `table` SET from_tablet = 'N', is_selling_on_tablet = 'Y' WHERE name = '12'");
+        DataManager::getInstance()->getGeneralManagerObject(DataManager::kOptionPrintAutomation)->isOn =
+            automation;
+        RefPtr<Scene> below = Scene::create();
+        below->setName("below");
+        run(below);
+        RefPtr<TableObject> table = tableNamed("12");
+        Director::getInstance().pushScene(OrderViewController::createScene(table));
+        ASSERT_TRUE(waitIdle());
+        screen = runningScreen<OrderViewController>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->getMakeAnOrderButton()->isVisible());
+
+        tap(430, 1136 - 56);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "below") << automation;
+        EXPECT_EQ(database->scalar(
+                      "SELECT CONCAT(from_tablet, is_selling_on_tablet) FROM `table` WHERE name = '12'"),
+                  automation ? "YN" : "NY");
+        // The lines themselves wait for the restaurant's system.
+        EXPECT_EQ(
+            database->scalar("SELECT COUNT(*) FROM orders_temp WHERE banso = '12' AND daprintchua = 'N'"),
+            "3");
+    }
+    // A free table has nothing to hand over.
+    ASSERT_NE(open("1"), nullptr);
+    EXPECT_FALSE(screen->getMakeAnOrderButton()->isVisible());
+}
+
+// A typed number of a dish with sizes asks for the size and orders the typed quantity of it; a
+// size chooser closed without a choice leaves the quantity behind.
+TEST_F(OrderScreenTest, ATypedDishWithSizesTakesItsQuantityToTheChosenSizeOnly) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    OrderKeyboardView* keypad = nullptr;
+    auto typeAndEnter = [&](const std::string& entry) {
+        screen->showOrderKeyboardInterface();
+        advance(0.2f);
+        keypad = screen->getOrderKeyboard();
+        keypad->setInputText(entry);
+        screen->onTapEnterOrderKeyboardViewCallback(keypad);
+        ASSERT_TRUE(waitIdle());
+        advance(0.2f);
+    };
+    typeAndEnter("6x3");
+    ASSERT_TRUE(screen->isSizeChooserShown());
+    screen->tapDismissMenuDishPopup();
+    screen->hideOrderKeyboardInterface(ModalSheet::Animated::No);
+    advance(0.3f);
+    tapAt(groupTile(0, 0)); // Vorspeisen
+    ASSERT_TRUE(waitIdle());
+    tapAt(itemTile(0, 1)); // the spring rolls, one size
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitIdle());
+
+    typeAndEnter("6x3");
+    ASSERT_TRUE(screen->isSizeChooserShown());
+    screen->tapSizeRow(1);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitIdle());
+    std::string lines;
+    for (const Row& row :
+         database->query("SELECT items_id, soluong, kichco FROM orders_temp WHERE banso = '1' ORDER BY id")) {
+        lines += (lines.empty() ? "" : " ") + row.at("items_id") + "x" + row.at("soluong") + " " +
+                 row.at("kichco");
+    }
+    EXPECT_EQ(lines, "1x1 Lon 6x3 Trung");
+}
+
+// The options sheet offers what this build can do: a dish that is not on the menu, moving a
+// guest to another table, and leaving.
+TEST_F(OrderScreenTest, TheOptionsSheetLeadsToTheFreeDishTheGuestMoveAndOut) {
+    signInAs("Minh Nguyễn");
+    struct Case {
+        std::string table;
+        std::string title;
+        std::string destination; // "" stays on the order screen
+    };
+    const std::vector<Case> cases = {
+        {"5", text("lbl_individual_meal"), "free-dish"},
+        {"5", text("lbl_split_table"), "table-chooser"},
+        {"5", text("lbl_split_receipt"), "split"},
+        {"1", text("lbl_split_receipt"), ""}, // no lines: only the sheet closes
+        {"1", text("lbl_split_table"), ""},   // no lines: only the sheet closes
+        {"5", text("lbl_exit"), "back"},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Scene> below = Scene::create();
+        below->setName("back");
+        run(below);
+        Director::getInstance().pushScene(OrderViewController::createScene(tableNamed(c.table)));
+        ASSERT_TRUE(waitIdle());
+        screen = runningScreen<OrderViewController>();
+        ASSERT_NE(screen, nullptr);
+        navigator->lastDestination.clear();
+
+        tap(37, 40); // the options button
+        advance(0.3f);
+        ASSERT_TRUE(screen->isOptionsSheetShown());
+        Label* entry = visibleLabel(c.title);
+        ASSERT_NE(entry, nullptr) << c.title;
+        Vec2 at = entry->convertToWorldSpace(
+            Vec2(entry->getContentSize().width / 2, entry->getContentSize().height / 2));
+        TouchDispatcher::instance().touchBegan(++touchId, at);
+        frame();
+        TouchDispatcher::instance().touchEnded(touchId, at);
+        ASSERT_TRUE(waitIdle());
+        advance(0.3f);
+        if (c.destination == "back") {
+            EXPECT_EQ(screentest::TestNavigator::runningPlaceholder(), "back");
+        } else if (!c.destination.empty()) {
+            EXPECT_EQ(navigator->lastDestination, c.destination) << c.title;
+            if (c.destination == "free-dish") {
+                ASSERT_NE(navigator->lastTable, nullptr);
+                EXPECT_EQ(navigator->lastTable->tableName, c.table);
+            }
+        } else {
+            EXPECT_EQ(navigator->lastDestination, "") << c.title;
+            EXPECT_FALSE(screen->isOptionsSheetShown());
+        }
+    }
+    EXPECT_EQ(navigator->lastChooserType, ENUM_SELECT_TABLE_TYPE_MOVE_GUEST);
+    ASSERT_EQ(navigator->lastChooserSources.size(), 1u);
+    EXPECT_EQ(navigator->lastChooserSources[0]->tableName, "5");
+}
+
+// --- The dish actions sheet ---
+
+class DishActionsTest : public OrderScreenTest {
+protected:
+    // Selects displayed line `index` (a dish line) by tapping its row.
+    void select(std::size_t index) {
+        if (screen->isDishSheetShown()) {
+            screen->tapDismissDishPopup();
+            advance(0.3f);
+        }
+        tap(320, 82 + 65 * (static_cast<float>(index) + 0.5f));
+        advance(0.3f);
+    }
+    std::vector<int> offered() const {
+        std::vector<int> actions;
+        for (OptionObject* option : screen->getDishOptions()) {
+            actions.push_back(option->actionId);
+        }
+        return actions;
+    }
+    std::string column(const std::string& statement) { return database->scalar(statement); }
+    void idle() {
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(waitIdle());
+        advance(0.3f);
+    }
+};
+
+TEST_F(DishActionsTest, TheSheetOffersWhatTheSelectionAllows) {
+    signInAs("Seán O'Brien");
+    exec("UPDATE orders_temp SET daprintchua = 'Y' WHERE banso = '12' AND items_id = '27'");
+    ASSERT_NE(open("12"), nullptr);
+    // Lines: Phở Gà (unsent), the special with its note (unsent), Mango-Lassi (sent).
+    ASSERT_EQ(screen->getDisplayedLines().size(), 4u);
+    select(0);
+    ASSERT_TRUE(screen->isDishSheetShown());
+    EXPECT_EQ(offered(), (std::vector<int>{6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_NE(visibleLabel(text("lbl_mark_as_to_go_for_dish")), nullptr);
+    select(3); // a sent line as well
+    EXPECT_EQ(screen->getSelectedLines().size(), 2u);
+    EXPECT_EQ(offered(), (std::vector<int>{9, 10}));
+    screen->tapDelete();
+    EXPECT_TRUE(popupShows("notification_delete_different_dishes"));
+    OAPopup::hide();
+    screen->tapIncrease();
+    EXPECT_TRUE(popupShows("notification_inc_or_dec_many_dishes"));
+    OAPopup::hide();
+    // The uncheck button clears the selection and closes the sheet.
+    screen->tapUncheck();
+    advance(0.3f);
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+    EXPECT_FALSE(screen->isDishSheetShown());
+}
+
+TEST_F(DishActionsTest, RaiseLowerAndDeleteAnUnsentLine) {
+    signInAs("Seán O'Brien");
+    ASSERT_NE(open("12"), nullptr);
+    const std::string id = screen->getDisplayedLines()[0]->id;
+    const std::string quantity = "SELECT soluong FROM orders_temp WHERE id = " + id;
+    select(0);
+    screen->tapIncrease();
+    idle();
+    EXPECT_EQ(column(quantity), "2");
+    // A quantity change keeps the line selected.
+    ASSERT_EQ(screen->getSelectedLines().size(), 1u);
+    EXPECT_EQ(screen->getSelectedLines()[0]->id, id);
+    EXPECT_EQ(screen->getSelectedLines()[0]->quantity, 2);
+    screen->tapDecrease();
+    idle();
+    EXPECT_EQ(column(quantity), "1");
+    // The last portion goes by deleting the line, after a confirmation.
+    screen->tapDecrease();
+    ASSERT_TRUE(OAPopup::getInstance()->isOptionsMode());
+    OAPopup::getInstance()->tapOk();
+    idle();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM orders_temp WHERE id = " + id), "0");
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+    EXPECT_EQ(screen->getDisplayedLines().size(), 3u);
+}
+
+TEST_F(DishActionsTest, ASentLineIsCancelledWithAReasonByWhoMayDeleteIt) {
+    for (const bool mayDelete : {false, true}) {
+        signInAs(mayDelete ? "Minh Nguyễn" : "Technik");
+        ASSERT_NE(open("5"), nullptr);
+        const std::string id = screen->getDisplayedLines()[1]->id; // the duck, sent
+        select(1);
+        screen->tapDecrease();
+        idle();
+        if (!mayDelete) {
+            EXPECT_TRUE(popupShows("notification_not_allowed_to_delete_dish"));
+            OAPopup::hide();
+            continue;
+        }
+        ASSERT_TRUE(screen->getReasonPopup()->isShowing());
+        screen->onTapCellOATablePopupCallback(screen->getReasonPopup(), 1);
+        idle();
+        EXPECT_EQ(column("SELECT CONCAT(danhdaubixoa, '|', lydohuyxoa) FROM orders_temp WHERE id = " + id),
+                  "Y|Falsch bestellt");
+        EXPECT_TRUE(screen->getDisplayedLines()[1]->isDeleted);
+        EXPECT_EQ(screen->getAmountLabel()->getString(), "21.10");
+    }
+}
+
+TEST_F(DishActionsTest, ToGoAndPrintForTheSelectedLines) {
+    signInAs("Seán O'Brien");
+    ASSERT_NE(open("12"), nullptr);
+    const std::string first = screen->getDisplayedLines()[0]->id;
+    select(0);
+    screen->tapMarkAsForHereOrToGo();
+    idle();
+    EXPECT_EQ(column("SELECT taichohaymangve FROM orders_temp WHERE id = " + first), "MangVe");
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+
+    select(0);
+    screen->tapPrint();
+    idle();
+    EXPECT_EQ(column("SELECT CONCAT(daprintchua, inlaimonfromtablet) FROM orders_temp WHERE id = " + first),
+              "YY");
+    EXPECT_FALSE(screen->getDisplayedLines()[0]->isUnprinted);
+    // Printing a line the kitchen has is refused and sends nothing.
+    select(0);
+    EXPECT_EQ(offered(), (std::vector<int>{9, 10, 12}));
+    screen->tapPrint();
+    EXPECT_TRUE(popupShows("notification_options_on_printed_dish"));
+    OAPopup::hide();
+}
+
+TEST_F(DishActionsTest, ChangeTableHandsTheSelectedLinesToTheChooser) {
+    signInAs("Seán O'Brien");
+    ASSERT_NE(open("12"), nullptr);
+    select(0);
+    const std::string id = screen->getSelectedLines()[0]->id;
+    screen->tapChangeTable();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(navigator->lastDestination, "table-chooser");
+    EXPECT_EQ(navigator->lastChooserType, ENUM_SELECT_TABLE_TYPE_MOVE_DISHES);
+    ASSERT_EQ(navigator->lastChooserSources.size(), 1u);
+    EXPECT_EQ(navigator->lastChooserSources[0]->tableName, "12");
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+}
+
+TEST(OrderEntryTest, PriceAndPercentEntryRules) {
+    struct Case {
+        int mode; // 0 a price, 1 a percentage
+        std::vector<std::string> keys;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, {"1"}, "0.01"},
+        {0, {"1", "2"}, "0.12"},
+        {0, {"1", "2", "5"}, "1.25"},
+        {0, {"1", "2", "5", "0"}, "12.50"},
+        {0, {"1", "2", "5", "0", "delete"}, "1.25"},
+        {0, {"5", "delete"}, ""},
+        {0, {"5", "x", "A"}, "0.05"},
+        {0, {"9", "9", "9", "9", "9", "9", "9", "9", "9"}, "999999.99"},
+        {1, {"5", "5"}, "55"},
+        {1, {"5", "5", "0"}, "100"},
+        {1, {"5", "5", "0", "delete"}, "10"},
+        {1, {"7", "delete"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const std::string& key : c.keys) {
+            text = key == "delete" ? OrderViewController::priceOrPercentAfterDelete(c.mode, text)
+                                   : OrderViewController::priceOrPercentAfterKey(c.mode, text, key);
+        }
+        EXPECT_EQ(text, c.expected) << "mode " << c.mode << ", " << c.keys.size() << " keys";
+    }
+}
+
+TEST_F(DishActionsTest, AManualPriceASaleOffAndADiscountOnTheBill) {
+    signInAs("Seán O'Brien");
+    ASSERT_NE(open("12"), nullptr);
+    auto type = [this](const std::vector<std::string>& keys) {
+        ASSERT_TRUE(screen->isInputPanelShown());
+        InputKeyboardView* keypad = screen->getInputKeyboard();
+        for (const std::string& key : keys) {
+            screen->onTapKeyInputKeyboardViewCallback(keypad, key);
+        }
+        screen->onTapEnterInputKeyboardViewCallback(keypad);
+        idle();
+    };
+    // A manual price of 8.50 for the Phở Gà (10.90 from the menu).
+    const std::string pho = screen->getDisplayedLines()[0]->id;
+    select(0);
+    screen->tapFreePrice();
+    advance(0.3f);
+    EXPECT_EQ(screen->getInputKeyboard()->getTextField()->getTextField()->getPlaceholder(), "10.90");
+    type({"8", "5", "0"});
+    EXPECT_EQ(column("SELECT CONCAT(orig_price_no_extra, '|', thanhtien) FROM orders_temp WHERE id = " + pho),
+              "8.50|8.50");
+    EXPECT_TRUE(screen->getSelectedLines().empty());
+
+    // 10 % off both unsent dishes; the hand-set price now shows as a sub-line under the first.
+    EXPECT_EQ(screen->getDisplayedLines()[1]->lineKind, LINE_KIND_FREE_PRICE);
+    select(0);
+    select(2);
+    ASSERT_EQ(screen->getSelectedLines().size(), 2u);
+    EXPECT_EQ(offered(), (std::vector<int>{6, 8, 9, 10, 11}));
+    screen->tapSaleOffDish();
+    advance(0.3f);
+    type({"1", "0"});
+    EXPECT_EQ(column("SELECT GROUP_CONCAT(phantramgiam ORDER BY id) FROM orders_temp WHERE banso = '12' AND "
+                     "daprintchua = 'N'"),
+              "10.00,10.00,0.00"); // the lassi was not selected
+
+    // 12 % on the whole bill, through the options sheet.
+    tap(37, 40);
+    advance(0.3f);
+    screen->tapDiscountReceipt();
+    advance(0.3f);
+    type({"1", "2"});
+    EXPECT_EQ(column("SELECT giam FROM `table` WHERE name = '12'"), "12.00");
+    EXPECT_NEAR(screen->getTable()->currentReceipt->discountRate, 0.12, 1e-9);
+    const std::string total =
+        column("SELECT SUM(thanhtien) FROM orders_temp WHERE banso = '12' AND danhdaubixoa = 'N'");
+    EXPECT_EQ(screen->getAmountLabel()->getString(),
+              NativeUtils::currencyWithFullFormat(std::stod(total) * 0.88));
+}
+
+// Course titles: a new one picked from the restaurant's titles, one renamed and one removed by
+// emptying its text; an empty new title adds nothing.
+TEST_F(DishActionsTest, CourseTitlesAreAddedRenamedAndRemoved) {
+    signInAs("Thomas Müller");
+    ASSERT_NE(open("A1"), nullptr);
+    OrderSequencePopup* popup = screen->getOrderSequencePopup();
+    const std::string titles =
+        "SELECT GROUP_CONCAT(CONCAT(tenhang, '/', bonname) ORDER BY id) FROM orders_temp "
+        "WHERE banso = 'A1' AND items_id = '1001'";
+
+    // Nothing typed: the popup closes and nothing is added.
+    screen->tapOrderSequence();
+    idle();
+    ASSERT_TRUE(popup->isShown());
+    ASSERT_EQ(popup->getTitles().size(), 6u);
+    EXPECT_EQ(popup->getPlaceHolder(), "Vorspeise");
+    popup->tapEnter();
+    idle();
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_EQ(column(titles), "Vorspeise/Vorspeise");
+
+    // A title picked from the list.
+    screen->tapOrderSequence();
+    idle();
+    popup->onCellTouched(popup->getListView(), popup->getListView()->cellAtRow(1), Vec2());
+    EXPECT_EQ(popup->getInputText(), "Hauptgang");
+    popup->tapEnter();
+    idle();
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_EQ(column(titles), "Vorspeise/Vorspeise,Hauptgang/Hauptgang");
+    EXPECT_EQ(
+        column("SELECT thutukhachtrenban FROM orders_temp WHERE banso = 'A1' AND tenhang = 'Hauptgang'"),
+        "1");
+
+    // The first course title, tapped in the list: renamed, then removed.
+    ASSERT_EQ(screen->getDisplayedLines()[0]->lineKind, LINE_KIND_COURSE_TITLE);
+    screen->getOrderList()->setContentOffset(screen->getOrderList()->minContainerOffset(),
+                                             ListView::Animated::No);
+    frame();
+    tap(320, 82 + 65 * 0.5f);
+    idle();
+    ASSERT_TRUE(popup->isShown());
+    EXPECT_EQ(popup->getInputText(), "Vorspeise");
+    popup->setInputText("Vorspeisen 'kalt'");
+    popup->tapEnter();
+    idle();
+    EXPECT_EQ(column(titles), "Vorspeisen 'kalt'/Vorspeisen 'kalt',Hauptgang/Hauptgang");
+
+    tap(320, 82 + 65 * 0.5f);
+    idle();
+    popup->tapClear();
+    popup->tapEnter();
+    idle();
+    EXPECT_EQ(column(titles), "Hauptgang/Hauptgang");
+    EXPECT_FALSE(popup->isShown());
+}
+
+// Make-a-payment takes the exit's place on a table with lines and opens the payment of the whole
+// table or of the seat shown; notes and spices open their screen for the selected lines.
+TEST_F(DishActionsTest, PaymentNotesAndSpicesLeadToTheirScreens) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("5"), nullptr);
+    EXPECT_TRUE(screen->getMakeAPaymentButton()->isVisible());
+    EXPECT_FALSE(screen->getExitButton()->isVisible());
+    tap(106, 1136 - 56);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(navigator->lastDestination, "payment");
+    EXPECT_EQ(navigator->lastPaymentType, MAKE_A_PAYMENT_WHOLE_TABLE);
+
+    ASSERT_NE(open("5"), nullptr);
+    screen->onTapCellCustomerPopupCallback(screen->getCustomerPopup(),
+                                           screen->getCustomerPopup()->getSeatTile(0));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(screen->getSelectedGuest(), screen->getGuestPositions()[1]);
+    screen->tapMakeAPayment();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(navigator->lastPaymentType, MAKE_A_PAYMENT_GUEST);
+    EXPECT_EQ(screen->getSelectedGuest(), screen->getGuestPositions()[0]);
+
+    // Opened to order for another waiter: the payment is refused and says why.
+    ASSERT_NE(open("5", TABLE_ACCESS_ORDER_FOR_OTHER), nullptr);
+    navigator->lastDestination.clear();
+    screen->tapMakeAPayment();
+    EXPECT_TRUE(popupShows("notification_make_a_payment_for_private_table_failed"));
+    EXPECT_EQ(navigator->lastDestination, "");
+    OAPopup::hide();
+
+    // Spices for a sent line, notes only for lines not yet sent.
+    ASSERT_NE(open("5"), nullptr);
+    select(1);
+    screen->tapNote();
+    EXPECT_TRUE(popupShows("notification_options_on_printed_dish"));
+    OAPopup::hide();
+    screen->tapSpice();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(navigator->lastDestination, "notes-and-spices");
+    EXPECT_EQ(navigator->lastDisplayType, DISPLAY_TYPE_SPICE);
+    EXPECT_TRUE(screen->getSelectedLines().empty());
 }

@@ -1,14 +1,16 @@
 // Many tablets on a few shared tables, through the real executor, against a server of the test
 // harness; afterwards the restaurant's rows are checked for what must always hold.
 //
-//   dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] [--keep]
+//   dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] [--ports P1,P2,...] [--keep]
 //
 // Reads DUNMO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (the server) and, for --restarts,
 // DUNMO_TEST_DB_DATADIR: the server of that data folder is killed (SIGKILL) at random moments
 // of the run and started again with scripts/db-server. Each tablet is one executor with one
 // connection; it reads its table and then sends a named operation built from what it read, as a
 // waiter's tablet does. After any failure it opens a new connection and sends the same request
-// again, as a waiter repeats a payment whose answer never came.
+// again, as a waiter repeats a payment whose answer never came. With --ports the tablets are spread
+// over the nodes of a cluster on those ports (the restaurant is set up and checked on
+// DUNMO_TEST_DB_PORT).
 //
 // Exits 0 when every check holds, 1 naming each one that does not, 2 when it cannot run.
 
@@ -57,6 +59,8 @@ struct Options {
     long operations = 1000;
     unsigned seed = 1;
     int restarts = 0;
+    // The servers of a cluster, by port: tablet i works on the node ports[i % n].
+    std::vector<std::string> ports;
     bool keep = false;
 };
 
@@ -702,6 +706,17 @@ std::optional<Options> readOptions(int argc, char** argv) {
             options.keep = true;
             continue;
         }
+        if (name == "--ports" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            for (std::string port; std::getline(list, port, ',');) {
+                if (!readNumber(port.c_str(), value) || value < 1 || value > 65535) {
+                    std::fprintf(stderr, "--ports needs port numbers separated by commas\n");
+                    return std::nullopt;
+                }
+                options.ports.push_back(port);
+            }
+            continue;
+        }
         if (i + 1 >= argc || !readNumber(argv[i + 1], value)) {
             std::fprintf(stderr, "%s needs a whole number\n", name.c_str());
             return std::nullopt;
@@ -728,9 +743,9 @@ std::optional<Options> readOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     auto options = readOptions(argc, argv);
     if (!options) {
-        std::fprintf(
-            stderr,
-            "usage: dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] [--keep]\n");
+        std::fprintf(stderr, "usage: dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] "
+                             "[--ports P1,P2,...] "
+                             "[--keep]\n");
         return 2;
     }
     std::string missing;
@@ -757,7 +772,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < options->tablets; ++i) {
         long share =
             options->operations / options->tablets + (i < options->operations % options->tablets ? 1 : 0);
-        tablets.push_back(std::make_unique<Tablet>(i, options->seed, share, *server, database, ledger));
+        testsupport::TestServer node = *server;
+        if (!options->ports.empty()) {
+            node.port = options->ports[static_cast<std::size_t>(i) % options->ports.size()];
+        }
+        tablets.push_back(std::make_unique<Tablet>(i, options->seed, share, node, database, ledger));
     }
     // The moments of the kills, as numbers of operations sent, drawn from the seed.
     std::vector<long> killAt;
@@ -803,6 +822,9 @@ int main(int argc, char** argv) {
     if (!check) {
         return 2;
     }
+    // On a node of a cluster, reads wait until the node has applied everything committed
+    // anywhere before them (a single server has nothing to wait for).
+    mysql_query(check, "SET SESSION wsrep_sync_wait = 15");
     std::vector<std::string> problems = checkInvariants(check, ledger);
     engine::Rows totals =
         query(check, "SELECT (SELECT COUNT(*) FROM `orders_temp`) AS open_lines, (SELECT COUNT(*) "
