@@ -119,7 +119,12 @@ bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, E
     lblMode->setAnchorPoint({0, 0.5f});
     lblMode->setPosition(dx(20), barBottom + dy(kEntryBarHeight) / 2);
     addChild(lblMode, kZContent);
-    textField = OATextField::create(Size(dx(480), dy(51)), "Thêm ớt", theme::FontRegular, dy(47));
+    // The text being built starts after the mode's caption, however long it is in the
+    // waiter's language, and takes the rest of the bar.
+    lblMode->setString(modeCaption());
+    const float fieldX = std::max(dx(140), dx(20) + lblMode->getContentSize().width + dx(16));
+    textField = OATextField::create(Size(std::max(dx(120), width - fieldX - dx(20)), dy(51)), "Thêm ớt",
+                                    theme::FontRegular, dy(47));
     if (!textField) {
         return false;
     }
@@ -127,12 +132,22 @@ bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, E
     textField->setTextColor(Color4B(theme::Black, 255));
     textField->setHorizontalAlignment(TextHAlignment::Left);
     textField->setAnchorPoint({0, 0.5f});
-    textField->setPosition(dx(140), barBottom + dy(kEntryBarHeight - 51) / 2);
+    textField->setPosition(fieldX, barBottom + dy(kEntryBarHeight - 51) / 2);
     addChild(textField, kZContent);
 
-    // The entries fill the rest up to the top.
+    // The lines the entries are for, in a bar at the top: the waiter sees which dish he is
+    // working on.
+    std::string names;
+    for (DishObject* dish : lines) {
+        names += (names.empty() ? "" : ", ") + dish->name;
+    }
+    titleLabel = addBarTitle(addTopBar(theme::BarGrey), names, theme::FontCond, 44, theme::White);
+    // Several names stay on one line, smaller, rather than crowding the bar.
+    titleLabel->setWrap(LabelWrap::Off);
+
+    // The entries fill the rest up to the bar.
     const float listBottom = barBottom + dy(kEntryBarHeight);
-    entryList = ListView::create(this, Size(width, height - listBottom));
+    entryList = ListView::create(this, Size(width, height - dy(theme::TopBarHeight) - listBottom));
     entryList->setDelegate(this);
     entryList->setFillOrder(ListView::FillOrder::TopDown);
     entryList->setPosition(0, listBottom);
@@ -227,11 +242,54 @@ void DisplayTypeViewController::applyPage(const Rows& rows) {
     loadInterface();
 }
 
-void DisplayTypeViewController::loadInterface() {
-    entries.clear();
-    if (lines.size() == 1) {
-        entries = spiceMode() ? line()->extraLines : line()->noteLines;
+std::string DisplayTypeViewController::modeCaption() const {
+    return localized(spiceMode() ? "lbl_spice_for_dish" : "lbl_note_for_dish") + ":";
+}
+
+RefVector<DishObject> DisplayTypeViewController::shownEntries() const {
+    if (spiceMode()) {
+        return lines.size() == 1 ? line()->extraLines : RefVector<DishObject>();
     }
+    // Several lines share their notes when they all have the same ones (as after every note
+    // written here); otherwise the list starts empty.
+    const RefVector<DishObject>& first = line()->noteLines;
+    for (DishObject* other : lines) {
+        const RefVector<DishObject>& notes = other->noteLines;
+        if (notes.size() != first.size()) {
+            return {};
+        }
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            if (notes[i]->name != first[i]->name) {
+                return {};
+            }
+        }
+    }
+    return first;
+}
+
+void DisplayTypeViewController::writtenNotes() {
+    // Every selected line now holds the listed notes.
+    for (DishObject* dish : lines) {
+        dish->noteLines.clear();
+        for (DishObject* entry : entries) {
+            if (dish == line()) {
+                dish->noteLines.pushBack(entry);
+                continue;
+            }
+            auto note = DishObject::create();
+            note->id = dish->id;
+            note->name = entry->name;
+            note->quantity = dish->quantity;
+            note->lineKind = LINE_KIND_NOTE;
+            note->tableName = dish->tableName;
+            note->isUnprinted = true;
+            dish->noteLines.pushBack(note);
+        }
+    }
+}
+
+void DisplayTypeViewController::loadInterface() {
+    entries = shownEntries();
     grid->reloadData(ListView::ReloadOffset::Reset);
     entryList->reloadData(ListView::ReloadOffset::Keep);
     if (scrollToEnd) {
@@ -244,7 +302,7 @@ void DisplayTypeViewController::loadInterface() {
 
 void DisplayTypeViewController::updateBottomLayers(bool animated) {
     lblPage->setString(page >= 1 ? std::to_string(page) : std::string());
-    lblMode->setString(localized(spiceMode() ? "lbl_spice_for_dish" : "lbl_note_for_dish") + ":");
+    lblMode->setString(modeCaption());
     const bool offer = !textField->getString().empty();
     if (offer != acceptOffered || !animated) {
         accept.setOffered(offer, animated);
@@ -515,10 +573,7 @@ void DisplayTypeViewController::onQueryFailed(DisplayTypeQueryType failed) {
 }
 
 void DisplayTypeViewController::restoreEntries() {
-    entries.clear();
-    if (lines.size() == 1) {
-        entries = spiceMode() ? line()->extraLines : line()->noteLines;
-    }
+    entries = shownEntries();
     entryList->reloadData(ListView::ReloadOffset::Keep);
 }
 
@@ -534,7 +589,7 @@ void DisplayTypeViewController::afterChange(DisplayTypeQueryType done) {
         }
         break;
     case QueryType::AddNote:
-        dish->noteLines.pushBack(currentEntry);
+        writtenNotes();
         scrollToEnd = true;
         loadInterface();
         break;
@@ -552,7 +607,7 @@ void DisplayTypeViewController::afterChange(DisplayTypeQueryType done) {
         loadInterface();
         break;
     case QueryType::DeleteNote:
-        dish->noteLines.eraseObject(currentEntry);
+        writtenNotes();
         scrollToEnd = true;
         loadInterface();
         break;

@@ -92,6 +92,7 @@ public:
     engine::ListView* getGrid() const { return grid.get(); }
     InputKeyboardView* getPriceKeypad() const { return priceKeypad.get(); }
     OATablePopup* getPageList() const { return pageList.get(); }
+    engine::Label* getTitleLabel() const { return titleLabel.get(); }
 
 protected:
     DisplayTypeViewController() : RequestViewController(SignInRequirement::Required) {}
@@ -107,6 +108,11 @@ private:
     bool spiceMode() const { return type == DISPLAY_TYPE_SPICE; }
     DishObject* line() const { return lines.empty() ? nullptr : lines.front(); }
     void applyPage(const engine::Rows& rows);
+    // The entries the list shows: the line's spices and extras, or the notes all the lines share.
+    engine::RefVector<DishObject> shownEntries() const;
+    std::string modeCaption() const;
+    // After a note was written or deleted: every selected line holds the listed notes.
+    void writtenNotes();
     void updateBottomLayers(bool animated);
     void buildPriceSheet();
     void openPriceKeypad(const DishObject* entry);
@@ -132,6 +138,7 @@ private:
     engine::RefPtr<engine::ListView> entryList;
     engine::RefPtr<engine::ListView> grid;
     engine::RefPtr<OATextField> textField;
+    engine::RefPtr<engine::Label> titleLabel;
     engine::RefPtr<engine::Label> lblMode;
     engine::RefPtr<OAButton> btnPage;
     engine::RefPtr<engine::Label> lblPage;

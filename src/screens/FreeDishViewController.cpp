@@ -128,18 +128,21 @@ bool FreeDishViewController::init(TableObject* forTable, int lines, CustomerObje
     lblCourseType->setPosition(width / 2, height - dy(kCourseButtonFromTop) + dy(62));
     addChild(lblCourseType, kZContent);
 
-    auto caption = [this](const std::string& key, float y) {
+    // The fields start after the longer caption, however long it is in the waiter's language.
+    float fieldX = dx(kFieldX);
+    auto caption = [this, &fieldX](const std::string& key, float y) {
         auto label = Label::createWithTTF(localized(key) + ":", theme::FontCond, dy(40));
         label->setColor(theme::Black);
         label->setAnchorPoint({0, 0.5f});
         label->setPosition(dx(20), y);
         addChild(label, kZContent);
+        fieldX = std::max(fieldX, dx(20) + label->getContentSize().width + dx(16));
     };
     caption("lbl_name_of_dish", height - dy(kNameRowFromTop));
     caption("lbl_price", height - dy(kPriceRowFromTop));
-    nameField = makeField("Cola", height - dy(kNameRowFromTop),
+    nameField = makeField("Cola", fieldX, height - dy(kNameRowFromTop),
                           [this](const std::string& text) { setDishName(text); });
-    priceField = makeField("2.50", height - dy(kPriceRowFromTop),
+    priceField = makeField("2.50", fieldX, height - dy(kPriceRowFromTop),
                            [this](const std::string& text) { setPriceText(text); });
     if (!nameField || !priceField) {
         return false;
@@ -160,12 +163,12 @@ bool FreeDishViewController::init(TableObject* forTable, int lines, CustomerObje
     return true;
 }
 
-RefPtr<OATextField> FreeDishViewController::makeField(const std::string& placeholder, float y,
+RefPtr<OATextField> FreeDishViewController::makeField(const std::string& placeholder, float x, float y,
                                                       std::function<void(const std::string&)> onChange) {
     const Size visible = Director::getInstance().getVisibleSize();
     RefPtr<OATextField> field =
-        OATextField::create(Size(visible.width - dx(kFieldX) - dx(20), dy(kFieldHeight)), placeholder,
-                            theme::FontRegular, dy(50));
+        OATextField::create(Size(std::max(dx(160), visible.width - x - dx(20)), dy(kFieldHeight)),
+                            placeholder, theme::FontRegular, dy(50));
     if (!field) {
         return nullptr;
     }
@@ -175,7 +178,7 @@ RefPtr<OATextField> FreeDishViewController::makeField(const std::string& placeho
     field->setVerticalAlignment(TextVAlignment::Center);
     field->setAnchorPoint({0, 0.5f});
     field->setMarginLeft(dx(20));
-    field->setPosition(dx(kFieldX), y - dy(kFieldHeight) / 2);
+    field->setPosition(x, y - dy(kFieldHeight) / 2);
     OATextField* raw = field.get();
     field->insertTextCallback = [raw, onChange](const std::string& inserted, int) {
         if (inserted == "\n") {

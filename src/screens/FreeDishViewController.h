@@ -77,7 +77,7 @@ private:
     bool normalisePrice();
     std::vector<std::string> addLineParams() const;
     void handleAdded(const engine::Rows& rows);
-    engine::RefPtr<OATextField> makeField(const std::string& placeholder, float y,
+    engine::RefPtr<OATextField> makeField(const std::string& placeholder, float x, float y,
                                           std::function<void(const std::string&)> onChange);
 
     engine::RefPtr<TableObject> table;

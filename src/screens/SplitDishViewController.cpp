@@ -18,6 +18,7 @@ using namespace engine;
 namespace {
 
 constexpr float kBandHeight = 98;
+constexpr float kBandTotalWidth = 170;
 constexpr float kBillListHeight = 474;
 constexpr float kRowHeight = 65;
 constexpr float kColumnGap = 13;
@@ -76,13 +77,38 @@ bool SplitDishViewController::init(TableObject* forTable) {
     billList->setFillOrder(ListView::FillOrder::TopDown);
     billList->setPosition(0, billBottom);
     addChild(billList, 0);
+    // While the bill is empty it says how to fill it.
+    billHint = Label::createWithTTF(localized("lbl_split_bill_hint"), theme::FontCond, dy(36),
+                                    Size(width - dx(80), dy(kBillListHeight)), TextHAlignment::Center,
+                                    TextVAlignment::Center);
+    billHint->setOverflow(LabelOverflow::Shrink);
+    billHint->setColor(theme::BarGrey);
+    billHint->setPosition(width / 2, billBottom + dy(kBillListHeight) / 2);
+    addChild(billHint, 1);
 
     // The green band between the two lists.
     const float bandBottom = billBottom + dy(kBillListHeight);
     auto band = LayerColor::create(Color4B(theme::AccentGreen, 255), width, dy(kBandHeight));
     band->setPosition(0, bandBottom);
     addChild(band, 1);
-    addBarTitle(band, localized("lbl_dishes_change_to"), theme::FontCond, 40, theme::White);
+    // Its caption on the left, the partial bill's amount on the right.
+    const Size bandSize = band->getContentSize();
+    const float totalWidth = dx(kBandTotalWidth);
+    auto caption = Label::createWithTTF(localized("lbl_dishes_change_to"), theme::FontCond, dy(40),
+                                        Size(width - dx(60) - totalWidth, bandSize.height),
+                                        TextHAlignment::Left, TextVAlignment::Center);
+    caption->setOverflow(LabelOverflow::Shrink);
+    caption->setColor(theme::White);
+    caption->setAnchorPoint({0, 0.5f});
+    caption->setPosition(dx(20), bandSize.height / 2);
+    band->addChild(caption);
+    billTotal = Label::createWithTTF("", theme::FontBold, dy(44), Size(totalWidth, bandSize.height),
+                                     TextHAlignment::Right, TextVAlignment::Center);
+    billTotal->setOverflow(LabelOverflow::Shrink);
+    billTotal->setColor(theme::White);
+    billTotal->setAnchorPoint({1, 0.5f});
+    billTotal->setPosition(width - dx(20), bandSize.height / 2);
+    band->addChild(billTotal);
 
     const float tableBottom = bandBottom + dy(kBandHeight);
     tableList = ListView::create(this, Size(width, height - dy(theme::TopBarHeight) - tableBottom));
@@ -161,6 +187,11 @@ void SplitDishViewController::loadInterface() {
 
 void SplitDishViewController::updateBottomLayers(bool animated) {
     const bool offer = !getBillLines().empty();
+    // What the partial bill comes to, as the payment dialog will charge it.
+    ReceiptsManager::updateExportData(bill->currentReceipt, ReceiptScope::SplitPart);
+    billTotal->setString(offer ? NativeUtils::currencyWithFullFormat(bill->currentReceipt->total)
+                               : std::string());
+    billHint->setVisible(!offer);
     if (offer != payOffered || !animated) {
         pay.setOffered(offer, animated);
     }
@@ -247,10 +278,21 @@ RefPtr<ListViewCell> SplitDishViewController::cellForRow(ListView* list, std::si
         cell = ReceiptRowViewCell::create(Size(width, h),
                                           {{1.5f * unit, h}, {3.5f * unit, h}, {unit, h}, {unit, h}},
                                           dx(kColumnGap), Size(designScale.x, designScale.y));
+        // A long dish name takes two lines rather than a tiny font.
+        if (Label* name = cell->getColumnLabel(1)) {
+            name->setWrap(LabelWrap::On);
+        }
     }
     const bool inBill = list == billList.get();
     const RefVector<DishObject>& lines = inBill ? getBillLines() : tableLines;
-    cell->setIndex(static_cast<int>(row));
+    // A line and its options, extras and notes share one stripe, so that each reads as one line.
+    int stripe = -1;
+    for (std::size_t i = 0; i <= row; ++i) {
+        if (i >= lines.size() || movable(lines[i])) {
+            ++stripe;
+        }
+    }
+    cell->setIndex(std::max(stripe, 0));
     cell->setOff();
     for (int column = 0; column < 4; ++column) {
         cell->setTitle("", column);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "engine/Label.h"
 #include "engine/ListView.h"
 #include "engine/Scene.h"
 #include "objects/DishObject.h"
@@ -62,6 +63,8 @@ public:
     bool isQuantityKeypadShown() const { return keypadSheet && keypadSheet->isShown(); }
     InputKeyboardView* getQuantityKeypad() const { return quantityKeypad; }
     bool isPayOffered() const { return payOffered; }
+    // The partial bill's amount shown beside its caption, empty while the bill is.
+    std::string getBillTotalText() const { return billTotal ? billTotal->getString() : std::string(); }
 
 protected:
     SplitDishViewController() : RequestViewController(SignInRequirement::Required) {}
@@ -96,6 +99,8 @@ private:
 
     engine::RefPtr<engine::ListView> tableList;
     engine::RefPtr<engine::ListView> billList;
+    engine::RefPtr<engine::Label> billTotal;
+    engine::RefPtr<engine::Label> billHint;
     BarButton pay;
     engine::RefPtr<KeypadSheet> keypadSheet;
     InputKeyboardView* quantityKeypad = nullptr;

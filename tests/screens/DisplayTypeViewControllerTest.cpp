@@ -131,13 +131,27 @@ TEST_F(DisplayTypeScreenTest, NotesGoToEveryUnsentLineAndTheSecondMovesUpWhenThe
     both.pushBack(orderLine(b));
     DisplayTypeViewController* screen = open(both, DISPLAY_TYPE_NOTE);
     ASSERT_NE(screen, nullptr);
-    tapButton(screen, "ohne Zwiebeln");
-    screen->tapEnter();
+    // The notes written to several lines stay listed: a second one joins the first on every
+    // line instead of replacing it, and deleting the first moves the second up on both.
+    for (const char* note : {"ohne Zwiebeln", "glutenfrei"}) {
+        tapButton(screen, note);
+        screen->tapEnter();
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(entryNames(screen), (std::vector<std::string>{"ohne Zwiebeln", "glutenfrei"}));
+    for (const std::string& id : {a, b}) {
+        EXPECT_EQ(column(id, "ghichu"), "ohne Zwiebeln");
+        EXPECT_EQ(column(id, "ghichu2"), "glutenfrei");
+    }
+    EXPECT_EQ(both[1]->noteLines.size(), 2u);
+    screen->tapDeleteReceiptRowViewCellCallback(
+        static_cast<ReceiptRowViewCell*>(screen->getEntryList()->cellAtRow(0)));
     ASSERT_TRUE(waitIdle());
-    // With several lines the list starts empty again after each note.
-    EXPECT_TRUE(screen->getEntries().empty());
-    EXPECT_EQ(column(a, "ghichu"), "ohne Zwiebeln");
-    EXPECT_EQ(column(b, "ghichu"), "ohne Zwiebeln");
+    EXPECT_EQ(entryNames(screen), (std::vector<std::string>{"glutenfrei"}));
+    for (const std::string& id : {a, b}) {
+        EXPECT_EQ(column(id, "ghichu"), "glutenfrei");
+        EXPECT_EQ(column(id, "ghichu2"), "NULL");
+    }
     screen->tapBack();
     ASSERT_TRUE(waitIdle());
 

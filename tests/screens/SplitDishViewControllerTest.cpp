@@ -73,6 +73,7 @@ protected:
 
 TEST_F(SplitDishScreenTest, TwoPartialBillsComeToTheWholeTableToTheCentAndFreeIt) {
     EXPECT_FALSE(screen->isPayOffered());
+    EXPECT_EQ(screen->getBillTotalText(), "");
     DishObject* drink = line("Apfelschorle");
     ASSERT_NE(drink, nullptr);
     // Two of the three drinks and the duck on the first bill.
@@ -90,9 +91,12 @@ TEST_F(SplitDishScreenTest, TwoPartialBillsComeToTheWholeTableToTheCentAndFreeIt
     EXPECT_EQ(drink->quantity, 3);
     EXPECT_DOUBLE_EQ(drink->lineTotal, 9.18);
     screen->moveLine(drink, true, 2);
+    // The bill's amount beside its caption is what the payment charges.
+    EXPECT_EQ(screen->getBillTotalText(), "23.02");
 
     payCash();
     EXPECT_EQ(receipts(), "1/23.02");
+    EXPECT_EQ(screen->getBillTotalText(), "");
     EXPECT_TRUE(screen->getBillLines().empty());
 
     // The rest on the second bill.
