@@ -40,10 +40,11 @@ for path in sys.argv[1:]:
     assert head[:8] == b"\x89PNG\r\n\x1a\n", path
     sizes.append(struct.unpack(">II", head[16:24]))
 (pw, ph), (lw, lh) = sizes
-# The screens keep the portrait frame they were laid out for: the same picture before and after
-# the window turned landscape (the window shows it scaled, with bars beside it).
+# The screens keep the portrait frame they were laid out for: after the window turned landscape
+# the picture keeps the frame's shape, shown as the window shows it (scaled to the window's 600
+# pixels of height, with bars beside it).
 for w, h in sizes:
     assert abs(w / h - 640 / 1136) < 0.01, (w, h)
-assert (lw, lh) == (pw, ph), sizes
-print(f"window-test: frame {pw} x {ph} before and after the window turned landscape")
+assert lh == 600 and lw < 900, sizes
+print(f"window-test: frame {pw} x {ph}, in the landscape window {lw} x {lh}")
 PY
