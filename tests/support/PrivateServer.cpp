@@ -1,10 +1,12 @@
 #include "support/PrivateServer.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -93,6 +95,29 @@ bool PrivateServer::freeze() {
         return false;
     }
     m_frozen = true;
+    // The signal stops the server's threads as they are next scheduled, which on a busy machine
+    // can be after the test's next statement arrived: wait until every thread is stopped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool allStopped = true;
+        std::error_code error;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(p) + "/task", error)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            const char state = close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+            if (state != 'T' && state != 't') {
+                allStopped = false;
+                break;
+            }
+        }
+        if (allStopped && !error) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return true;
 }
 
