@@ -19,6 +19,8 @@
 #include "data/TablesManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "executor/MariaDbConnection.h"
+#include "executor/MariaDbExecutor.h"
 #include "executor/SqlExecutor.h"
 #include "support/TestDatabase.h"
 
@@ -43,6 +45,17 @@ namespace {
 
 int g_tables = 200;
 int g_spacingMs = 200;
+// The bridge's executor while the benchmarks use the real one (it tells where a request's time
+// went); owned by the bridge.
+executor::MariaDbExecutor* g_bridgeExecutor = nullptr;
+
+void useRealExecutor() {
+    if (!g_bridgeExecutor) {
+        auto owned = executor::MariaDbExecutor::create();
+        g_bridgeExecutor = owned.get();
+        DatabaseUtils::setExecutor(std::move(owned));
+    }
+}
 
 struct BenchServer {
     std::unique_ptr<testsupport::TestDatabase> database;
@@ -206,6 +219,7 @@ void bridgeRoundTrip(benchmark::State& state, const std::vector<std::string>& re
         state.SkipWithError(server().problem.c_str());
         return;
     }
+    useRealExecutor();
     AnswerDelegate screen;
     if (!requestThroughBridge(screen, request)) { // connects
         state.SkipWithError(("the bridge failed: " + screen.failure).c_str());
@@ -322,6 +336,7 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
         state.SkipWithError(server().problem.c_str());
         return;
     }
+    useRealExecutor();
     AnswerDelegate screen;
     if (!requestThroughBridge(screen, request)) { // connects
         state.SkipWithError(("the bridge failed: " + screen.failure).c_str());
@@ -329,6 +344,11 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
     }
     std::vector<double> raw;
     std::vector<double> bridge;
+    // The bridge's requests apart: to the worker, the worker's time with the server (the rows
+    // built included), and from the answer to the delegate.
+    std::vector<double> toWorker;
+    std::vector<double> onWorker;
+    std::vector<double> toMain;
     std::string failure;
     bool rawFirst = true;
     using Clock = std::chrono::steady_clock;
@@ -344,12 +364,22 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
             } else {
                 ok = requestThroughBridge(screen, request);
             }
-            double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            const auto end = Clock::now();
+            double us = std::chrono::duration<double, std::micro>(end - start).count();
             if (!ok) {
                 state.SkipWithError(rawNow ? failure.c_str() : screen.failure.c_str());
                 return;
             }
             (rawNow ? raw : bridge).push_back(us);
+            if (!rawNow) {
+                const auto times = g_bridgeExecutor->lastRequestTimes();
+                auto between = [](Clock::time_point a, Clock::time_point b) {
+                    return std::chrono::duration<double, std::micro>(b - a).count();
+                };
+                toWorker.push_back(between(start, times.started));
+                onWorker.push_back(between(times.started, times.answered));
+                toMain.push_back(between(times.answered, end));
+            }
         }
         rawFirst = !rawFirst;
     }
@@ -360,6 +390,9 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
     state.counters["raw_us"] = median(raw);
     state.counters["bridge_us"] = median(bridge);
     state.counters["ratio"] = median(raw) > 0 ? median(bridge) / median(raw) : 0;
+    state.counters["to_worker_us"] = median(toWorker);
+    state.counters["on_worker_us"] = median(onWorker);
+    state.counters["to_main_us"] = median(toMain);
     DatabaseUtils::delegate = nullptr;
 }
 
@@ -383,50 +416,39 @@ void BM_OneOrderThroughBridge(benchmark::State& state) {
     bridgeRoundTrip(state, orderRequest());
 }
 
-// Building the rows the screens receive from a stored result, the way the executor builds them
-// (the asked columns in name order, each row filled from its end, NULL left out) and letting
-// them go again: what the answer's rows cost apart from the server.
-void BM_TableListBuildingRows(benchmark::State& state) {
+// Building the rows the screens receive from a stored result with the executor's own row builder
+// (the asked columns in name order, NULL left out) and letting them go again: what the answer's
+// rows cost apart from the server.
+void buildingRows(benchmark::State& state, const std::string& statement,
+                  const std::vector<std::string>& columns) {
     BenchServer& s = server();
     if (!s.problem.empty()) {
         state.SkipWithError(s.problem.c_str());
         return;
     }
-    const std::string statement = tableListStatement();
     if (mysql_real_query(s.raw, statement.data(), statement.size()) != 0) {
         state.SkipWithError(mysql_error(s.raw));
         return;
     }
     MYSQL_RES* result = mysql_store_result(s.raw);
-    unsigned count = mysql_num_fields(result);
-    MYSQL_FIELD* fields = mysql_fetch_fields(result);
-    std::vector<std::pair<std::string, unsigned>> wanted;
-    for (const std::string& name : TablesManager::tableListColumns()) {
-        for (unsigned i = 0; i < count; ++i) {
-            if (name == fields[i].name) {
-                wanted.emplace_back(name, i);
-                break;
-            }
-        }
-    }
-    std::sort(wanted.begin(), wanted.end());
     for (auto _ : state) {
         mysql_data_seek(result, 0);
+        const executor::RowBuilder builder(mysql_fetch_fields(result), mysql_num_fields(result),
+                                           columns.data(), columns.data() + columns.size());
         engine::Rows rows;
         while (MYSQL_ROW row = mysql_fetch_row(result)) {
-            unsigned long* lengths = mysql_fetch_lengths(result);
-            engine::Row record;
-            record.reserve(wanted.size());
-            for (const auto& [name, index] : wanted) {
-                if (row[index]) {
-                    record.emplace_hint(record.end(), name, std::string(row[index], lengths[index]));
-                }
-            }
-            rows.push_back(std::move(record));
+            rows.push_back(builder.build(row, mysql_fetch_lengths(result)));
         }
         benchmark::DoNotOptimize(rows);
     }
     mysql_free_result(result);
+}
+
+void BM_TableListBuildingRows(benchmark::State& state) {
+    buildingRows(state, tableListStatement(), TablesManager::tableListColumns());
+}
+void BM_OneOrderBuildingRows(benchmark::State& state) {
+    buildingRows(state, server().orderStatement, server().orderColumns);
 }
 
 // An executor whose worker thread answers at once with rows made beforehand (outside the
@@ -532,6 +554,7 @@ void BM_TableListHandOver(benchmark::State& state) {
     }
     DatabaseUtils::delegate = nullptr;
     DatabaseUtils::setExecutor(nullptr);
+    g_bridgeExecutor = nullptr;
 }
 
 BENCHMARK(BM_TableListRawClient)->Iterations(10)->Unit(benchmark::kMicrosecond);
@@ -541,6 +564,7 @@ BENCHMARK(BM_OneOrderThroughBridge)->Iterations(10)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_TableListPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneOrderPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListBuildingRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneOrderBuildingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListHandOver)->Unit(benchmark::kMicrosecond);
 
 } // namespace

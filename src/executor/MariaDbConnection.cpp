@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <strings.h>
 
 namespace executor {
@@ -50,22 +51,6 @@ bool loopbackOnly() {
 bool isConnectionLost(unsigned error) {
     return error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST || error == CR_CONNECTION_ERROR ||
            error == CR_CONN_HOST_ERROR;
-}
-
-// Finds the result column a requested name refers to: the first exact match, otherwise the
-// first match ignoring case (column labels are case-insensitive on the server).
-int findColumn(MYSQL_FIELD* fields, unsigned count, const std::string& name) {
-    for (unsigned i = 0; i < count; ++i) {
-        if (name == fields[i].name) {
-            return static_cast<int>(i);
-        }
-    }
-    for (unsigned i = 0; i < count; ++i) {
-        if (strcasecmp(name.c_str(), fields[i].name) == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
 }
 
 } // namespace
@@ -204,8 +189,68 @@ OperationOutcome MariaDbConnection::failureFor(const std::string& what, unsigned
     return outcome;
 }
 
+RowBuilder::RowBuilder(const MYSQL_FIELD* fields, unsigned fieldCount, const std::string* firstName,
+                       const std::string* lastName) {
+    if (firstName == lastName) {
+        m_wanted.reserve(fieldCount);
+        for (unsigned i = 0; i < fieldCount; ++i) {
+            m_wanted.emplace_back(fields[i].name, static_cast<int>(i));
+        }
+    } else {
+        // The result's columns by name (the first of equal names first), searched once per name.
+        std::vector<std::pair<std::string_view, int>> byName;
+        byName.reserve(fieldCount);
+        for (unsigned i = 0; i < fieldCount; ++i) {
+            byName.emplace_back(fields[i].name, static_cast<int>(i));
+        }
+        std::sort(byName.begin(), byName.end());
+        m_wanted.reserve(std::size_t(lastName - firstName));
+        for (const std::string* name = firstName; name != lastName; ++name) {
+            auto exact =
+                std::lower_bound(byName.begin(), byName.end(), std::pair<std::string_view, int>(*name, -1));
+            int index = -1;
+            if (exact != byName.end() && exact->first == *name) {
+                index = exact->second;
+            } else {
+                for (unsigned i = 0; i < fieldCount; ++i) {
+                    if (strcasecmp(name->c_str(), fields[i].name) == 0) {
+                        index = static_cast<int>(i);
+                        break;
+                    }
+                }
+            }
+            m_wanted.emplace_back(*name, index);
+        }
+    }
+    std::stable_sort(m_wanted.begin(), m_wanted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_wanted.erase(std::unique(m_wanted.begin(), m_wanted.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   m_wanted.end());
+    // Names the result lacks can never be filled.
+    m_wanted.erase(
+        std::remove_if(m_wanted.begin(), m_wanted.end(), [](const auto& w) { return w.second < 0; }),
+        m_wanted.end());
+}
+
+engine::Row RowBuilder::build(MYSQL_ROW row, const unsigned long* lengths) const {
+    engine::Row record;
+    record.reserve(m_wanted.size());
+    for (const auto& [name, index] : m_wanted) {
+        if (row[index]) {
+            record.emplace_hint(record.end(), name, std::string_view(row[index], lengths[index]));
+        }
+    }
+    return record;
+}
+
 OperationOutcome MariaDbConnection::readRows(const std::string& statement,
                                              const std::vector<std::string>& columns) {
+    return readRows(statement, columns.data(), columns.data() + columns.size());
+}
+
+OperationOutcome MariaDbConnection::readRows(const std::string& statement, const std::string* firstName,
+                                             const std::string* lastName) {
     if (mysql_real_query(m_mysql, statement.data(), statement.size()) != 0) {
         return statementFailure("the statement");
     }
@@ -217,37 +262,10 @@ OperationOutcome MariaDbConnection::readRows(const std::string& statement,
         }
         return OperationOutcome::answer({});
     }
-    unsigned fieldCount = mysql_num_fields(result);
-    MYSQL_FIELD* fields = mysql_fetch_fields(result);
-    // The wanted columns in name order, so each record is filled from its end without searching.
-    std::vector<std::pair<std::string, int>> wanted;
-    if (columns.empty()) {
-        for (unsigned i = 0; i < fieldCount; ++i) {
-            wanted.emplace_back(fields[i].name, static_cast<int>(i));
-        }
-    } else {
-        for (const std::string& name : columns) {
-            wanted.emplace_back(name, findColumn(fields, fieldCount, name));
-        }
-    }
-    std::stable_sort(wanted.begin(), wanted.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    // A name asked for twice is answered once.
-    wanted.erase(std::unique(wanted.begin(), wanted.end(),
-                             [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 wanted.end());
-
+    const RowBuilder builder(mysql_fetch_fields(result), mysql_num_fields(result), firstName, lastName);
     engine::Rows rows;
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        unsigned long* lengths = mysql_fetch_lengths(result);
-        engine::Row record;
-        record.reserve(wanted.size());
-        for (const auto& [name, index] : wanted) {
-            if (index >= 0 && row[index]) {
-                record.emplace_hint(record.end(), name, std::string(row[index], lengths[index]));
-            }
-        }
-        rows.push_back(std::move(record));
+        rows.push_back(builder.build(row, mysql_fetch_lengths(result)));
     }
     bool complete = mysql_errno(m_mysql) == 0;
     mysql_free_result(result);

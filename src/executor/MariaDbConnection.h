@@ -8,8 +8,26 @@
 #include <vector>
 
 typedef struct st_mysql MYSQL;
+typedef struct st_mysql_field MYSQL_FIELD;
+typedef char** MYSQL_ROW;
 
 namespace executor {
+
+// Turns the rows of a result into records: the asked columns in name order, each filled from
+// its end without searching, a NULL or missing column left out. Made once per result.
+class RowBuilder {
+public:
+    // With no names, every column of the result is answered. A name matches its column
+    // exactly, otherwise ignoring case (column labels are case-insensitive on the server); a
+    // name asked for twice is answered once.
+    RowBuilder(const MYSQL_FIELD* fields, unsigned fieldCount, const std::string* firstName,
+               const std::string* lastName);
+    engine::Row build(MYSQL_ROW row, const unsigned long* lengths) const;
+
+private:
+    // Name and result column (-1 when the result has none), in name order.
+    std::vector<std::pair<std::string, int>> m_wanted;
+};
 
 // One open client connection to the restaurant's server, used by one thread only.
 // Sessions run in utf8mb4, with CLIENT_FOUND_ROWS (a matched row counts as changed) and a
@@ -31,6 +49,9 @@ public:
     // Kind 0: runs `statement` and answers every row with the named columns as text; a NULL
     // or missing column is left out of its row. With no names, every column is answered.
     OperationOutcome readRows(const std::string& statement, const std::vector<std::string>& columns);
+    // The same with the names in [firstName, lastName): a request's own values, not copied.
+    OperationOutcome readRows(const std::string& statement, const std::string* firstName,
+                              const std::string* lastName);
     // Kind 1: runs `statement`; answers one row when it changed (or, for a reading
     // statement, found) at least one row, and no rows otherwise.
     OperationOutcome changeRows(const std::string& statement);

@@ -11,7 +11,6 @@
 #include <chrono>
 
 namespace executor {
-
 namespace {
 
 long long millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -54,8 +53,14 @@ void MariaDbExecutor::connect(RequestId connectId, const ConnectParameters& para
 }
 
 void MariaDbExecutor::execute(RequestId requestId, int kind, std::vector<std::string> params) {
-    enqueue(
-        [this, requestId, kind, params = std::move(params)] { executeOnWorker(requestId, kind, params); });
+    enqueue([this, requestId, kind, params = std::move(params), queued = std::chrono::steady_clock::now()] {
+        executeOnWorker(requestId, kind, params, queued);
+    });
+}
+
+MariaDbExecutor::RequestTimes MariaDbExecutor::lastRequestTimes() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastTimes;
 }
 
 void MariaDbExecutor::close() {
@@ -117,7 +122,8 @@ void MariaDbExecutor::connectOnWorker(RequestId connectId, const ConnectParamete
     report([connectId](SqlExecutorListener& listener) { listener.onConnected(connectId); });
 }
 
-void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::vector<std::string>& params) {
+void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::vector<std::string>& params,
+                                      std::chrono::steady_clock::time_point queued) {
     OperationOutcome outcome;
     const auto start = std::chrono::steady_clock::now();
     if (!m_connection || !m_connection->usable()) {
@@ -129,8 +135,8 @@ void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::
             outcome = OperationOutcome::failure(ExecutorCode::InvalidRequest,
                                                 "a reading request needs a statement");
         } else {
-            outcome = m_connection->readRows(params.front(),
-                                             std::vector<std::string>(params.begin() + 1, params.end()));
+            outcome =
+                m_connection->readRows(params.front(), params.data() + 1, params.data() + params.size());
         }
     } else if (kind == static_cast<int>(RequestKind::ChangeRows)) {
         if (params.size() != 1 || params.front().empty()) {
@@ -144,24 +150,31 @@ void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::
         outcome = NamedOperations::perform(*m_connection, kind, params, key);
         m_requestKeys.settle(kind, params, key, !outcome.failed);
     }
+    const auto answered = std::chrono::steady_clock::now();
     if (m_connection && !m_connection->usable()) {
         m_connection.reset();
     }
-    // Only the kind and the time: statements and values may carry codes typed by a waiter.
     {
-        std::string line = requestKindName(kind) + " " + std::to_string(millisecondsSince(start)) + " ms";
-        line += outcome.failed ? ", failed (" + std::to_string(outcome.code) + ")"
-                               : ", " + std::to_string(outcome.rows.size()) + " rows";
-        engine::Log::request(line);
+        std::lock_guard lock(m_mutex);
+        m_lastTimes = RequestTimes{queued, start, answered, std::chrono::steady_clock::now()};
     }
-    if (outcome.failed) {
-        report([requestId, code = outcome.code, message = std::move(outcome.message)](
-                   SqlExecutorListener& listener) { listener.onExecuteFailed(requestId, code, message); });
-        return;
+    // The answer goes first; the log line is written while the main thread takes it.
+    const bool failed = outcome.failed;
+    const int code = outcome.code;
+    const std::size_t rowCount = outcome.rows.size();
+    if (failed) {
+        report([requestId, code, message = std::move(outcome.message)](SqlExecutorListener& listener) {
+            listener.onExecuteFailed(requestId, code, message);
+        });
+    } else {
+        report([requestId, rows = std::move(outcome.rows)](SqlExecutorListener& listener) {
+            listener.onExecuted(requestId, rows);
+        });
     }
-    report([requestId, rows = std::move(outcome.rows)](SqlExecutorListener& listener) {
-        listener.onExecuted(requestId, rows);
-    });
+    // Only the kind and the time: statements and values may carry codes typed by a waiter.
+    std::string line = requestKindName(kind) + " " + std::to_string(millisecondsSince(start)) + " ms";
+    line += failed ? ", failed (" + std::to_string(code) + ")" : ", " + std::to_string(rowCount) + " rows";
+    engine::Log::request(line);
 }
 
 void MariaDbExecutor::closeOnWorker() {

@@ -3,6 +3,7 @@
 #include "executor/RequestKeys.h"
 #include "executor/SqlExecutor.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +30,14 @@ public:
     void execute(RequestId requestId, int kind, std::vector<std::string> params) override;
     void close() override;
 
+    // Where the time of the last answered request went (for the benchmarks): queued by
+    // execute(), taken up by the worker, answered by the server (rows built), and posted to the
+    // main thread.
+    struct RequestTimes {
+        std::chrono::steady_clock::time_point queued, started, answered, posted;
+    };
+    RequestTimes lastRequestTimes() const;
+
 private:
     // The listener as the main thread sees it; reports already posted check it when they run.
     struct ListenerSlot {
@@ -41,15 +50,17 @@ private:
     void report(std::function<void(SqlExecutorListener&)> call);
 
     void connectOnWorker(RequestId connectId, const ConnectParameters& parameters);
-    void executeOnWorker(RequestId requestId, int kind, const std::vector<std::string>& params);
+    void executeOnWorker(RequestId requestId, int kind, const std::vector<std::string>& params,
+                         std::chrono::steady_clock::time_point queued);
     void closeOnWorker();
 
     std::shared_ptr<ListenerSlot> m_slot = std::make_shared<ListenerSlot>();
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
     bool m_stopping = false;
+    RequestTimes m_lastTimes;
 
     // Touched by the worker thread only.
     std::unique_ptr<MariaDbConnection> m_connection;
