@@ -37,13 +37,18 @@ TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
     pixelSize = std::max(1, pixelSize);
     auto key = std::make_pair(file, pixelSize);
     if (auto it = m_fonts.find(key); it != m_fonts.end()) {
-        return it->second;
+        it->second.lastUse = ++m_uses;
+        return it->second.font;
     }
     if (!ensureTtf()) {
         return nullptr;
     }
     TTF_Font* opened = nullptr;
     if (!m_reportedMissing.count(file)) {
+        if (TTF_Font* reused = reuseOldest(file, pixelSize)) {
+            m_fonts.emplace(key, OpenFont{reused, ++m_uses});
+            return reused;
+        }
         std::string path = resolve(file);
         opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
         if (!opened) {
@@ -60,8 +65,26 @@ TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
     if (!opened) {
         return nullptr;
     }
-    m_fonts.emplace(key, opened);
+    m_fonts.emplace(key, OpenFont{opened, ++m_uses});
     return opened;
+}
+
+TTF_Font* FontCache::reuseOldest(const std::string& file, int pixelSize) {
+    if (m_fonts.size() < kMostOpenFonts) {
+        return nullptr;
+    }
+    auto oldest = std::min_element(m_fonts.begin(), m_fonts.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+    });
+    TTF_Font* font = oldest->second.font;
+    const bool sameFile = oldest->first.first == file;
+    m_fonts.erase(oldest);
+    // The same file at another size needs no second reading of the file.
+    if (sameFile && TTF_SetFontSize(font, pixelSize) == 0) {
+        return font;
+    }
+    TTF_CloseFont(font);
+    return nullptr;
 }
 
 bool FontCache::hasFont(const std::string& file) {
@@ -78,8 +101,8 @@ bool FontCache::hasFont(const std::string& file) {
 void FontCache::removeAll() {
     // Fonts are closed only while the font engine still runs; after TTF_Quit they are gone.
     if (TTF_WasInit() > 0) {
-        for (auto& [key, f] : m_fonts) {
-            TTF_CloseFont(f);
+        for (auto& [key, open] : m_fonts) {
+            TTF_CloseFont(open.font);
         }
     }
     m_fonts.clear();

@@ -50,7 +50,8 @@ std::string TextureCache::resolve(const std::string& path, float& density) const
 RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     SDL_Renderer* sdl = currentRenderer();
     if (auto it = m_textures.find(path); it != m_textures.end()) {
-        return it->second;
+        it->second.lastUse = ++m_uses;
+        return it->second.texture;
     }
     if (path.empty() || m_missing.count(path)) {
         return nullptr;
@@ -79,8 +80,50 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     }
     texture->setDensity(density);
     texture->setSmoothScaling();
-    m_textures[path] = texture;
+    trimUnused();
+    m_textures[path] = CachedImage{texture, ++m_uses};
     return texture;
+}
+
+namespace {
+
+std::size_t bytesOf(const Texture& texture) {
+    return std::size_t(texture.width()) * std::size_t(texture.height()) * 4;
+}
+
+// Only the cache holds it: nothing on screen draws it.
+bool unused(const Texture& texture) {
+    return texture.refCount() == 1;
+}
+
+} // namespace
+
+std::size_t TextureCache::unusedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [path, cached] : m_textures) {
+        if (unused(*cached.texture)) {
+            bytes += bytesOf(*cached.texture);
+        }
+    }
+    return bytes;
+}
+
+void TextureCache::trimUnused() {
+    std::size_t bytes = unusedBytes();
+    while (bytes > kUnusedBytes) {
+        auto oldest = m_textures.end();
+        for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+            if (unused(*it->second.texture) &&
+                (oldest == m_textures.end() || it->second.lastUse < oldest->second.lastUse)) {
+                oldest = it;
+            }
+        }
+        if (oldest == m_textures.end()) {
+            return;
+        }
+        bytes -= bytesOf(*oldest->second.texture);
+        m_textures.erase(oldest);
+    }
 }
 
 std::optional<Size> TextureCache::imageSize(const std::string& path) {
@@ -109,7 +152,7 @@ std::optional<Size> TextureCache::imageSize(const std::string& path) {
 
 Texture* TextureCache::getTextureForKey(const std::string& path) const {
     auto it = m_textures.find(path);
-    return it == m_textures.end() ? nullptr : it->second.get();
+    return it == m_textures.end() ? nullptr : it->second.texture.get();
 }
 
 void TextureCache::removeTexture(const std::string& path) {

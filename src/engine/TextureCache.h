@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "engine/Texture.h"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,8 +21,14 @@ namespace engine {
 // An image may come drawn at twice its size: "images/icos/ico_ok@2x.png" is used for
 // "images/icos/ico_ok.png" when it exists, with a density of 2, and shown at half its pixels, so
 // it stays sharp on screens that scale the design up. Image textures scale smoothly.
+//
+// Images nothing draws any more (only the cache holds them) are kept up to kUnusedBytes, the
+// ones used longest ago dropped first when more are loaded: a screen's pictures do not stay in
+// memory for the rest of the shift once it is left.
 class TextureCache {
 public:
+    static constexpr std::size_t kUnusedBytes = 4u << 20;
+
     static TextureCache& instance();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -36,6 +43,9 @@ public:
     void removeTexture(const std::string& path);
     // Drops every texture (tests call it before they destroy their renderer).
     void removeAll();
+    std::size_t size() const { return m_textures.size(); }
+    // Bytes of the kept textures that only the cache holds.
+    std::size_t unusedBytes() const;
 
 private:
     TextureCache() = default;
@@ -46,7 +56,15 @@ private:
     // when neither exists.
     std::string resolve(const std::string& path, float& density) const;
 
-    std::map<std::string, RefPtr<Texture>> m_textures;
+    // Drops the unused textures used longest ago until those left fit kUnusedBytes.
+    void trimUnused();
+
+    struct CachedImage {
+        RefPtr<Texture> texture;
+        unsigned long long lastUse = 0;
+    };
+    std::map<std::string, CachedImage> m_textures;
+    unsigned long long m_uses = 0;
     std::map<std::string, Size> m_sizes;
     std::set<std::string> m_missing;
     SDL_Renderer* m_owner = nullptr;

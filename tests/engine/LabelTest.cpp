@@ -1,5 +1,6 @@
 #include "HeadlessFixture.h"
 
+#include "engine/FileUtils.h"
 #include "engine/FontCache.h"
 #include "engine/Label.h"
 
@@ -130,6 +131,34 @@ TEST(LabelTest, AMissingFontIsReplacedByTheShippedFallback) {
     EXPECT_EQ(label->getContentSize(), Size(80, 40));
     EXPECT_FALSE(FontCache::instance().hasFont("fonts/NoSuchFont.ttf"));
     EXPECT_TRUE(FontCache::instance().hasFont(FontCache::kFallbackFont));
+}
+
+TEST(LabelTest, TheFontCacheKeepsABoundedNumberOfFontsEachAtItsOwnSize) {
+    // Labels shrinking to fit try many sizes of several files; a font used again after others
+    // pushed it out, or one switched from another size, measures as a freshly opened one.
+    const std::string other = "fonts/MyriadPro-Bold.ttf";
+    auto freshHeight = [](const std::string& file, int size) {
+        TTF_Font* fresh = TTF_OpenFont(FileUtils::instance().fullPath(file).c_str(), size);
+        int height = fresh ? TTF_FontHeight(fresh) : -1;
+        if (fresh) {
+            TTF_CloseFont(fresh);
+        }
+        return height;
+    };
+    auto label = Label::createWithTTF("Tisch 12", kFont, 24);
+    const Size before = label->getTextSize();
+    for (int size = 1; size <= 90; ++size) {
+        const std::string& file = size % 3 == 0 ? other : std::string(kFont);
+        TTF_Font* font = FontCache::instance().font(file, size);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(TTF_FontHeight(font), freshHeight(file, size)) << file << " at " << size;
+        EXPECT_LE(FontCache::instance().size(), FontCache::kMostOpenFonts);
+    }
+    for (int size : {12, 24, 89}) {
+        EXPECT_EQ(TTF_FontHeight(FontCache::instance().font(kFont, size)), freshHeight(kFont, size)) << size;
+    }
+    auto again = Label::createWithTTF("Tisch 12", kFont, 24);
+    EXPECT_EQ(again->getTextSize(), before);
 }
 
 class LabelDrawTest : public enginetest::HeadlessFixture {};

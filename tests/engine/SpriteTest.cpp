@@ -130,3 +130,33 @@ TEST_F(SpriteTest, ImagesAreSharedThroughTheCacheAndKnownWithoutARenderer) {
     EXPECT_EQ(offscreen->getContentSize(), Size(20, 10));
     EXPECT_EQ(offscreen->getTexture(), nullptr);
 }
+
+TEST_F(SpriteTest, ImagesNothingDrawsAnyMoreAreDroppedBeyondTheCachesBudget) {
+    TextureCache& cache = TextureCache::instance();
+    // Pictures of 1 MB each: a screen's worth is shown, then the screen is left.
+    std::vector<std::string> images;
+    for (int i = 0; i < 8; ++i) {
+        images.push_back(writeImage("big" + std::to_string(i) + ".png", 512, 512,
+                                    [i](int x, int) { return x < 256 ? kRed : (i % 2 ? kBlue : kWhite); }));
+    }
+    std::vector<RefPtr<Sprite>> shown;
+    for (const std::string& image : images) {
+        shown.push_back(Sprite::create(image));
+    }
+    EXPECT_EQ(cache.unusedBytes(), 0u) << "pictures on screen stay";
+    const std::size_t whileShown = cache.size();
+    shown.clear();
+    // The next screen loads its own picture: the old ones beyond the budget go, oldest first.
+    auto next = Sprite::create(halves());
+    EXPECT_LE(cache.unusedBytes(), TextureCache::kUnusedBytes);
+    EXPECT_LT(cache.size(), whileShown);
+    EXPECT_EQ(cache.getTextureForKey(images.front()), nullptr);
+    EXPECT_NE(cache.getTextureForKey(images.back()), nullptr);
+    // A dropped picture loads again when it is shown again, and draws.
+    auto again = Sprite::create(images.front());
+    ASSERT_TRUE(again->hasTexture());
+    again->setPosition(100, 100);
+    scene->addChild(again);
+    drawFrame();
+    EXPECT_EQ(pixel(95, 100), kRed);
+}
