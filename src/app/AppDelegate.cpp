@@ -314,7 +314,9 @@ void AppDelegate::installDatabaseHooks() {
 bool AppDelegate::applicationDidFinishLaunching(const SceneFactory& firstScene) {
     Director& director = Director::getInstance();
     director.startAnimation();
-    SoundUtils::preload();
+    // The sound device opens after the first frame is out: the sign-in screen shows no later
+    // for it, and a run that ends after its first frame never opens (and waits to close) it.
+    MainThreadQueue::instance().post([] { MainThreadQueue::instance().post([] { SoundUtils::preload(); }); });
     LanguageManager::getInstance()->preload();
     auto scene = firstScene ? firstScene() : nullptr;
     if (!scene) {

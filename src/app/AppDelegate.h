@@ -51,8 +51,8 @@ public:
     // Runs the application with `firstScene` as the first screen; returns the exit code.
     static int run(const Options& options, const SceneFactory& firstScene);
 
-    // What start-up does once the display exists: sounds, then the language, then the
-    // first scene. False when no first scene could be built.
+    // What start-up does once the display exists: the language, then the first scene; the
+    // sounds once the first frame is drawn. False when no first scene could be built.
     static bool applicationDidFinishLaunching(const SceneFactory& firstScene);
 
     // Connects the database layer to the language, the popups and the stored server

@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "core/Log.h"
 #include "core/MainThreadQueue.h"
 #include "engine/Action.h"
 #include "engine/Node.h"
@@ -9,6 +10,8 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 
 namespace engine {
 
@@ -141,7 +144,17 @@ bool Director::frame(float dt) {
     m_totalTime += dt;
     m_scheduler->update(dt);
     m_actionManager->update(dt);
-    return drawIfDirty();
+    const bool drew = drawIfDirty();
+    static bool firstDrawn = false;
+    if (drew && !firstDrawn) {
+        firstDrawn = true;
+        // The start-up benchmark reads this line: the system's monotonic clock, in microseconds.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        Log::info("first frame drawn at " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) +
+                  " us of the monotonic clock");
+    }
+    return drew;
 }
 
 // Beyond this many changed nodes in one frame the whole frame is drawn: the box would be

@@ -1,6 +1,7 @@
 #include "app/BaseViewController.h"
 #include "app/AppDelegate.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +108,20 @@ TEST_F(BaseViewControllerTest, FirstEntryBuildsOnceAndLaterEntriesOnlyRefresh) {
     EXPECT_EQ(g_steps,
               (std::vector<std::string>{"settings.releaseAll", "tables.loadData", "tables.loadInterface"}));
     EXPECT_FALSE(below->isFirstEntry());
+}
+
+TEST_F(BaseViewControllerTest, TheStartShowsTheFirstScreenBeforeItOpensTheSoundDevice) {
+    Audio& audio = Audio::instance();
+    audio.shutdown();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(AppDelegate::applicationDidFinishLaunching(
+        [] { return LoggingViewController::createScene("sign-in", false); }));
+    EXPECT_FALSE(audio.isDeviceOpen()) << "nothing waits for the sound device before the first frame";
+    EXPECT_TRUE(Director::getInstance().frame(1.f / 60)) << "the first frame draws the first screen";
+    EXPECT_FALSE(audio.isDeviceOpen());
+    frame();
+    EXPECT_TRUE(audio.isDeviceOpen()) << "the click is ready from the second frame on";
+    audio.shutdown();
 }
 
 TEST_F(BaseViewControllerTest, OnlyTheEndedEventOfAButtonTaps) {
