@@ -306,12 +306,14 @@ BENCHMARK(BM_ResidentOverOrderVisits)->Iterations(1)->Repetitions(1)->Unit(bench
 
 int main(int argc, char** argv) {
     // --visits=N and --tables=N (the size scripts/bench gives every benchmark; the demo restaurant
-    // is used as it is) are this program's; the rest goes to the benchmark library.
+    // is used as it is) are this program's; the rest goes to the benchmark library, except the
+    // random interleaving: the walk over every screen comes first, the order visits after it.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--visits=", 9) == 0) {
             g_visits = std::max(1, std::atoi(argv[i] + 9));
-        } else if (std::strncmp(argv[i], "--tables=", 9) != 0) {
+        } else if (std::strncmp(argv[i], "--tables=", 9) != 0 &&
+                   std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) != 0) {
             argv[kept++] = argv[i];
         }
     }

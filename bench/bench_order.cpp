@@ -1,7 +1,8 @@
 // The order screen of a table with 500 open lines at tablet size (1200 x 1920, software
 // renderer), against the test server:
 //   - opening the table, from the screen's request to the first frame that shows the lines,
-//     beside the raw C client's time for the same statement (and its rows) in the same run;
+//     beside the time a plain program on the C client takes for the same statement and its
+//     rows (every value touched) in the same run;
 //   - one frame of scrolling the order list, for 500 lines and for 20, which is also what one
 //     drawn frame of this screen costs.
 // The opening takes the entry frame (drawn while the answer is on its way) and the frame that
@@ -160,6 +161,8 @@ OrderViewController* openOrder(TableObject* table, std::size_t expectedLines) {
     return screen;
 }
 
+// What a plain program on the C client does for the same order: the statement, the stored
+// result, every value and length of every row touched.
 void BM_OrderOpenRawClient(benchmark::State& state) {
     BenchServer& s = server();
     if (!s.problem.empty()) {
@@ -176,21 +179,16 @@ void BM_OrderOpenRawClient(benchmark::State& state) {
         }
         MYSQL_RES* result = mysql_store_result(raw);
         const unsigned count = mysql_num_fields(result);
-        MYSQL_FIELD* fields = mysql_fetch_fields(result);
-        Rows built;
+        rows = 0;
         while (MYSQL_ROW row = mysql_fetch_row(result)) {
             unsigned long* lengths = mysql_fetch_lengths(result);
-            Row record;
             for (unsigned i = 0; i < count; ++i) {
-                if (row[i]) {
-                    record[fields[i].name] = std::string(row[i], lengths[i]);
-                }
+                benchmark::DoNotOptimize(row[i]);
+                benchmark::DoNotOptimize(lengths[i]);
             }
-            built.push_back(std::move(record));
+            ++rows;
         }
         mysql_free_result(result);
-        rows = built.size();
-        benchmark::DoNotOptimize(built);
     }
     state.counters["rows"] = static_cast<double>(rows);
 }

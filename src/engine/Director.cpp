@@ -7,6 +7,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 #include "engine/Touch.h"
 
 #include <algorithm>
@@ -81,6 +82,9 @@ void Director::exit(Scene* scene) {
 }
 
 void Director::applyPendingSceneChanges() {
+    if (m_pending.empty()) {
+        return;
+    }
     while (!m_pending.empty()) {
         PendingChange change = m_pending.front();
         m_pending.erase(m_pending.begin());
@@ -136,6 +140,8 @@ void Director::applyPendingSceneChanges() {
         }
         markDirty();
     }
+    // The pictures only the screens just left drew go now, not when the next picture loads.
+    TextureCache::instance().trimUnused();
 }
 
 bool Director::frame(float dt) {

@@ -23,8 +23,8 @@ namespace engine {
 // it stays sharp on screens that scale the design up. Image textures scale smoothly.
 //
 // Images nothing draws any more (only the cache holds them) are kept up to kUnusedBytes, the
-// ones used longest ago dropped first when more are loaded: a screen's pictures do not stay in
-// memory for the rest of the shift once it is left.
+// ones used longest ago dropped first: a screen's pictures do not stay in memory for the rest
+// of the shift once it is left.
 class TextureCache {
 public:
     static constexpr std::size_t kUnusedBytes = 4u << 20;
@@ -46,6 +46,9 @@ public:
     std::size_t size() const { return m_textures.size(); }
     // Bytes of the kept textures that only the cache holds.
     std::size_t unusedBytes() const;
+    // Drops the unused textures used longest ago until those left fit kUnusedBytes (done when
+    // an image loads and when the screens change).
+    void trimUnused();
 
 private:
     TextureCache() = default;
@@ -55,9 +58,6 @@ private:
     // The file behind an asset path (its @2x form when there is one) and its density; empty
     // when neither exists.
     std::string resolve(const std::string& path, float& density) const;
-
-    // Drops the unused textures used longest ago until those left fit kUnusedBytes.
-    void trimUnused();
 
     struct CachedImage {
         RefPtr<Texture> texture;

@@ -160,3 +160,20 @@ TEST_F(SpriteTest, ImagesNothingDrawsAnyMoreAreDroppedBeyondTheCachesBudget) {
     drawFrame();
     EXPECT_EQ(pixel(95, 100), kRed);
 }
+
+TEST_F(SpriteTest, PicturesOfAScreenLeftGoWhenTheScreensChange) {
+    TextureCache& cache = TextureCache::instance();
+    Director& director = Director::getInstance();
+    RefPtr<Scene> screen = Scene::create();
+    for (int i = 0; i < 8; ++i) {
+        screen->addChild(Sprite::create(
+            writeImage("left" + std::to_string(i) + ".png", 512, 512, [](int, int) { return kBlue; })));
+    }
+    director.pushScene(screen);
+    drawFrame();
+    EXPECT_EQ(cache.unusedBytes(), 0u);
+    director.popScene();
+    screen = nullptr;
+    drawFrame();
+    EXPECT_LE(cache.unusedBytes(), TextureCache::kUnusedBytes) << "no picture had to load for it";
+}
