@@ -155,6 +155,16 @@ void DataManager::setSelectedIP(int index) {
     store().flush();
 }
 
+bool DataManager::selectNextIPAfter(const std::string& failedAddress) {
+    const int count = static_cast<int>(serverAddresses.size());
+    if (selectedIPIndex < 0 || selectedIPIndex >= count || count < 2 ||
+        serverAddresses[static_cast<std::size_t>(selectedIPIndex)] != failedAddress) {
+        return false;
+    }
+    setSelectedIP((selectedIPIndex + 1) % count);
+    return true;
+}
+
 void DataManager::updateTabletId(const std::string& tabletNumber) {
     tabletId = tabletNumber;
     store().setString(kTabletIndexKey, tabletId);
