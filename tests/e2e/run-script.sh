@@ -55,7 +55,9 @@ if [ -n "$private_count" ]; then
     esac
     # The shared server's password for their root accounts; it is never put on a command line.
     export DUNMO_DB_PASSWORD="$DUNMO_TEST_DB_PASSWORD"
-    first_port=$((24000 + ($$ % 200) * 10))
+    # Away from the stretches of the tests' own private servers (23000 to 29000), below the
+    # ports the kernel hands out for outgoing connections.
+    first_port=$((30000 + ($$ % 270) * 10))
     for i in $(seq 1 "$private_count"); do
         dir="$work/srv$i"
         mkdir -p "$dir"
