@@ -51,18 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.getBool(key, true);
     }
     std::string text(reinterpret_cast<const char*>(data), size);
-    // A text that is not UTF-8 stays out of the round trip: the store writes it as it is and
-    // then refuses the whole file when reading it (see docs/reliability.md, open faults).
-    if (!validUtf8(text)) {
-        return 0;
-    }
+    // A text that is not UTF-8 is kept with replacement characters: what comes back is UTF-8,
+    // and the other settings of the file survive it.
+    bool wellFormed = validUtf8(text);
     store.setString("fuzz text", text);
     store.setInteger("fuzz number", static_cast<int>(size));
     if (!store.flush()) {
         return 0;
     }
     store.reload();
-    if (store.getString("fuzz text") != text || store.getInteger("fuzz number") != static_cast<int>(size)) {
+    std::string back = store.getString("fuzz text");
+    if ((wellFormed ? back != text : !validUtf8(back)) ||
+        store.getInteger("fuzz number") != static_cast<int>(size)) {
         std::abort();
     }
     return 0;
