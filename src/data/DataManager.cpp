@@ -161,8 +161,15 @@ bool DataManager::selectNextIPAfter(const std::string& failedAddress) {
         serverAddresses[static_cast<std::size_t>(selectedIPIndex)] != failedAddress) {
         return false;
     }
-    setSelectedIP((selectedIPIndex + 1) % count);
-    return true;
+    // An empty piece of a stored list is no address to try.
+    for (int step = 1; step < count; ++step) {
+        const int next = (selectedIPIndex + step) % count;
+        if (!serverAddresses[static_cast<std::size_t>(next)].empty()) {
+            setSelectedIP(next);
+            return true;
+        }
+    }
+    return false;
 }
 
 void DataManager::updateTabletId(const std::string& tabletNumber) {

@@ -134,6 +134,7 @@ TEST_F(DataManagerTest, AFailedServerSelectsTheNextAddress) {
     const Case cases[] = {
         {"the next one", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, 0, "10.0.0.1", true, 1},
         {"after the last, the first", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, 2, "10.0.0.3", true, 0},
+        {"an empty entry passed over", {"10.0.0.1", "", "10.0.0.3"}, 0, "10.0.0.1", true, 2},
         {"a single address stays", {"10.0.0.1"}, 0, "10.0.0.1", false, 0},
         {"another address chosen meanwhile", {"10.0.0.1", "10.0.0.2"}, 1, "10.0.0.1", false, 1},
         {"the failed address removed meanwhile", {"10.0.0.2", "10.0.0.3"}, 0, "10.0.0.1", false, 0},
