@@ -34,9 +34,17 @@ std::string FontCache::resolve(const std::string& file) const {
 }
 
 TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
+    return fetch(m_shown, file, pixelSize);
+}
+
+TTF_Font* FontCache::probe(const std::string& file, int pixelSize) {
+    return fetch(m_probes, file, pixelSize);
+}
+
+TTF_Font* FontCache::fetch(Pool& pool, const std::string& file, int pixelSize) {
     pixelSize = std::max(1, pixelSize);
     auto key = std::make_pair(file, pixelSize);
-    if (auto it = m_fonts.find(key); it != m_fonts.end()) {
+    if (auto it = pool.fonts.find(key); it != pool.fonts.end()) {
         it->second.lastUse = ++m_uses;
         return it->second.font;
     }
@@ -45,8 +53,8 @@ TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
     }
     TTF_Font* opened = nullptr;
     if (!m_reportedMissing.count(file)) {
-        if (TTF_Font* reused = reuseOldest(file, pixelSize)) {
-            m_fonts.emplace(key, OpenFont{reused, ++m_uses});
+        if (TTF_Font* reused = reuseOldest(pool, file, pixelSize)) {
+            pool.fonts.emplace(key, OpenFont{reused, ++m_uses});
             return reused;
         }
         std::string path = resolve(file);
@@ -60,25 +68,25 @@ TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
     }
     if (!opened && file != kFallbackFont) {
         // The shipped fallback, through the cache under its own name.
-        return font(kFallbackFont, pixelSize);
+        return fetch(pool, kFallbackFont, pixelSize);
     }
     if (!opened) {
         return nullptr;
     }
-    m_fonts.emplace(key, OpenFont{opened, ++m_uses});
+    pool.fonts.emplace(key, OpenFont{opened, ++m_uses});
     return opened;
 }
 
-TTF_Font* FontCache::reuseOldest(const std::string& file, int pixelSize) {
-    if (m_fonts.size() < kMostOpenFonts) {
+TTF_Font* FontCache::reuseOldest(Pool& pool, const std::string& file, int pixelSize) {
+    if (pool.fonts.size() < pool.capacity) {
         return nullptr;
     }
-    auto oldest = std::min_element(m_fonts.begin(), m_fonts.end(), [](const auto& a, const auto& b) {
+    auto oldest = std::min_element(pool.fonts.begin(), pool.fonts.end(), [](const auto& a, const auto& b) {
         return a.second.lastUse < b.second.lastUse;
     });
     TTF_Font* font = oldest->second.font;
     const bool sameFile = oldest->first.first == file;
-    m_fonts.erase(oldest);
+    pool.fonts.erase(oldest);
     // The same file at another size needs no second reading of the file.
     if (sameFile && TTF_SetFontSize(font, pixelSize) == 0) {
         return font;
@@ -100,12 +108,14 @@ bool FontCache::hasFont(const std::string& file) {
 
 void FontCache::removeAll() {
     // Fonts are closed only while the font engine still runs; after TTF_Quit they are gone.
-    if (TTF_WasInit() > 0) {
-        for (auto& [key, open] : m_fonts) {
-            TTF_CloseFont(open.font);
+    for (Pool* pool : {&m_shown, &m_probes}) {
+        if (TTF_WasInit() > 0) {
+            for (auto& [key, open] : pool->fonts) {
+                TTF_CloseFont(open.font);
+            }
         }
+        pool->fonts.clear();
     }
-    m_fonts.clear();
     m_reportedMissing.clear();
 }
 

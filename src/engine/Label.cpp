@@ -133,11 +133,12 @@ bool Label::breaksWords() const {
     return m_wrap == LabelWrap::On && m_dimensions.width >= 1;
 }
 
-SDL_Surface* Label::renderTextAt(const std::string& text, int pixelSize) const {
+SDL_Surface* Label::renderTextAt(const std::string& text, int pixelSize, bool probing) const {
     if (text.empty()) {
         return nullptr;
     }
-    TTF_Font* font = FontCache::instance().font(m_fontFile, pixelSize);
+    FontCache& fonts = FontCache::instance();
+    TTF_Font* font = probing ? fonts.probe(m_fontFile, pixelSize) : fonts.font(m_fontFile, pixelSize);
     if (!font) {
         return nullptr;
     }
@@ -173,11 +174,45 @@ SDL_Surface* Label::renderToFit(int pixelSize, int& usedSize) const {
     // or with long words broken; text grows with the size, so a binary search finds it.
     auto largestFitting = [this](int low, int high, bool wholeWords, int& found) -> SDL_Surface* {
         SDL_Surface* best = nullptr;
+        // Most texts fit at the size asked for: one rendering, and no font opened at sizes
+        // nobody shows.
+        float shrink = 0; // about how much smaller the text must get, from the size asked for
+        const int asked = high;
+        if (low <= high) {
+            std::string text = breaksWords() ? brokenWords(high) : m_text;
+            SDL_Surface* candidate = wholeWords && text != m_text ? nullptr : renderTextAt(text, high);
+            if (candidate && fitsBox(candidate)) {
+                found = high;
+                return candidate;
+            }
+            if (candidate) {
+                float w = m_dimensions.width > 0 ? m_dimensions.width / float(std::max(1, candidate->w)) : 1;
+                float h =
+                    m_dimensions.height > 0 ? m_dimensions.height / float(std::max(1, candidate->h)) : 1;
+                shrink = std::min(w, h);
+                SDL_FreeSurface(candidate);
+            }
+            --high;
+        }
+        // Text grows about in proportion to its size: the first sizes tried are the estimate and
+        // its neighbour, so few sizes are tried (and few fonts opened); the search stays a
+        // binary search over what is left, and finds the same size.
+        int tries = 0;
+        int lastTried = 0;
+        bool lastFit = false;
         while (low <= high) {
             int mid = (low + high) / 2;
-            std::string text = breaksWords() ? brokenWords(mid) : m_text;
-            SDL_Surface* candidate = wholeWords && text != m_text ? nullptr : renderTextAt(text, mid);
-            if (candidate && fitsBox(candidate)) {
+            if (shrink > 0 && tries == 0) {
+                mid = std::clamp(int(float(asked) * shrink), low, high);
+            } else if (shrink > 0 && tries == 1) {
+                mid = std::clamp(lastFit ? lastTried + 1 : lastTried - 1, low, high);
+            }
+            ++tries;
+            lastTried = mid;
+            std::string text = breaksWords() ? brokenWords(mid, true) : m_text;
+            SDL_Surface* candidate = wholeWords && text != m_text ? nullptr : renderTextAt(text, mid, true);
+            lastFit = candidate && fitsBox(candidate);
+            if (lastFit) {
                 if (best) {
                     SDL_FreeSurface(best);
                 }
@@ -244,8 +279,9 @@ std::string evenPieces(const std::string& word, const std::vector<std::size_t>& 
 
 } // namespace
 
-std::string Label::brokenWords(int pixelSize) const {
-    TTF_Font* font = FontCache::instance().font(m_fontFile, pixelSize);
+std::string Label::brokenWords(int pixelSize, bool probing) const {
+    FontCache& fonts = FontCache::instance();
+    TTF_Font* font = probing ? fonts.probe(m_fontFile, pixelSize) : fonts.font(m_fontFile, pixelSize);
     if (!font) {
         return m_text;
     }

@@ -74,10 +74,11 @@ private:
     // Renders the text at `pixelSize` in white (the colour tints it when drawn); null when the
     // font is missing or the text is empty. The caller owns the surface.
     SDL_Surface* renderAt(int pixelSize) const;
-    SDL_Surface* renderTextAt(const std::string& text, int pixelSize) const;
+    // `probing`: a size tried while shrinking to fit, drawn with the font cache's probe font.
+    SDL_Surface* renderTextAt(const std::string& text, int pixelSize, bool probing = false) const;
     // The text with every word too wide for the box at `pixelSize` broken across lines, each
     // piece but the last ending in "-"; the text itself when every word fits.
-    std::string brokenWords(int pixelSize) const;
+    std::string brokenWords(int pixelSize, bool probing = false) const;
     // True when long words are broken: the text wraps inside a box of some width.
     bool breaksWords() const;
     // Shrink overflow: the largest size up to `pixelSize` whose rendering fits the box.

@@ -152,7 +152,7 @@ TEST(LabelTest, TheFontCacheKeepsABoundedNumberOfFontsEachAtItsOwnSize) {
         TTF_Font* font = FontCache::instance().font(file, size);
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(TTF_FontHeight(font), freshHeight(file, size)) << file << " at " << size;
-        EXPECT_LE(FontCache::instance().size(), FontCache::kMostOpenFonts);
+        EXPECT_LE(FontCache::instance().size(), FontCache::kMostShownFonts + FontCache::kMostProbeFonts);
     }
     for (int size : {12, 24, 89}) {
         EXPECT_EQ(TTF_FontHeight(FontCache::instance().font(kFont, size)), freshHeight(kFont, size)) << size;
