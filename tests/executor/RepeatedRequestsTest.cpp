@@ -2,6 +2,7 @@
 #include "executor/OperationSupport.h"
 #include "executor/RecordedAnswer.h"
 #include "executor/RequestKeys.h"
+#include "executor/Transaction.h"
 
 #include <mysql.h>
 
@@ -135,6 +136,46 @@ TEST_F(RepeatedRequestsTest, AStatementTheServerRefusesNamesTheServersError) {
     EXPECT_FALSE(executor::run(*m_connection, "SELECT `nothing` FROM `no_such_table`", {}, failure));
     EXPECT_EQ(failure.serverError, 1146u) << failure.message;
     EXPECT_NE(failure.message.find("(1146)"), std::string::npos) << failure.message;
+}
+
+// The server may roll an operation's transaction back between two statements without the next
+// statement failing (a node of a cluster does so for another node's commit to the same rows);
+// here the transaction is ended from the side to stand for that. What follows would run and
+// commit on its own: the operation must end as a conflict that is tried again, and must never
+// commit.
+TEST_F(RepeatedRequestsTest, AStatementAfterTheServerEndedTheTransactionIsAConflictAndNothingCommits) {
+    MYSQL* handle = m_connection->handle();
+    executor::OperationOutcome failure;
+    {
+        executor::Transaction transaction(handle);
+        ASSERT_TRUE(transaction.started());
+        ASSERT_TRUE(executor::run(*m_connection, "SELECT `id` FROM `table` WHERE `name` = '1' FOR UPDATE", {},
+                                  failure))
+            << failure.message;
+        ASSERT_EQ(mysql_query(handle, "ROLLBACK"), 0);
+
+        EXPECT_FALSE(
+            executor::run(*m_connection, "SELECT `id` FROM `table` WHERE `name` = '2'", {}, failure));
+        EXPECT_EQ(failure.serverError, 1213u) << failure.message;
+        EXPECT_FALSE(transaction.commit()) << "a transaction the server ended was committed";
+        executor::OperationOutcome commitFailure = m_connection->statementFailure("committing");
+        EXPECT_EQ(commitFailure.serverError, 1213u) << commitFailure.message;
+    }
+    // The same inside a named operation's commit scope, as NamedOperations::perform commits.
+    {
+        executor::CommitScope scope(handle);
+        executor::Transaction transaction(handle);
+        ASSERT_TRUE(transaction.started());
+        ASSERT_TRUE(transaction.commit());
+        ASSERT_TRUE(scope.pending());
+        ASSERT_EQ(mysql_query(handle, "ROLLBACK"), 0);
+        EXPECT_FALSE(scope.commit());
+    }
+    // A fresh transaction on the same connection is not taken for the lost one.
+    executor::Transaction next(handle);
+    ASSERT_TRUE(next.started());
+    EXPECT_TRUE(executor::run(*m_connection, "SELECT 1", {}, failure)) << failure.message;
+    EXPECT_TRUE(next.commit());
 }
 
 // Two transactions that wait for each other: the server rolls the lighter one back, here the
