@@ -77,13 +77,25 @@ bool prepareRequestKeys(MariaDbConnection& connection, OperationOutcome& failure
     if (connection.requestKeysReady()) {
         return true;
     }
-    if (!run(connection,
+    // On a cluster every creation, even of a table that exists, holds up all nodes until each
+    // has it; the session looks first there.
+    engine::Rows found;
+    if (connection.clusterNode() &&
+        !run(connection,
+             "SELECT 1 AS `found` FROM information_schema.`TABLES` WHERE `TABLE_SCHEMA` = DATABASE() AND "
+             "`TABLE_NAME` = 'request_keys'",
+             {}, failure, &found)) {
+        return false;
+    }
+    if (found.empty() &&
+        !run(connection,
              "CREATE TABLE IF NOT EXISTS `request_keys` (`request_key` CHAR(32) NOT NULL, `kind` INT NOT "
-             "NULL, "
-             "`answer` MEDIUMBLOB NOT NULL, `thoigian` DATETIME NOT NULL, PRIMARY KEY (`request_key`), "
+             "NULL, `answer` MEDIUMBLOB NOT NULL, `thoigian` DATETIME NOT NULL, PRIMARY KEY (`request_key`), "
              "KEY `request_keys_time` (`thoigian`)) ENGINE=InnoDB",
-             {}, failure) ||
-        !run(connection, "DELETE FROM `request_keys` WHERE `thoigian` < NOW() - INTERVAL 2 DAY", {},
+             {}, failure)) {
+        return false;
+    }
+    if (!run(connection, "DELETE FROM `request_keys` WHERE `thoigian` < NOW() - INTERVAL 2 DAY", {},
              failure)) {
         return false;
     }
