@@ -302,6 +302,14 @@ void AppDelegate::installDatabaseHooks() {
             }
         });
     DatabaseUtils::setServerAddressProvider([] { return DataManager::getInstance()->selectedIP; });
+    // A server that went away hands the tablet on to the next address it knows.
+    DatabaseUtils::setServerFailover([](const std::string& failedAddress) {
+        DataManager* data = DataManager::getInstance();
+        if (data->selectNextIPAfter(failedAddress)) {
+            Log::warning("database: " + failedAddress + " cannot be reached; the next request goes to " +
+                         data->selectedIP);
+        }
+    });
     // The automation driver's "settle" waits for answers still on their way.
     static bool probeAdded = false;
     if (!probeAdded) {

@@ -155,6 +155,23 @@ void DataManager::setSelectedIP(int index) {
     store().flush();
 }
 
+bool DataManager::selectNextIPAfter(const std::string& failedAddress) {
+    const int count = static_cast<int>(serverAddresses.size());
+    if (selectedIPIndex < 0 || selectedIPIndex >= count || count < 2 ||
+        serverAddresses[static_cast<std::size_t>(selectedIPIndex)] != failedAddress) {
+        return false;
+    }
+    // An empty piece of a stored list is no address to try.
+    for (int step = 1; step < count; ++step) {
+        const int next = (selectedIPIndex + step) % count;
+        if (!serverAddresses[static_cast<std::size_t>(next)].empty()) {
+            setSelectedIP(next);
+            return true;
+        }
+    }
+    return false;
+}
+
 void DataManager::updateTabletId(const std::string& tabletNumber) {
     tabletId = tabletNumber;
     store().setString(kTabletIndexKey, tabletId);

@@ -85,6 +85,11 @@ public:
     void addIP(const std::string& address);
     void removeIP(int index);
     void setSelectedIP(int index);
+    // The server at `failedAddress` stopped answering: selects the address after it (the first
+    // after the last; empty entries are passed over) and stores the choice, so the next request goes there.
+    // Nothing moves when the list holds a single address, or when `failedAddress` is no longer the selected
+    // one (the list was edited or another address chosen since the request left). True when it moved.
+    bool selectNextIPAfter(const std::string& failedAddress);
 
     void updateTabletId(const std::string& tabletNumber);
 

@@ -52,6 +52,11 @@ struct BridgeState {
     int outageCode = 0;
     DatabaseUtils::TextLookup textLookup;
     DatabaseUtils::ServerAddressProvider serverAddress;
+    DatabaseUtils::ServerFailover failover;
+    // The tablet's address the last connect went to, and the one the request in flight went
+    // on; empty for a --server address, which is nobody's to move away from.
+    std::string connectAddress;
+    std::string requestAddress;
 };
 
 BridgeState& state() {
@@ -149,6 +154,9 @@ void DatabaseUtils::reset() {
     bridge.outageReported = false;
     bridge.textLookup = nullptr;
     bridge.serverAddress = nullptr;
+    bridge.failover = nullptr;
+    bridge.connectAddress.clear();
+    bridge.requestAddress.clear();
     bridge.requestDelegate = nullptr;
     delegate = nullptr;
     queryType = -1;
@@ -173,6 +181,18 @@ void DatabaseUtils::setServerAddressProvider(ServerAddressProvider provider) {
     state().serverAddress = std::move(provider);
 }
 
+void DatabaseUtils::setServerFailover(ServerFailover failover) {
+    state().failover = std::move(failover);
+}
+
+std::string DatabaseUtils::addressInUse() {
+    const std::string chosen = InstallationSettings::instance().serverOverride();
+    if (!chosen.empty()) {
+        return chosen;
+    }
+    return state().serverAddress ? state().serverAddress() : url;
+}
+
 void DatabaseUtils::executeQueryType(int kind, const std::vector<std::string>& requestParams) {
     BridgeState& bridge = state();
     isQuerying = true;
@@ -194,6 +214,7 @@ void DatabaseUtils::executeQueryType(int kind, const std::vector<std::string>& r
 void DatabaseUtils::sendWaitingRequest() {
     BridgeState& bridge = state();
     bridge.requestWaiting = false;
+    bridge.requestAddress = bridge.connectAddress;
     bridge.awaitedRequestId = ++bridge.lastRequestId;
     ensureExecutor()->execute(bridge.awaitedRequestId, queryType, params);
 }
@@ -203,12 +224,14 @@ void DatabaseUtils::connectDatabase() {
     InstallationSettings& settings = InstallationSettings::instance();
     isConnecting = false;
     std::string chosen = settings.serverOverride();
+    const bool overridden = !chosen.empty();
     if (chosen.empty() && bridge.serverAddress) {
         chosen = bridge.serverAddress();
     } else if (chosen.empty()) {
         chosen = url;
     }
     url = chosen;
+    bridge.connectAddress = overridden ? std::string() : url;
     port = settings.port();
     database = settings.database();
     username = settings.username();
@@ -318,6 +341,11 @@ void DatabaseUtils::onFinishConnectingDatabase() {
 
 void DatabaseUtils::onFailConnectingDatabase(int code, const std::string& message) {
     BridgeState& bridge = state();
+    // A connect for a request; a connection test alone (the server connection screen) leaves
+    // the choice to the waiter.
+    if (isQuerying && bridge.requestWaiting) {
+        moveOnAfter(code, bridge.connectAddress);
+    }
     isConnecting = false;
     isQuerying = false;
     bridge.connectInFlight = false;
@@ -355,6 +383,7 @@ void DatabaseUtils::onFinishExecutingQuery(const engine::Rows& rows) {
 
 void DatabaseUtils::onFailExecutingQuery(int code, const std::string& message) {
     BridgeState& bridge = state();
+    moveOnAfter(code, bridge.requestAddress);
     isConnecting = false;
     isQuerying = false;
     bridge.requestWaiting = false;
@@ -415,6 +444,15 @@ void DatabaseUtils::noteServerAnswered() {
             bridge.failureCloser();
         }
     }
+}
+
+void DatabaseUtils::moveOnAfter(int code, const std::string& address) {
+    BridgeState& bridge = state();
+    if (code != executor::toInt(executor::ExecutorCode::ServerUnreachable) || address.empty() ||
+        !bridge.failover) {
+        return;
+    }
+    bridge.failover(address);
 }
 
 void DatabaseUtils::showErrorPopup(int code, const std::string& message) {

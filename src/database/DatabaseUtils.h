@@ -55,6 +55,8 @@ public:
     using FailurePresenter = std::function<void(const std::string& title, const std::string& message)>;
     using TextLookup = std::function<std::string(const std::string& key)>;
     using ServerAddressProvider = std::function<std::string()>;
+    // Told the address of a server that stopped answering a request, to choose the next one.
+    using ServerFailover = std::function<void(const std::string& failedAddress)>;
     // Whether the popup the presenter showed last is still on screen, and how to close it.
     using FailureShowing = std::function<bool()>;
     using FailureCloser = std::function<void()>;
@@ -90,6 +92,9 @@ public:
     static void closeDatabase();
     // True from a connect until it succeeds or fails.
     static bool isConnectInFlight();
+    // The address the next connect goes to: the --server address when given, otherwise the
+    // server address provider's (empty when the tablet has none selected).
+    static std::string addressInUse();
     // Lower-case hex MD5 of `text`, as MySQL's md5() gives it: users are looked up by the digest
     // of their code, computed here, so the code itself never travels in a statement.
     static std::string md5Hex(const std::string& text);
@@ -128,6 +133,13 @@ public:
     static void setTextLookup(TextLookup lookup);
     // The selected server address of the tablet's settings.
     static void setServerAddressProvider(ServerAddressProvider provider);
+    // Called when a request failed because its server could not be reached or the link broke
+    // (code 1005: not a statement the server refused, nor a connection test without a request),
+    // with the tablet's address that server was reached at; not called for a --server address.
+    // The request itself still fails with the error popup; the hook chooses where the next one
+    // goes. The executor keeps the request key of a failed named operation across connections,
+    // so repeating it on the next server of the same cluster answers instead of doing it twice.
+    static void setServerFailover(ServerFailover failover);
     // Replaces the executor (another platform's, or a fresh one in tests). The bridge owns
     // it; nullptr goes back to the built-in MariaDB executor on next use.
     static void setExecutor(std::unique_ptr<executor::SqlExecutor> executor);
@@ -140,4 +152,7 @@ private:
     static void sendWaitingRequest();
     // A connect or request succeeded: the server is back.
     static void noteServerAnswered();
+    // A request failed with `code`: a server out of reach at the tablet's `address` hands the
+    // next request to the failover hook's choice.
+    static void moveOnAfter(int code, const std::string& address);
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -124,7 +125,16 @@ void Label::releaseSurface() {
 }
 
 SDL_Surface* Label::renderAt(int pixelSize) const {
-    if (m_text.empty()) {
+    // A word wider than the box is broken with a "-" rather than cut anywhere by the wrapping.
+    return renderTextAt(breaksWords() ? brokenWords(pixelSize) : m_text, pixelSize);
+}
+
+bool Label::breaksWords() const {
+    return m_wrap == LabelWrap::On && m_dimensions.width >= 1;
+}
+
+SDL_Surface* Label::renderTextAt(const std::string& text, int pixelSize) const {
+    if (text.empty()) {
         return nullptr;
     }
     TTF_Font* font = FontCache::instance().font(m_fontFile, pixelSize);
@@ -142,9 +152,9 @@ SDL_Surface* Label::renderAt(int pixelSize) const {
         wrapLength = Uint32(m_dimensions.width);
     }
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, m_text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
     if (!surface) {
-        SDL_Log("Label text \"%s\" could not be rendered: %s", m_text.c_str(), TTF_GetError());
+        SDL_Log("Label text \"%s\" could not be rendered: %s", text.c_str(), TTF_GetError());
     }
     return surface;
 }
@@ -159,31 +169,42 @@ bool Label::fitsBox(const SDL_Surface* surface) const {
 }
 
 SDL_Surface* Label::renderToFit(int pixelSize, int& usedSize) const {
-    usedSize = pixelSize;
-    SDL_Surface* surface = renderAt(pixelSize);
-    if (!surface || fitsBox(surface)) {
-        return surface;
-    }
-    SDL_FreeSurface(surface);
-    // The largest smaller size that fits; text grows with the size, so a binary search finds it.
-    SDL_Surface* best = nullptr;
-    int low = 1;
-    int high = pixelSize - 1;
-    while (low <= high) {
-        int mid = (low + high) / 2;
-        SDL_Surface* candidate = renderAt(mid);
-        if (candidate && fitsBox(candidate)) {
+    // The largest size from `low` to `high` whose rendering fits the box, with every word whole
+    // or with long words broken; text grows with the size, so a binary search finds it.
+    auto largestFitting = [this](int low, int high, bool wholeWords, int& found) -> SDL_Surface* {
+        SDL_Surface* best = nullptr;
+        while (low <= high) {
+            int mid = (low + high) / 2;
+            std::string text = breaksWords() ? brokenWords(mid) : m_text;
+            SDL_Surface* candidate = wholeWords && text != m_text ? nullptr : renderTextAt(text, mid);
+            if (candidate && fitsBox(candidate)) {
+                if (best) {
+                    SDL_FreeSurface(best);
+                }
+                best = candidate;
+                found = mid;
+                low = mid + 1;
+            } else {
+                if (candidate) {
+                    SDL_FreeSurface(candidate);
+                }
+                high = mid - 1;
+            }
+        }
+        return best;
+    };
+    usedSize = 0;
+    SDL_Surface* best = largestFitting(1, pixelSize, true, usedSize);
+    // One long word ("Röstzwiebeln" in a narrow tile) would shrink the whole text far below the
+    // size asked for; broken across lines it stays readable.
+    if (breaksWords() && usedSize * 4 < pixelSize * 3) {
+        int brokenSize = 0;
+        if (SDL_Surface* broken = largestFitting(usedSize + 1, pixelSize, false, brokenSize)) {
             if (best) {
                 SDL_FreeSurface(best);
             }
-            best = candidate;
-            usedSize = mid;
-            low = mid + 1;
-        } else {
-            if (candidate) {
-                SDL_FreeSurface(candidate);
-            }
-            high = mid - 1;
+            best = broken;
+            usedSize = brokenSize;
         }
     }
     if (!best) {
@@ -192,6 +213,100 @@ SDL_Surface* Label::renderToFit(int pixelSize, int& usedSize) const {
         best = renderAt(1);
     }
     return best;
+}
+
+namespace {
+
+// The word cut into the fewest pieces of about equal numbers of characters (up to four) that
+// each fit `limit` with the "-" that ends all but the last, joined by line ends; empty when
+// none does. `starts` holds the byte offset of every character.
+template <typename Width>
+std::string evenPieces(const std::string& word, const std::vector<std::size_t>& starts, Width width,
+                       float limit) {
+    const std::size_t n = starts.size();
+    for (std::size_t pieces = 2; pieces <= std::min<std::size_t>(n, 4); ++pieces) {
+        std::string out;
+        bool fits = true;
+        for (std::size_t p = 0; p < pieces && fits; ++p) {
+            bool last = p + 1 == pieces;
+            std::size_t from = starts[p * n / pieces];
+            std::size_t to = last ? word.size() : starts[(p + 1) * n / pieces];
+            std::string piece = word.substr(from, to - from) + (last ? "" : "-");
+            fits = width(piece) <= limit;
+            out += piece + (last ? "" : "\n");
+        }
+        if (fits) {
+            return out;
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+std::string Label::brokenWords(int pixelSize) const {
+    TTF_Font* font = FontCache::instance().font(m_fontFile, pixelSize);
+    if (!font) {
+        return m_text;
+    }
+    auto width = [font](const std::string& piece) {
+        int w = 0;
+        int h = 0;
+        return TTF_SizeUTF8(font, piece.c_str(), &w, &h) == 0 ? float(w) : 0.0f;
+    };
+    auto isSpace = [](char c) { return c == ' ' || c == '\n'; };
+    std::string out;
+    std::size_t i = 0;
+    while (i < m_text.size()) {
+        if (isSpace(m_text[i])) {
+            out += m_text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < m_text.size() && !isSpace(m_text[end])) {
+            ++end;
+        }
+        std::string word = m_text.substr(i, end - i);
+        i = end;
+        if (width(word) <= m_dimensions.width) {
+            out += word;
+            continue;
+        }
+        // Pieces of whole characters, each ending in "-" but the last: the fewest pieces of even
+        // length that fit ("Röstzwie-beln", not "Röstzwiebe-ln"), or else the longest that fit.
+        std::vector<std::size_t> starts; // byte offset of every character
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            if ((static_cast<unsigned char>(word[k]) & 0xC0) != 0x80) {
+                starts.push_back(k);
+            }
+        }
+        std::string even = evenPieces(word, starts, width, m_dimensions.width);
+        if (!even.empty()) {
+            out += even;
+            continue;
+        }
+        while (width(word) > m_dimensions.width) {
+            std::size_t cut = 0;
+            std::size_t next = 0;
+            while (next < word.size()) {
+                std::size_t after = next + 1;
+                while (after < word.size() && (static_cast<unsigned char>(word[after]) & 0xC0) == 0x80) {
+                    ++after;
+                }
+                if (width(word.substr(0, after) + "-") > m_dimensions.width) {
+                    break;
+                }
+                cut = next = after;
+            }
+            if (cut == 0 || cut == word.size()) {
+                break;
+            }
+            out += word.substr(0, cut) + "-\n";
+            word = word.substr(cut);
+        }
+        out += word;
+    }
+    return out;
 }
 
 void Label::updateContent() {

@@ -74,6 +74,12 @@ private:
     // Renders the text at `pixelSize` in white (the colour tints it when drawn); null when the
     // font is missing or the text is empty. The caller owns the surface.
     SDL_Surface* renderAt(int pixelSize) const;
+    SDL_Surface* renderTextAt(const std::string& text, int pixelSize) const;
+    // The text with every word too wide for the box at `pixelSize` broken across lines, each
+    // piece but the last ending in "-"; the text itself when every word fits.
+    std::string brokenWords(int pixelSize) const;
+    // True when long words are broken: the text wraps inside a box of some width.
+    bool breaksWords() const;
     // Shrink overflow: the largest size up to `pixelSize` whose rendering fits the box.
     SDL_Surface* renderToFit(int pixelSize, int& usedSize) const;
     bool fitsBox(const SDL_Surface* surface) const;

@@ -12,6 +12,7 @@ public:
     std::string title;    // localized caption
     std::string iconPath; // icon image path
     int settingType = 0;  // what the tile opens
+    std::string detail;   // a line under the caption (the server in use); empty for none
 
 private:
     SettingObject() = default;

@@ -24,6 +24,10 @@ constexpr float kHeaderFontSize = 44;
 constexpr float kTileFontSize = 24;
 constexpr float kTileGap = 2;
 constexpr float kCaptionCentreY = 33.6f;
+// A tile with a detail line (the server in use) lifts its icon and caption to make room for it.
+constexpr float kDetailFontSize = 18;
+constexpr float kDetailCentreY = 15;
+constexpr float kDetailLift = 10;
 // Room kept between a tile's caption and its sides, so long captions do not touch the lines.
 constexpr float kCaptionMargin = 8;
 // The tablet number sheet: a title bar over the entry keypad.
@@ -64,18 +68,26 @@ public:
         if (!setting) {
             tile.icon->setVisible(false);
             tile.caption->setString("");
+            tile.detail->setString("");
             return;
         }
         tile.icon->setTexture(setting->iconPath);
         tile.icon->setVisible(true);
         tile.caption->setString(setting->title);
+        tile.detail->setString(setting->detail);
+        const float lift = setting->detail.empty() ? 0 : kDetailLift * scale;
+        tile.icon->setPosition(tile.centreX, iconY + lift);
+        tile.caption->setPosition(tile.centreX, captionY + lift);
     }
 
 protected:
     SettingTileRowCell() = default;
     friend class Node;
 
-    bool init(Size tileSize, float gap, float scale) {
+    bool init(Size tileSize, float gap, float designScale) {
+        scale = designScale;
+        iconY = gap + tileSize.height / 2;
+        captionY = gap + kCaptionCentreY * scale;
         setContentSize(Size(tileSize.width * SettingViewController::kTileColumns, tileSize.height + gap));
         for (int column = 0; column < SettingViewController::kTileColumns; ++column) {
             Tile& tile = tiles[static_cast<std::size_t>(column)];
@@ -86,9 +98,10 @@ protected:
                                                  tileSize.width - (last ? 0 : gap), tileSize.height);
             background->setPosition(left, gap);
             addChild(background, 0);
+            tile.centreX = left + tileSize.width / 2;
             tile.icon = Sprite::create();
             tile.icon->setScale(scale);
-            tile.icon->setPosition(left + tileSize.width / 2, gap + tileSize.height / 2);
+            tile.icon->setPosition(tile.centreX, iconY);
             addChild(tile.icon, 1);
             tile.caption = Label::createWithTTF(
                 "", theme::FontCond, kTileFontSize * scale,
@@ -97,18 +110,32 @@ protected:
             tile.caption->setOverflow(LabelOverflow::Shrink);
             tile.caption->setWrap(LabelWrap::Off);
             tile.caption->setColor(theme::Black);
-            tile.caption->setPosition(left + tileSize.width / 2, gap + kCaptionCentreY * scale);
+            tile.caption->setPosition(tile.centreX, captionY);
             addChild(tile.caption, 1);
+            tile.detail = Label::createWithTTF(
+                "", theme::FontCond, kDetailFontSize * scale,
+                Size(tileSize.width - 2 * kCaptionMargin * scale, kDetailFontSize * scale * 1.4f),
+                TextHAlignment::Center, TextVAlignment::Center);
+            tile.detail->setOverflow(LabelOverflow::Shrink);
+            tile.detail->setWrap(LabelWrap::Off);
+            tile.detail->setColor(theme::BarGrey);
+            tile.detail->setPosition(tile.centreX, gap + kDetailCentreY * scale);
+            addChild(tile.detail, 1);
         }
         return true;
     }
 
 private:
     struct Tile {
+        float centreX = 0;
         RefPtr<Sprite> icon;
         RefPtr<Label> caption;
+        RefPtr<Label> detail;
     };
     std::array<Tile, SettingViewController::kTileColumns> tiles;
+    float scale = 1;
+    float iconY = 0;
+    float captionY = 0;
 };
 
 } // namespace
@@ -256,6 +283,13 @@ void SettingViewController::checkToUpdateSettingObjects() {
         setting->title = localized(kind.captionKey);
         setting->iconPath = kind.icon;
         setting->settingType = kind.type;
+        if (kind.type == ENUM_SETTING_TYPE_CONNECT_SERVER) {
+            // The server the tablet works with now; it changes when a server stops answering.
+            setting->detail = DatabaseUtils::addressInUse();
+            if (setting->detail.empty()) {
+                setting->detail = localized("lbl_no_server_selected");
+            }
+        }
         settingObjects.pushBack(setting);
     }
 }

@@ -101,8 +101,9 @@ void MenuDishItemView::setString(const std::string& text) {
         icon->setVisible(false);
     }
     nameLabel->setVisible(true);
-    // Names wrap between words only: the font gets small enough for the longest word to fit on
-    // one line, and the box shrinks what is still too tall.
+    // Names wrap between words: the font gets small enough for the longest word to fit on one
+    // line, but no smaller than most of the tile's size (a longer word is broken across lines
+    // by the label), and the box shrinks what is still too tall.
     std::string longest;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -126,8 +127,11 @@ void MenuDishItemView::setString(const std::string& text) {
             if (width <= boxWidth || width <= 0) {
                 break;
             }
-            size *= boxWidth / width;
+            size = std::max(size * boxWidth / width, baseFontSize * 0.7f);
             nameLabel->setFontSize(size);
+            if (size <= baseFontSize * 0.7f) {
+                break;
+            }
         }
         nameLabel->setWrap(LabelWrap::On);
         nameLabel->setOverflow(LabelOverflow::Shrink);

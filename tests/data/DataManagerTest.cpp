@@ -120,6 +120,45 @@ TEST_F(DataManagerTest, RemovingAddressesKeepsOrDropsTheSelection) {
     EXPECT_EQ(data->selectedIPIndex, -1);
 }
 
+// A server that stopped answering hands the tablet on to the address after it, and the choice is
+// kept for the next run; a list edited since the request left is respected.
+TEST_F(DataManagerTest, AFailedServerSelectsTheNextAddress) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> list;
+        int selected;
+        std::string failed;
+        bool moves;
+        int after;
+    };
+    const Case cases[] = {
+        {"the next one", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, 0, "10.0.0.1", true, 1},
+        {"after the last, the first", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, 2, "10.0.0.3", true, 0},
+        {"an empty entry passed over", {"10.0.0.1", "", "10.0.0.3"}, 0, "10.0.0.1", true, 2},
+        {"a single address stays", {"10.0.0.1"}, 0, "10.0.0.1", false, 0},
+        {"another address chosen meanwhile", {"10.0.0.1", "10.0.0.2"}, 1, "10.0.0.1", false, 1},
+        {"the failed address removed meanwhile", {"10.0.0.2", "10.0.0.3"}, 0, "10.0.0.1", false, 0},
+        {"nothing selected", {"10.0.0.1", "10.0.0.2"}, -1, "10.0.0.1", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string stored;
+        for (const std::string& address : c.list) {
+            stored += address + ";";
+        }
+        store().setString(DataManager::kIpNamesKey, stored);
+        store().setInteger(DataManager::kIpIndexKey, c.selected);
+        store().flush();
+        DataManager* data = restart();
+        EXPECT_EQ(data->selectNextIPAfter(c.failed), c.moves);
+        EXPECT_EQ(data->selectedIPIndex, c.after);
+        data = restart();
+        EXPECT_EQ(data->selectedIPIndex, c.after);
+        EXPECT_EQ(data->selectedIP, c.after < 0 ? "" : c.list[static_cast<std::size_t>(c.after)]);
+        EXPECT_EQ(data->serverAddresses, c.list);
+    }
+}
+
 TEST_F(DataManagerTest, RemovingEveryAddressBringsBackTheDefaultOnTheNextRun) {
     DataManager* data = DataManager::getInstance();
     data->removeIP(0);

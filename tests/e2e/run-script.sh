@@ -12,6 +12,11 @@
 #                               runs in a new start with the same tablet profile and database
 #   @DB_PORT@, @CLOSED_PORT@    are replaced by the test server's port and a loopback port
 #                               nothing listens on
+#   "# private-servers: N"      runs the script against N database servers of its own (1 to 9,
+#                               each with the demo restaurant) instead of the shared test server,
+#                               so that the driver's server-kill and server-start may end and
+#                               start them; the application starts on the first one, and
+#                               @SERVER1_PORT@ ... @SERVERN_PORT@ are replaced by their ports
 set -euo pipefail
 app="$1"
 script="$2"
@@ -30,18 +35,63 @@ sizes="$(sed -n 's/^#[[:space:]]*sizes:[[:space:]]*//p' "$script" | head -n 1)"
 [ -n "$sizes" ] || sizes="640x1136"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dunmo-e2e-$name.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+work="$(cd "$work" && pwd)"
+
+# Servers of this script alone, when it asks for them: it kills and starts them.
+private_count="$(sed -n 's/^#[[:space:]]*private-servers:[[:space:]]*//p' "$script" | head -n 1)"
+private_dirs=()
+private_ports=()
+stop_private_servers() {
+    local dir
+    for dir in "${private_dirs[@]}"; do
+        "$root/scripts/db-server" stop "$dir" >/dev/null 2>&1 || true
+    done
+}
+trap 'stop_private_servers; rm -rf "$work"' EXIT
+if [ -n "$private_count" ]; then
+    case "$private_count" in
+        [1-9]) ;;
+        *) echo "run-script: private-servers takes a number from 1 to 9, not '$private_count'" >&2; exit 1 ;;
+    esac
+    # The shared server's password for their root accounts; it is never put on a command line.
+    export DUNMO_DB_PASSWORD="$DUNMO_TEST_DB_PASSWORD"
+    # Away from the stretches of the tests' own private servers (23000 to 29000), below the
+    # ports the kernel hands out for outgoing connections.
+    first_port=$((30000 + ($$ % 270) * 10))
+    for i in $(seq 1 "$private_count"); do
+        dir="$work/srv$i"
+        mkdir -p "$dir"
+        private_dirs+=("$dir")
+        DUNMO_DB_FIRST_PORT="$first_port" "$root/scripts/db-server" start "$dir" >/dev/null
+        private_ports+=("$("$root/scripts/db-server" port "$dir")")
+        first_port=$((${private_ports[-1]} + 1))
+    done
+    export DUNMO_E2E_SERVERS="${private_dirs[*]}"
+    export DUNMO_E2E_DB_SERVER="$root/scripts/db-server"
+fi
 
 status=0
 for size in $sizes; do
     db="e2e_${name}_${size/x/_}_$$"
-    "$root/scripts/db-server" load "$DUNMO_TEST_DB_DATADIR" "$DUNMO_TEST_DB_PORT" "$db" \
-        "$root/db/schema.sql" "$root/db/demo.sql" >/dev/null
+    db_port="$DUNMO_TEST_DB_PORT"
+    if [ ${#private_dirs[@]} -gt 0 ]; then
+        # Every server holds the same restaurant, as the nodes of one cluster do. A server the
+        # run at the size before killed is started again first.
+        for i in "${!private_dirs[@]}"; do
+            DUNMO_DB_RESTART=1 "$root/scripts/db-server" start "${private_dirs[$i]}" "${private_ports[$i]}" >/dev/null
+            "$root/scripts/db-server" load "${private_dirs[$i]}" "${private_ports[$i]}" "$db" \
+                "$root/db/schema.sql" "$root/db/demo.sql" >/dev/null
+        done
+        db_port="${private_ports[0]}"
+    else
+        "$root/scripts/db-server" load "$DUNMO_TEST_DB_DATADIR" "$DUNMO_TEST_DB_PORT" "$db" \
+            "$root/db/schema.sql" "$root/db/demo.sql" >/dev/null
+    fi
     shots="$shots_root/$name/$size"
     mkdir -p "$shots" "$work/profile-$size"
     # The test server's own account; the file is readable by this user only.
     (umask 077 && printf 'port = %s\ndatabase = %s\nusername = %s\npassword = %s\n' \
-        "$DUNMO_TEST_DB_PORT" "$db" "${DUNMO_TEST_DB_USER:-root}" "$DUNMO_TEST_DB_PASSWORD" >"$work/$size.conf")
+        "$db_port" "$db" "${DUNMO_TEST_DB_USER:-root}" "$DUNMO_TEST_DB_PASSWORD" >"$work/$size.conf")
     export DUNMO_E2E_DATABASE="$db"
     export XDG_CONFIG_HOME="$work/config-$size"
     mkdir -p "$XDG_CONFIG_HOME"
@@ -52,14 +102,20 @@ for size in $sizes; do
     closed="$(free_port 34100)"
     # One part per start of the application, split at the "# restart" lines; each part keeps the
     # script's line numbers (the lines before it are blank), so failures name the script's line.
-    awk -v prefix="$work/part-$size-" -v port="$DUNMO_TEST_DB_PORT" -v closed="$closed" '
+    awk -v prefix="$work/part-$size-" -v port="$DUNMO_TEST_DB_PORT" -v closed="$closed" \
+        -v servers="${private_ports[*]}" '
         BEGIN { part = 1 }
         /^#[[:space:]]*restart[[:space:]]*$/ {
             part++
             for (i = 0; i < NR; i++) print "" > (prefix part ".txt")
             next
         }
-        { gsub(/@DB_PORT@/, port); gsub(/@CLOSED_PORT@/, closed); print > (prefix part ".txt") }
+        {
+            gsub(/@DB_PORT@/, port); gsub(/@CLOSED_PORT@/, closed)
+            n = split(servers, ports, " ")
+            for (i = 1; i <= n; i++) gsub("@SERVER" i "_PORT@", ports[i])
+            print > (prefix part ".txt")
+        }
     ' "$script"
     for part in $(ls "$work/part-$size-"*.txt | sort -V); do
         if ! "$app" --headless --size "$size" --script "$part" --shots "$shots" \

@@ -61,6 +61,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ShrinkCase{"Tổng cộng thanh toán cho bàn số 12", {120, 60}, LabelWrap::On, true},
                       ShrinkCase{"Счёт оплачен", {400, 60}, LabelWrap::Off, false}));
 
+TEST(LabelTest, AWordTooLongForANarrowTileIsBrokenRatherThanShrunkToNothing) {
+    // A spice tile of the small tablet: the one word would shrink to a third of the size.
+    const Size tile{100, 90};
+    auto broken =
+        Label::createWithTTF("Röstzwiebeln", kFont, 36, tile, TextHAlignment::Center, TextVAlignment::Center);
+    broken->setOverflow(LabelOverflow::Shrink);
+    auto shrunk =
+        Label::createWithTTF("Röstzwiebeln", kFont, 36, tile, TextHAlignment::Center, TextVAlignment::Center);
+    shrunk->setWrap(LabelWrap::Off);
+    shrunk->setOverflow(LabelOverflow::Shrink);
+    auto oneLine = Label::createWithTTF("Röst", kFont, broken->getRenderedFontSize());
+
+    EXPECT_LT(shrunk->getRenderedFontSize() * 4, 36 * 3);
+    EXPECT_GT(broken->getRenderedFontSize(), shrunk->getRenderedFontSize() + 4);
+    EXPECT_LE(broken->getTextSize().width, tile.width);
+    EXPECT_LE(broken->getTextSize().height, tile.height);
+    EXPECT_GE(broken->getTextSize().height, 2 * oneLine->getTextSize().height - 2) << "two lines";
+    EXPECT_EQ(broken->getString(), "Röstzwiebeln") << "the text itself is not changed";
+}
+
 TEST(LabelTest, RendersOnlyWhenTheTextOrItsLayoutChanges) {
     auto label = Label::createWithTTF("Bàn 5", kFont, 30);
     int renders = label->renderCount();

@@ -92,6 +92,43 @@ TEST_F(SettingScreenTest, TheServiceCodeNeedsNoDatabase) {
     EXPECT_FALSE(DatabaseUtils::isQuerying);
 }
 
+// The server connection tile names the server the tablet works with: the one chosen on the tablet
+// (which changes when a server stops answering), a server given for the run, or none.
+TEST_F(SettingScreenTest, TheServerTileShowsTheServerInUse) {
+    DataManager* data = DataManager::getInstance();
+    data->addIP("127.0.0.1:3307");
+    data->setSelectedIP(static_cast<int>(data->serverAddresses.size()) - 1);
+    InstallationSettings& settings = InstallationSettings::instance();
+    const std::string runServer = settings.serverOverride();
+    struct Case {
+        const char* what;
+        bool withRunServer;
+        int selected;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a server given for the run", true, data->selectedIPIndex, runServer},
+        {"the tablet's choice", false, data->selectedIPIndex, "127.0.0.1:3307"},
+        {"no server chosen", false, -1, text("lbl_no_server_selected")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.withRunServer) {
+            settings.clearServerOverride();
+        }
+        data->setSelectedIP(c.selected);
+        SettingViewController* screen = open(kServiceCode);
+        ASSERT_NE(screen, nullptr);
+        const SettingObject* tile = screen->getSettingObjects().back();
+        ASSERT_EQ(tile->settingType, ENUM_SETTING_TYPE_CONNECT_SERVER);
+        EXPECT_EQ(tile->detail, c.shown);
+        EXPECT_NE(visibleLabel(c.shown), nullptr);
+        for (const SettingObject* other : screen->getSettingObjects()) {
+            EXPECT_TRUE(other == tile || other->detail.empty());
+        }
+    }
+}
+
 TEST_F(SettingScreenTest, LeavingPutsBackTheSignInStateItFound) {
     DataManager* data = DataManager::getInstance();
     ASSERT_TRUE(data->userPasswordHash.empty());
