@@ -164,19 +164,29 @@ OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kin
     if (!prepareTableGuards(connection, failure)) {
         return failure;
     }
-    if (!requestKey.empty()) {
+    if (!requestKey.empty() && !prepareRequestKeys(connection, failure)) {
+        return failure;
+    }
+    const int attempts = connection.clusterNode() ? MaxClusterAttempts : MaxAttempts;
+    for (int attempt = 1;; ++attempt) {
+        // Before each run, and once more when a run found nothing to do: the first try of this
+        // request may have committed meanwhile (its answer was lost and it was still on its way,
+        // on this server or on another node). Its change is then what this run found done, and
+        // its answer is the one to give.
         std::optional<OperationOutcome> recorded;
-        if (!prepareRequestKeys(connection, failure) ||
-            !recordedAnswer(connection, requestKey, failure, recorded)) {
+        if (!requestKey.empty() && !recordedAnswer(connection, requestKey, failure, recorded)) {
             return failure;
         }
         if (recorded) {
             return *recorded;
         }
-    }
-    const int attempts = connection.clusterNode() ? MaxClusterAttempts : MaxAttempts;
-    for (int attempt = 1;; ++attempt) {
         OperationOutcome outcome = NamedOperations::attempt(connection, operation, params, kind, requestKey);
+        if (!outcome.failed && outcome.rows.empty() && !requestKey.empty()) {
+            if (!recordedAnswer(connection, requestKey, failure, recorded)) {
+                return failure;
+            }
+            return recorded ? *recorded : outcome;
+        }
         // Each attempt's transaction is rolled back before the next one starts.
         if (!outcome.failed || !isConflict(outcome) || attempt == attempts || !connection.usable()) {
             return outcome;
