@@ -225,7 +225,7 @@ SET @changes_sql = IF((SELECT COUNT(*) FROM information_schema.TABLES WHERE TABL
 PREPARE changes_statement FROM @changes_sql;
 EXECUTE changes_statement;
 DEALLOCATE PREPARE changes_statement;
-CREATE SEQUENCE IF NOT EXISTS `table_change_numbers`;
+CREATE SEQUENCE IF NOT EXISTS `table_change_numbers` INCREMENT BY 0;
 CREATE TABLE IF NOT EXISTS `table_changes` (
   `slot` SMALLINT UNSIGNED NOT NULL,
   `name` VARCHAR(50) NOT NULL,

@@ -3,7 +3,6 @@
 #include "objects/RowConversions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <unordered_map>
 
 namespace {
@@ -43,42 +42,29 @@ bool TableChangeWatch::supportFromRows(const engine::Rows& rows) {
 }
 
 std::vector<std::string> TableChangeWatch::changesRequest() const {
-    // The floor is a number this watch made, never outside input.
-    return {"SELECT name, change_no FROM table_changes WHERE change_no > " + std::to_string(m_floor) +
-                " ORDER BY change_no, name",
-            "name", "change_no"};
+    return {"SELECT COUNT(*) AS slots, COALESCE(SUM(change_no), 0) AS total, COALESCE(BIT_XOR(change_no), 0) "
+            "AS mixed FROM table_changes",
+            "slots", "total", "mixed"};
 }
 
 bool TableChangeWatch::applyChanges(const engine::Rows& rows) {
-    std::vector<Change> now;
-    now.reserve(rows.size());
-    for (const engine::Row& row : rows) {
-        const std::string number = RowConversions::text(row, "change_no");
-        int64_t value = 0;
-        auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (error != std::errc() || end != number.data() + number.size()) {
-            // Not a number: nothing can be concluded, so read the tables.
-            forget();
-            return true;
-        }
-        now.emplace_back(value, RowConversions::text(row, "name"));
+    if (rows.size() != 1) {
+        // Not the one row of figures: nothing can be concluded, so read the tables.
+        forget();
+        return true;
     }
-    std::sort(now.begin(), now.end());
-    bool changed = !m_known || now != m_seen;
+    const engine::Row& row = rows.front();
+    std::string figures = RowConversions::text(row, "slots") + " " + RowConversions::text(row, "total") +
+                          " " + RowConversions::text(row, "mixed");
+    bool changed = !m_known || figures != m_last;
     m_known = true;
-    m_seen = std::move(now);
-    if (m_seen.size() > 2 * kRecentChanges) {
-        // Keep the newest changes above the floor; what lies below was read and compared.
-        m_floor = m_seen[m_seen.size() - kRecentChanges - 1].first;
-        std::erase_if(m_seen, [this](const Change& c) { return c.first <= m_floor; });
-    }
+    m_last = std::move(figures);
     return changed;
 }
 
 void TableChangeWatch::forget() {
-    m_floor = 0;
     m_known = false;
-    m_seen.clear();
+    m_last.clear();
 }
 
 TablesManager* TablesManager::getInstance() {

@@ -11,30 +11,28 @@
 #include <vector>
 
 // Tells the 5-second refresh whether any table changed since its last look, at a cost that
-// follows the number of recent changes, not the number of tables.
+// does not grow with the number of tables.
 //
 // The restaurant's schema keeps `table_changes`: the last 1,024 writes to a table's row or to
-// one of its open lines, each with its change number, stamped by triggers on `table` and
-// `orders_temp` whoever writes (a tablet, the restaurant's own system, a hand-made statement).
-// The watch reads the rows above a floor (the recent changes only) and compares them with what
-// it read the time before: any difference means the table list must be read again. Reading
-// before the table list keeps it safe: a change that lands between the two is read by both and
-// counted again next time.
-//
-// The floor moves up as changes pile up, over change numbers already read. A write that stays
-// uncommitted while more than kRecentChanges later writes commit can fall below it and is then
-// seen at the next full read (entering the screen); statements that bypass triggers (TRUNCATE,
-// loading a dump) are also seen only then.
+// one of its open lines, each in the slot of its own change number, stamped by triggers on
+// `table` and `orders_temp` whoever writes (a tablet, the restaurant's own system, a hand-made
+// statement). Every write puts a number never used before into its slot, so the slots' count,
+// sum and exclusive or of the numbers change with every write. The watch reads those three
+// figures (one row over at most 1,024) and compares them with what it read the time before: any
+// difference means the table list must be read again. It does not depend on the order in which
+// numbers are drawn and committed: a write that commits long after later ones, or one numbered
+// by another server of a cluster from its own block of numbers, changes the figures when it
+// commits. Reading before the table list keeps it safe: a change that lands between the two is
+// read by both and counted again next time. Statements that bypass triggers (TRUNCATE, loading
+// a dump) are seen at the next full read (entering the screen).
 class TableChangeWatch {
 public:
-    static constexpr std::size_t kRecentChanges = 32;
-
     // The read telling whether the database keeps change numbers (a count of 1 or 0, column
     // `watched`); an installation without them refreshes with the full table list every time.
     static std::vector<std::string> supportRequest();
     static bool supportFromRows(const engine::Rows& rows);
 
-    // The read of the change numbers above the floor, oldest first (`name`, `change_no`).
+    // The read of the change numbers' figures (`slots`, `total`, `mixed`), one row.
     std::vector<std::string> changesRequest() const;
     // Takes that read's rows: true when something changed since the previous read, and always
     // for the first read after forget().
@@ -42,13 +40,9 @@ public:
     // Starts again from nothing (another database, a new visit of the screen).
     void forget();
 
-    int64_t floor() const { return m_floor; }
-
 private:
-    using Change = std::pair<int64_t, std::string>;
-    int64_t m_floor = 0;
     bool m_known = false;
-    std::vector<Change> m_seen; // above the floor, ordered by change number, then name
+    std::string m_last; // the figures of the previous read
 };
 
 // The rooms and tables last loaded, and the tables a waiter may pick from when changing or

@@ -197,6 +197,9 @@ OperationOutcome saveCashTemplate(MariaDbConnection& connection, const std::vect
         if (!statement->execute(values)) {
             return connection.failureFor("a statement", statement->errorNumber(), statement->errorText());
         }
+        if (!stillInTransaction(connection, failure)) {
+            return failure;
+        }
         changed = statement->affectedRows();
         templateId = std::to_string(statement->insertId());
     }

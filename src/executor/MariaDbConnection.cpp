@@ -1,5 +1,7 @@
 #include "executor/MariaDbConnection.h"
 
+#include "executor/Transaction.h"
+
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -165,11 +167,40 @@ bool MariaDbConnection::prepareSession(OperationOutcome& failure) {
                                                 mysql_error(m_mysql));
         return false;
     }
+    // A node of a cluster: a row lock holds on that node only, and a read may not yet see what
+    // another node committed a moment ago. Reads (and the start of a transaction) then wait
+    // until this node has applied everything committed before them, so what an operation
+    // decides on is the restaurant's latest state. A single server has nothing to wait for and
+    // keeps its sessions as they are.
+    if (mysql_query(m_mysql, "SHOW VARIABLES LIKE 'wsrep_on'") != 0) {
+        failure = OperationOutcome::failure(ExecutorCode::DatabaseRefused,
+                                            std::string("preparing the database session failed: ") +
+                                                mysql_error(m_mysql));
+        return false;
+    }
+    if (MYSQL_RES* result = mysql_store_result(m_mysql)) {
+        MYSQL_ROW row = mysql_fetch_row(result);
+        m_clusterNode = row && row[1] && strcasecmp(row[1], "ON") == 0;
+        mysql_free_result(result);
+    }
+    if (m_clusterNode && mysql_query(m_mysql, "SET SESSION wsrep_sync_wait = 1") != 0) {
+        failure = OperationOutcome::failure(ExecutorCode::DatabaseRefused,
+                                            std::string("preparing the cluster session failed: ") +
+                                                mysql_error(m_mysql));
+        return false;
+    }
     return true;
 }
 
 OperationOutcome MariaDbConnection::statementFailure(const std::string& what) {
-    return failureFor(what, mysql_errno(m_mysql), mysql_error(m_mysql));
+    unsigned error = mysql_errno(m_mysql);
+    if (error == 0 && Transaction::wasLost(m_mysql)) {
+        // Every statement succeeded, but the server had rolled the transaction back in between.
+        return failureFor(what, TransactionEndedError,
+                          "the server ended the transaction before it was committed (a conflict with "
+                          "another session or another node)");
+    }
+    return failureFor(what, error, mysql_error(m_mysql));
 }
 
 OperationOutcome MariaDbConnection::failureFor(const std::string& what, unsigned error,

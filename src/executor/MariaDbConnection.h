@@ -61,10 +61,21 @@ public:
     // Whether this session has made sure the table of request keys exists.
     bool requestKeysReady() const { return m_requestKeysReady; }
     void setRequestKeysReady() { m_requestKeysReady = true; }
+    // True when the server is a node of a cluster (wsrep_on): the session's reads then wait
+    // until the node has applied what other nodes committed before them, and operations write
+    // the guard row of each restaurant table they work on (see lockTable()).
+    bool clusterNode() const { return m_clusterNode; }
+    bool tableGuardsReady() const { return m_tableGuardsReady; }
+    void setTableGuardsReady() { m_tableGuardsReady = true; }
     MYSQL* handle() const { return m_mysql; }
 
-    // A failure of the last call on this connection, with code 1104 and the server's text.
+    // A failure of the last call on this connection, with code 1104 and the server's text. When
+    // the call succeeded but the transaction it ran in had been ended by the server, a conflict
+    // (server error TransactionEndedError).
     OperationOutcome statementFailure(const std::string& what);
+    // The server error a transaction the server ended on its own is reported with: the one of a
+    // deadlock, since it is the same kind of conflict and is tried again the same way.
+    static constexpr unsigned TransactionEndedError = 1213;
     // The same for an error reported elsewhere (a prepared statement); a lost link makes the
     // connection unusable.
     OperationOutcome failureFor(const std::string& what, unsigned error, const std::string& text);
@@ -76,6 +87,8 @@ private:
     MYSQL* m_mysql = nullptr;
     bool m_usable = true;
     bool m_requestKeysReady = false;
+    bool m_clusterNode = false;
+    bool m_tableGuardsReady = false;
 };
 
 } // namespace executor

@@ -11,6 +11,7 @@
 #include "executor/TableMoveOperations.h"
 #include "executor/Transaction.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
@@ -48,11 +49,27 @@ constexpr std::pair<RequestKind, NamedOperations::Operation> Operations[] = {
     {RequestKind::SaveVoucherValue, &saveVoucherValue},
 };
 
-constexpr unsigned DeadlockError = 1213;
-// What the server reports instead of a deadlock when the lock it could not get was the one on a
-// table's next automatic key (two inserts of new lines at once); the statement found nothing.
-constexpr unsigned AutomaticKeyDeadlockError = 1467;
 constexpr unsigned DuplicateKeyError = 1062;
+
+// Whether a failure is a conflict with another session that running the operation again can
+// get past; its transaction has been rolled back. Two tablets on one server meet in a
+// deadlock (1213) or, inserting new lines at once, on a table's next automatic key (1467), or
+// one waited too long for the other's lock (1205). On a node of a cluster the same conflict
+// with a tablet on another node shows as a deadlock too (the node rolled back the transaction
+// for the other node's commit, or the commit failed the cluster's check), or as an error
+// during commit (1180); a node that is not ready to serve (1047) may be so again a moment later.
+bool isConflict(const OperationOutcome& outcome) {
+    switch (outcome.serverError) {
+    case 1205:
+    case 1213:
+    case 1467:
+    case 1180:
+    case 1047:
+        return true;
+    default:
+        return outcome.serverError != 0 && outcome.message.find("WSREP") != std::string::npos;
+    }
+}
 
 // Makes sure the table of request keys exists and drops keys older than two days: a tablet
 // repeats a request within minutes, never days later.
@@ -60,13 +77,25 @@ bool prepareRequestKeys(MariaDbConnection& connection, OperationOutcome& failure
     if (connection.requestKeysReady()) {
         return true;
     }
-    if (!run(connection,
+    // On a cluster every creation, even of a table that exists, holds up all nodes until each
+    // has it; the session looks first there.
+    engine::Rows found;
+    if (connection.clusterNode() &&
+        !run(connection,
+             "SELECT 1 AS `found` FROM information_schema.`TABLES` WHERE `TABLE_SCHEMA` = DATABASE() AND "
+             "`TABLE_NAME` = 'request_keys'",
+             {}, failure, &found)) {
+        return false;
+    }
+    if (found.empty() &&
+        !run(connection,
              "CREATE TABLE IF NOT EXISTS `request_keys` (`request_key` CHAR(32) NOT NULL, `kind` INT NOT "
-             "NULL, "
-             "`answer` MEDIUMBLOB NOT NULL, `thoigian` DATETIME NOT NULL, PRIMARY KEY (`request_key`), "
+             "NULL, `answer` MEDIUMBLOB NOT NULL, `thoigian` DATETIME NOT NULL, PRIMARY KEY (`request_key`), "
              "KEY `request_keys_time` (`thoigian`)) ENGINE=InnoDB",
-             {}, failure) ||
-        !run(connection, "DELETE FROM `request_keys` WHERE `thoigian` < NOW() - INTERVAL 2 DAY", {},
+             {}, failure)) {
+        return false;
+    }
+    if (!run(connection, "DELETE FROM `request_keys` WHERE `thoigian` < NOW() - INTERVAL 2 DAY", {},
              failure)) {
         return false;
     }
@@ -97,10 +126,12 @@ bool recordedAnswer(MariaDbConnection& connection, const std::string& requestKey
 }
 
 // A pause before the next attempt that grows with each one, with some chance in it so that two
-// tablets that collided do not collide again in step.
-void pauseBeforeAttempt(int attempt) {
+// tablets that collided do not collide again in step. On a cluster, where an operation may run
+// many more times, it stops growing at 80 to 160 ms: all attempts then take a few seconds at
+// most.
+void pauseBeforeAttempt(int attempt, bool cluster) {
     thread_local std::minstd_rand random(std::random_device{}());
-    int base = 5 << attempt;
+    int base = 5 << (cluster ? std::min(attempt, 4) : attempt);
     std::this_thread::sleep_for(std::chrono::milliseconds(base + static_cast<int>(random() % (base + 1))));
 }
 
@@ -130,25 +161,37 @@ OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kin
         return invalid(kind, "this operation is not available in this version");
     }
     OperationOutcome failure;
-    if (!requestKey.empty()) {
+    if (!prepareTableGuards(connection, failure)) {
+        return failure;
+    }
+    if (!requestKey.empty() && !prepareRequestKeys(connection, failure)) {
+        return failure;
+    }
+    const int attempts = connection.clusterNode() ? MaxClusterAttempts : MaxAttempts;
+    for (int attempt = 1;; ++attempt) {
+        // Before each run, and once more when a run found nothing to do: the first try of this
+        // request may have committed meanwhile (its answer was lost and it was still on its way,
+        // on this server or on another node). Its change is then what this run found done, and
+        // its answer is the one to give.
         std::optional<OperationOutcome> recorded;
-        if (!prepareRequestKeys(connection, failure) ||
-            !recordedAnswer(connection, requestKey, failure, recorded)) {
+        if (!requestKey.empty() && !recordedAnswer(connection, requestKey, failure, recorded)) {
             return failure;
         }
         if (recorded) {
             return *recorded;
         }
-    }
-    for (int attempt = 1;; ++attempt) {
         OperationOutcome outcome = NamedOperations::attempt(connection, operation, params, kind, requestKey);
-        bool conflict =
-            outcome.serverError == DeadlockError || outcome.serverError == AutomaticKeyDeadlockError;
+        if (!outcome.failed && outcome.rows.empty() && !requestKey.empty()) {
+            if (!recordedAnswer(connection, requestKey, failure, recorded)) {
+                return failure;
+            }
+            return recorded ? *recorded : outcome;
+        }
         // Each attempt's transaction is rolled back before the next one starts.
-        if (!outcome.failed || !conflict || attempt == MaxAttempts || !connection.usable()) {
+        if (!outcome.failed || !isConflict(outcome) || attempt == attempts || !connection.usable()) {
             return outcome;
         }
-        pauseBeforeAttempt(attempt);
+        pauseBeforeAttempt(attempt, connection.clusterNode());
     }
 }
 

@@ -24,8 +24,11 @@ public:
     static OperationOutcome perform(MariaDbConnection& connection, int kind,
                                     const std::vector<std::string>& params,
                                     const std::string& requestKey = {});
-    // How often an operation runs at most when the server keeps reporting deadlocks.
+    // How often an operation runs at most when the server keeps reporting conflicts: on a single
+    // server, and on a node of a cluster, where tablets on other nodes are not held up by this
+    // one's row locks and an operation on a busy table may lose several times in a row.
     static constexpr int MaxAttempts = 6;
+    static constexpr int MaxClusterAttempts = 32;
     static bool isAvailable(int kind);
 
     using Operation = OperationOutcome (*)(MariaDbConnection&, const std::vector<std::string>&);

@@ -1,6 +1,7 @@
 #include "executor/OperationSupport.h"
 
 #include "executor/MariaDbConnection.h"
+#include "executor/Transaction.h"
 
 #include <algorithm>
 
@@ -118,7 +119,15 @@ bool run(MariaDbConnection& connection, const std::string& sql,
     if (affected) {
         *affected = statement->affectedRows();
     }
-    return true;
+    return stillInTransaction(connection, failure);
+}
+
+bool stillInTransaction(MariaDbConnection& connection, OperationOutcome& failure) {
+    if (Transaction::stillOpen(connection.handle())) {
+        return true;
+    }
+    failure = connection.statementFailure("a statement");
+    return false;
 }
 
 OperationOutcome invalid(int kind, const std::string& why) {
@@ -136,10 +145,49 @@ std::string placeholders(std::size_t count) {
 
 bool lockTable(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure,
                engine::Rows& tableRow) {
+    if (!run(connection,
+             "SELECT `id`, `name`, `trangthai`, `username`, `thoigian`, `giam`, `dotdat`, `tablet`, "
+             "`from_tablet`, `is_selling_on_tablet` FROM `table` WHERE `name` = ? FOR UPDATE",
+             {tableName}, failure, &tableRow)) {
+        return false;
+    }
+    return tableRow.empty() || guardTable(connection, tableName, failure);
+}
+
+bool guardTable(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure) {
+    // On a cluster a row lock holds on its node only, and the cluster compares only the rows
+    // transactions wrote: an operation that read the table's lines and then wrote some other
+    // row (or an UPDATE that left a row as it was, which writes nothing) would not collide with
+    // one on another node. Each one therefore really changes the table's guard row, so two
+    // operations on the same table on two nodes conflict at commit and the later one runs again.
+    if (!connection.clusterNode()) {
+        return true;
+    }
     return run(connection,
-               "SELECT `id`, `name`, `trangthai`, `username`, `thoigian`, `giam`, `dotdat`, `tablet`, "
-               "`from_tablet`, `is_selling_on_tablet` FROM `table` WHERE `name` = ? FOR UPDATE",
-               {tableName}, failure, &tableRow);
+               "INSERT INTO `table_guards` (`name`, `version`) VALUES (?, 1) "
+               "ON DUPLICATE KEY UPDATE `version` = `version` + 1",
+               {tableName}, failure);
+}
+
+bool prepareTableGuards(MariaDbConnection& connection, OperationOutcome& failure) {
+    if (!connection.clusterNode() || connection.tableGuardsReady()) {
+        return true;
+    }
+    // Looked up first: creating a table, even one that exists, holds up every node for a moment.
+    engine::Rows found;
+    if (!run(connection,
+             "SELECT 1 AS `found` FROM information_schema.`TABLES` WHERE `TABLE_SCHEMA` = DATABASE() AND "
+             "`TABLE_NAME` = 'table_guards'",
+             {}, failure, &found) ||
+        (found.empty() && !run(connection,
+                               "CREATE TABLE IF NOT EXISTS `table_guards` (`name` VARCHAR(50) NOT NULL, "
+                               "`version` BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (`name`)) ENGINE=InnoDB "
+                               "DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci",
+                               {}, failure))) {
+        return false;
+    }
+    connection.setTableGuardsReady();
+    return true;
 }
 
 std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::int64_t discountHundredths) {

@@ -52,6 +52,11 @@ bool run(MariaDbConnection& connection, const std::string& sql,
          const std::vector<PreparedStatement::Value>& values, OperationOutcome& failure,
          engine::Rows* rows = nullptr, std::uint64_t* affected = nullptr);
 
+// After a statement that succeeded: false, with a conflict in `failure`, when the operation's
+// transaction is gone (the server rolled it back in between, and the statement ran on its own).
+// run() checks this itself; a statement executed directly must check it.
+bool stillInTransaction(MariaDbConnection& connection, OperationOutcome& failure);
+
 // A malformed request of `kind` (code 1101), with the reason in the message.
 OperationOutcome invalid(int kind, const std::string& why);
 
@@ -62,7 +67,15 @@ std::string placeholders(std::size_t count);
 // transaction, so two tablets working on one table are served one after the other. The row
 // (id, name, trangthai, username, thoigian, giam, dotdat, tablet, from_tablet,
 // is_selling_on_tablet) lands in `tableRow`; an unknown table leaves it empty.
+// On a node of a cluster it also changes the table's row of `table_guards`, so that two
+// operations on one table from two nodes cannot both commit.
 bool lockTable(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure,
                engine::Rows& tableRow);
+// What lockTable() does on a cluster after locking a table row another way: changes the row of
+// `tableName` in `table_guards`. Nothing on a single server.
+bool guardTable(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure);
+// On a node of a cluster, makes sure `table_guards` exists (once per session, before the
+// operation's transaction: creating a table ends an open one). Nothing on a single server.
+bool prepareTableGuards(MariaDbConnection& connection, OperationOutcome& failure);
 
 } // namespace executor

@@ -331,6 +331,9 @@ OperationOutcome insertLine(MariaDbConnection& connection, Transaction& transact
     if (!statement->execute(values)) {
         return connection.failureFor("a statement", statement->errorNumber(), statement->errorText());
     }
+    if (!stillInTransaction(connection, failure)) {
+        return failure;
+    }
     std::string lineId = std::to_string(statement->insertId());
     if (!transaction.commit()) {
         return connection.statementFailure("committing the new line");

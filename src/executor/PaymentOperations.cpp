@@ -813,6 +813,9 @@ OperationOutcome splitLines(MariaDbConnection& connection, const std::vector<std
             return connection.failureFor("a statement", copyStatement->errorNumber(),
                                          copyStatement->errorText());
         }
+        if (!stillInTransaction(connection, failure)) {
+            return failure;
+        }
         if (changed != 1 || copyStatement->affectedRows() != 1) {
             return OperationOutcome::failure(ExecutorCode::StatementFailed,
                                              "line " + line.id + " changed while the table was locked");

@@ -81,7 +81,7 @@ bool readTable(MariaDbConnection& connection, const std::string& name, bool lock
         return false;
     }
     table = rows.empty() ? std::nullopt : std::optional(tableState(rows.front()));
-    return true;
+    return !locking || !table || guardTable(connection, name, failure);
 }
 
 // The tables of one move: first seen as the request arrives, then locked inside the

@@ -6,6 +6,12 @@ namespace executor {
 
 // One database transaction; rolled back unless commit() succeeded, so an operation that
 // stops half-way leaves no partial change behind.
+//
+// The server may end a transaction on its own between two statements: a deadlock, or, on a
+// node of a cluster, another node's commit to the same rows rolls it back. Every statement that
+// followed would then run and commit on its own, so an operation checks stillOpen() after each
+// statement and ends as a conflict when it is not; commit() never commits a transaction that
+// is gone.
 class Transaction {
 public:
     explicit Transaction(MYSQL* mysql);
@@ -19,7 +25,18 @@ public:
     // commit to the scope and answers true.
     bool commit();
 
+    // False when a transaction of this thread was started on `mysql` and not yet committed or
+    // rolled back, but the server reports that the session is no longer in one (checked
+    // against the status of the last statement). True outside a transaction.
+    static bool stillOpen(MYSQL* mysql);
+    // True when the last transaction on `mysql` was found gone by stillOpen() or at commit.
+    static bool wasLost(MYSQL* mysql);
+
 private:
+    friend class CommitScope;
+    static void opened(MYSQL* mysql);
+    static void ended(MYSQL* mysql);
+
     MYSQL* m_mysql = nullptr;
     bool m_started = false;
     bool m_finished = false;

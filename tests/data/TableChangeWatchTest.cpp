@@ -77,28 +77,38 @@ TEST_F(TableChangeWatchTest, EveryWriteToATableOrItsLinesIsSeenAndNothingElse) {
     EXPECT_TRUE(look());
 }
 
-// After many changes the watch reads only the recent ones, and still sees the next change,
-// also on a table whose last change lies below its floor, and after more writes than the
-// database keeps.
-TEST_F(TableChangeWatchTest, AfterManyChangesOnlyRecentOnesAreReadAndChangesAreStillSeen) {
+// After many changes the look is still one row, and still sees the next change, also on a
+// table whose last change is long past, and after more writes than the database keeps.
+TEST_F(TableChangeWatchTest, AfterManyChangesTheLookIsOneRowAndChangesAreStillSeen) {
     EXPECT_TRUE(look());
     exec("INSERT INTO `table` (name, vitri) SELECT CONCAT('X', seq), 'Gaststube' FROM seq_1_to_200");
     EXPECT_TRUE(look());
-    EXPECT_GT(watch.floor(), 0);
-    EXPECT_LE(database->query(watch.changesRequest().front()).size(), 2 * TableChangeWatch::kRecentChanges);
+    EXPECT_EQ(database->query(watch.changesRequest().front()).size(), 1u);
     EXPECT_FALSE(look());
-    exec("UPDATE `table` SET trangthai = 'occupied' WHERE name = '1'"); // its number was below the floor
+    exec("UPDATE `table` SET trangthai = 'occupied' WHERE name = '1'");
     EXPECT_TRUE(look());
     EXPECT_FALSE(look());
     exec("DELETE FROM `table` WHERE name = 'X7'");
     EXPECT_TRUE(look());
     EXPECT_FALSE(look());
-    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
-    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
-    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
-    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
-    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
-    exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'"); // well past 1,024 writes
+    for (int i = 0; i < 6; ++i) { // well past 1,024 writes
+        exec("UPDATE `table` SET soghengoi = soghengoi + 1 WHERE name LIKE 'X%'");
+    }
+    EXPECT_TRUE(look());
+    EXPECT_FALSE(look());
+}
+
+// A change whose number is lower than many seen before: a write committed long after later
+// ones, or one numbered by another server of a cluster, which draws from a block of its own.
+TEST_F(TableChangeWatchTest, AChangeNumberedBelowTheNewestOnesIsSeen) {
+    EXPECT_TRUE(look());
+    exec("INSERT INTO `table` (name, vitri) SELECT CONCAT('X', seq), 'Gaststube' FROM seq_1_to_200");
+    EXPECT_TRUE(look());
+    EXPECT_FALSE(look());
+    // The number another server drew for table 5 before all of those above.
+    exec("INSERT INTO table_changes (slot, name, change_no) SELECT n MOD 1024, '5', n FROM "
+         "(SELECT MIN(change_no) - 1 AS n FROM table_changes) c "
+         "ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no)");
     EXPECT_TRUE(look());
     EXPECT_FALSE(look());
 }

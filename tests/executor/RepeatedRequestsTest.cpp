@@ -2,6 +2,7 @@
 #include "executor/OperationSupport.h"
 #include "executor/RecordedAnswer.h"
 #include "executor/RequestKeys.h"
+#include "executor/Transaction.h"
 
 #include <mysql.h>
 
@@ -57,7 +58,36 @@ TEST(RequestKeysTest, AFailedRequestKeepsItsKeyUntilItIsAnswered) {
     EXPECT_NE(keys.keyFor(17, pay), first) << "once answered, the same values are a new request";
 }
 
-class RepeatedRequestsTest : public NamedOperationTest {};
+class RepeatedRequestsTest : public NamedOperationTest {
+protected:
+    // Waits until a transaction of the test server waits for a lock; false after 15 s.
+    bool waitForALockWait() {
+        std::string error;
+        MYSQL* watcher = testsupport::TestDatabase::connect(m_database->server(), m_database->name(), &error);
+        EXPECT_TRUE(watcher) << error;
+        bool waiting = false;
+        // The server refreshes the list of transactions only when nobody read it for 0.1 s.
+        for (int i = 0; watcher && i < 100 && !waiting; ++i) {
+            const char* sql =
+                "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'";
+            if (mysql_query(watcher, sql) == 0) {
+                MYSQL_RES* result = mysql_store_result(watcher);
+                MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
+                waiting = row && row[0] && std::string(row[0]) != "0";
+                if (result) {
+                    mysql_free_result(result);
+                }
+            }
+            if (!waiting) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+        }
+        if (watcher) {
+            mysql_close(watcher);
+        }
+        return waiting;
+    }
+};
 
 // A tablet repeats a request whose answer it never got: the operation is not done twice and the
 // repeat answers what the first one did.
@@ -137,6 +167,86 @@ TEST_F(RepeatedRequestsTest, AStatementTheServerRefusesNamesTheServersError) {
     EXPECT_NE(failure.message.find("(1146)"), std::string::npos) << failure.message;
 }
 
+// A payment's answer was lost while its commit was still on the way (on a cluster: committed on
+// the node the tablet just left). The tablet's repeat finds no key yet and waits for the table;
+// then the first try commits. The repeat finds the table paid and must answer the first try's
+// receipt, not that nothing was paid.
+TEST_F(RepeatedRequestsTest, ARepeatThatFindsItsFirstTryDoneMeanwhileAnswersWhatItDid) {
+    OperationOutcome setUp =
+        executor::NamedOperations::perform(*m_connection, static_cast<int>(RequestKind::AddOrderLine),
+                                           dish("1"), "00000000000000000000000000000020");
+    ASSERT_FALSE(setUp.failed) << setUp.message;
+    const std::string key = "00000000000000000000000000000021";
+    const engine::Rows firstAnswer{{{"id", "T1-24122026-0007"}, {"table_free", "Y"}}};
+    std::vector<std::string> payment{"12",           "0",       "T1",  "true",   "BON", "false", "0",
+                                     "Anna Schäfer", "TienMat", "2",   "TaiCho", "",    "1.00",  "0.00",
+                                     "0.00",         "0.00",    "0.00"};
+
+    // The first try, still committing, holds the table.
+    MYSQL* first = m_database->connection();
+    ASSERT_TRUE(exec("START TRANSACTION; SELECT id FROM `table` WHERE name = '12' FOR UPDATE"));
+    OperationOutcome repeat;
+    auto again = openConnection();
+    std::thread tablet([&] {
+        repeat =
+            executor::NamedOperations::perform(*again, static_cast<int>(RequestKind::PayTable), payment, key);
+    });
+    bool waiting = waitForALockWait();
+    bool committed =
+        exec("DELETE FROM orders_temp WHERE banso = '12'; UPDATE `table` SET trangthai = 'empty' "
+             "WHERE name = '12'; INSERT INTO request_keys (request_key, kind, answer, thoigian) "
+             "VALUES ('" +
+             key + "', 17, '" + executor::encodeAnswer(firstAnswer) + "', NOW()); COMMIT");
+    if (!committed) {
+        mysql_query(first, "ROLLBACK");
+    }
+    tablet.join();
+    ASSERT_TRUE(waiting);
+    ASSERT_TRUE(committed);
+    ASSERT_FALSE(repeat.failed) << repeat.message;
+    EXPECT_EQ(repeat.rows, firstAnswer);
+}
+
+// The server may roll an operation's transaction back between two statements without the next
+// statement failing (a node of a cluster does so for another node's commit to the same rows);
+// here the transaction is ended from the side to stand for that. What follows would run and
+// commit on its own: the operation must end as a conflict that is tried again, and must never
+// commit.
+TEST_F(RepeatedRequestsTest, AStatementAfterTheServerEndedTheTransactionIsAConflictAndNothingCommits) {
+    MYSQL* handle = m_connection->handle();
+    executor::OperationOutcome failure;
+    {
+        executor::Transaction transaction(handle);
+        ASSERT_TRUE(transaction.started());
+        ASSERT_TRUE(executor::run(*m_connection, "SELECT `id` FROM `table` WHERE `name` = '1' FOR UPDATE", {},
+                                  failure))
+            << failure.message;
+        ASSERT_EQ(mysql_query(handle, "ROLLBACK"), 0);
+
+        EXPECT_FALSE(
+            executor::run(*m_connection, "SELECT `id` FROM `table` WHERE `name` = '2'", {}, failure));
+        EXPECT_EQ(failure.serverError, 1213u) << failure.message;
+        EXPECT_FALSE(transaction.commit()) << "a transaction the server ended was committed";
+        executor::OperationOutcome commitFailure = m_connection->statementFailure("committing");
+        EXPECT_EQ(commitFailure.serverError, 1213u) << commitFailure.message;
+    }
+    // The same inside a named operation's commit scope, as NamedOperations::perform commits.
+    {
+        executor::CommitScope scope(handle);
+        executor::Transaction transaction(handle);
+        ASSERT_TRUE(transaction.started());
+        ASSERT_TRUE(transaction.commit());
+        ASSERT_TRUE(scope.pending());
+        ASSERT_EQ(mysql_query(handle, "ROLLBACK"), 0);
+        EXPECT_FALSE(scope.commit());
+    }
+    // A fresh transaction on the same connection is not taken for the lost one.
+    executor::Transaction next(handle);
+    ASSERT_TRUE(next.started());
+    EXPECT_TRUE(executor::run(*m_connection, "SELECT 1", {}, failure)) << failure.message;
+    EXPECT_TRUE(next.commit());
+}
+
 // Two transactions that wait for each other: the server rolls the lighter one back, here the
 // named operation, which then runs again and succeeds.
 TEST_F(RepeatedRequestsTest, AnOperationChosenAsADeadlockVictimRunsAgain) {
@@ -152,27 +262,7 @@ TEST_F(RepeatedRequestsTest, AnOperationChosenAsADeadlockVictimRunsAgain) {
     OperationOutcome quantity;
     std::thread tablet([&] { quantity = perform(RequestKind::SetLineQuantity, {"1", "3", line}); });
     // Wait until the operation holds the table and waits for the line.
-    std::string error;
-    MYSQL* watcher = testsupport::TestDatabase::connect(m_database->server(), m_database->name(), &error);
-    ASSERT_TRUE(watcher) << error;
-    bool waiting = false;
-    // The server refreshes the list of transactions only when nobody read it for 0.1 s.
-    for (int i = 0; i < 100 && !waiting; ++i) {
-        const char* sql = "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'";
-        if (mysql_query(watcher, sql) == 0) {
-            MYSQL_RES* result = mysql_store_result(watcher);
-            MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
-            waiting = row && row[0] && std::string(row[0]) != "0";
-            if (result) {
-                mysql_free_result(result);
-            }
-        }
-        if (!waiting) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-    }
-    mysql_close(watcher);
-    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(waitForALockWait());
     // Now the other side wants the table row the operation holds: a deadlock.
     bool otherSurvived = exec("SELECT id FROM `table` WHERE name = '1' FOR UPDATE; COMMIT");
     if (!otherSurvived) {

@@ -1,7 +1,8 @@
 // Many tablets on a few shared tables, through the real executor, against a server of the test
 // harness; afterwards the restaurant's rows are checked for what must always hold.
 //
-//   dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] [--ports P1,P2,...] [--keep]
+//   dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] [--ports P1,P2,...]
+//                [--cluster DIR --kill-node N] [--keep]
 //
 // Reads DUNMO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (the server) and, for --restarts,
 // DUNMO_TEST_DB_DATADIR: the server of that data folder is killed (SIGKILL) at random moments
@@ -9,8 +10,12 @@
 // connection; it reads its table and then sends a named operation built from what it read, as a
 // waiter's tablet does. After any failure it opens a new connection and sends the same request
 // again, as a waiter repeats a payment whose answer never came. With --ports the tablets are spread
-// over the nodes of a cluster on those ports (the restaurant is set up and checked on
-// DUNMO_TEST_DB_PORT).
+// over the nodes of a cluster on those ports (the restaurant is set up on DUNMO_TEST_DB_PORT and
+// checked on the first node that answers): tablet i starts on node i mod n and, as a tablet
+// does with its stored server addresses, moves on to the next port when its node cannot be
+// reached. --kill-node N kills node N of the cluster that scripts/db-cluster started in DIR
+// (SIGKILL) once 30 % of the operations are sent and starts it again with
+// `scripts/db-cluster start-node` once 60 % are.
 //
 // Exits 0 when every check holds, 1 naming each one that does not, 2 when it cannot run.
 
@@ -61,6 +66,9 @@ struct Options {
     int restarts = 0;
     // The servers of a cluster, by port: tablet i works on the node ports[i % n].
     std::vector<std::string> ports;
+    // The folder of a cluster of scripts/db-cluster, and the node to kill in the run (0: none).
+    std::string clusterDir;
+    int killNode = 0;
     bool keep = false;
 };
 
@@ -122,15 +130,21 @@ struct Ledger {
     std::vector<std::string> problems;
     long repeats = 0;
     long reconnects = 0;
+    long serverMoves = 0;
 };
 
 // One tablet: one executor, one request at a time, a read of its table and then an operation.
 class Tablet final : public executor::SqlExecutorListener {
 public:
+    // `ports` are the tablet's server addresses in the order it tries them; empty for the
+    // server's own port alone.
     Tablet(int index, unsigned seed, long operations, const testsupport::TestServer& server,
-           std::string database, Ledger& ledger)
+           std::vector<std::string> ports, std::string database, Ledger& ledger)
         : m_index(index), m_random(seed * 7919u + static_cast<unsigned>(index)), m_left(operations),
-          m_server(server), m_database(std::move(database)), m_ledger(ledger) {
+          m_server(server), m_ports(std::move(ports)), m_database(std::move(database)), m_ledger(ledger) {
+        if (!m_ports.empty()) {
+            m_server.port = m_ports.front();
+        }
         m_executor = executor::MariaDbExecutor::create();
         m_executor->setListener(this);
     }
@@ -165,6 +179,7 @@ public:
             std::fprintf(stderr, "tablet %d: the server stayed unreachable: %s\n", m_index, message.c_str());
             std::exit(2);
         }
+        moveToNextServer();
         pause(std::chrono::milliseconds(200));
     }
     void onClosed() override {}
@@ -204,7 +219,11 @@ public:
         if (m_state == State::Reading) {
             m_pending.reset();
         }
-        // As the bridge does: a new connection before the next request, then the same request.
+        // As the bridge does: a new connection before the next request, then the same request,
+        // on the next server address when the link to this one broke.
+        if (code == 1005) {
+            moveToNextServer();
+        }
         ++m_ledger.reconnects;
         connect();
     }
@@ -216,6 +235,14 @@ private:
         m_state = State::Connecting;
         m_executor->connect(++m_requestId,
                             {m_server.host, m_server.port, m_database, m_server.user, m_server.password, 2});
+    }
+    void moveToNextServer() {
+        if (m_ports.size() < 2) {
+            return;
+        }
+        m_portIndex = (m_portIndex + 1) % m_ports.size();
+        m_server.port = m_ports[m_portIndex];
+        ++m_ledger.serverMoves;
     }
     void pause(std::chrono::milliseconds duration) {
         m_state = State::Pausing;
@@ -406,6 +433,8 @@ private:
     long m_left;
     long m_sent = 0;
     testsupport::TestServer m_server;
+    std::vector<std::string> m_ports;
+    std::size_t m_portIndex = 0;
     std::string m_database;
     Ledger& m_ledger;
     std::unique_ptr<executor::MariaDbExecutor> m_executor;
@@ -466,6 +495,56 @@ private:
     std::string m_sourceDir;
     std::atomic<bool> m_busy{false};
     std::atomic<int> m_done{0};
+    std::thread m_thread;
+};
+
+// Kills one node of a cluster of scripts/db-cluster and, later, starts it again off the main
+// loop; it catches up with the others by itself.
+class NodeKiller {
+public:
+    NodeKiller(std::string sourceDir, std::string clusterDir, int node)
+        : m_script(std::move(sourceDir) + "/scripts/db-cluster"), m_clusterDir(std::move(clusterDir)),
+          m_node(node) {}
+    ~NodeKiller() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+    bool busy() const { return m_busy; }
+    bool killed() const { return m_killed; }
+    bool restarted() const { return m_restarted; }
+
+    void kill() {
+        // The folder and the node number are the run's own options, quoted for the shell.
+        std::string command = "'" + m_script + "' kill '" + m_clusterDir + "' " + std::to_string(m_node);
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "killing node %d of %s failed\n", m_node, m_clusterDir.c_str());
+            std::exit(2);
+        }
+        m_killed = true;
+    }
+    void restart() {
+        m_busy = true;
+        m_thread = std::thread([this] {
+            std::string command = "'" + m_script + "' start-node '" + m_clusterDir + "' " +
+                                  std::to_string(m_node) + " >/dev/null";
+            if (std::system(command.c_str()) != 0) {
+                std::fprintf(stderr, "starting node %d of %s again failed\n", m_node, m_clusterDir.c_str());
+                std::_Exit(2);
+            }
+            m_restarted = true;
+            m_busy = false;
+        });
+    }
+
+private:
+    std::string m_script;
+    std::string m_clusterDir;
+    int m_node;
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_killed{false};
+    std::atomic<bool> m_restarted{false};
     std::thread m_thread;
 };
 
@@ -706,6 +785,10 @@ std::optional<Options> readOptions(int argc, char** argv) {
             options.keep = true;
             continue;
         }
+        if (name == "--cluster" && i + 1 < argc) {
+            options.clusterDir = argv[++i];
+            continue;
+        }
         if (name == "--ports" && i + 1 < argc) {
             std::stringstream list(argv[++i]);
             for (std::string port; std::getline(list, port, ',');) {
@@ -730,10 +813,16 @@ std::optional<Options> readOptions(int argc, char** argv) {
             options.seed = static_cast<unsigned>(value);
         } else if (name == "--restarts" && value <= 10000) {
             options.restarts = static_cast<int>(value);
+        } else if (name == "--kill-node" && value >= 1 && value <= 3) {
+            options.killNode = static_cast<int>(value);
         } else {
             std::fprintf(stderr, "unknown option or value out of range: %s %ld\n", name.c_str(), value);
             return std::nullopt;
         }
+    }
+    if (options.killNode != 0 && (options.clusterDir.empty() || options.ports.size() < 2)) {
+        std::fprintf(stderr, "--kill-node needs --cluster DIR and the ports of the nodes (--ports)\n");
+        return std::nullopt;
     }
     return options;
 }
@@ -744,8 +833,7 @@ int main(int argc, char** argv) {
     auto options = readOptions(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] "
-                             "[--ports P1,P2,...] "
-                             "[--keep]\n");
+                             "[--ports P1,P2,...] [--cluster DIR --kill-node N] [--keep]\n");
         return 2;
     }
     std::string missing;
@@ -772,11 +860,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < options->tablets; ++i) {
         long share =
             options->operations / options->tablets + (i < options->operations % options->tablets ? 1 : 0);
-        testsupport::TestServer node = *server;
-        if (!options->ports.empty()) {
-            node.port = options->ports[static_cast<std::size_t>(i) % options->ports.size()];
+        // Every tablet stores all the nodes, each starting with another one.
+        std::vector<std::string> ports;
+        for (std::size_t k = 0; k < options->ports.size(); ++k) {
+            ports.push_back(options->ports[(static_cast<std::size_t>(i) + k) % options->ports.size()]);
         }
-        tablets.push_back(std::make_unique<Tablet>(i, options->seed, share, node, database, ledger));
+        tablets.push_back(
+            std::make_unique<Tablet>(i, options->seed, share, *server, ports, database, ledger));
     }
     // The moments of the kills, as numbers of operations sent, drawn from the seed.
     std::vector<long> killAt;
@@ -788,6 +878,7 @@ int main(int argc, char** argv) {
     std::sort(killAt.begin(), killAt.end());
     ServerRestarter restarter(server->dataDir, server->port, server->sourcePath(""));
     std::size_t kills = 0;
+    NodeKiller nodeKiller(server->sourcePath(""), options->clusterDir, options->killNode);
 
     auto started = Clock::now();
     for (auto& tablet : tablets) {
@@ -802,8 +893,25 @@ int main(int argc, char** argv) {
             allDone = allDone && tablet->done();
             sent += tablet->sent();
         }
-        if (allDone && !restarter.busy()) {
+        if (options->killNode != 0) {
+            if (!nodeKiller.killed() && sent >= options->operations * 3 / 10) {
+                nodeKiller.kill();
+                std::fprintf(stderr, "node %d killed after %.1f s\n", options->killNode,
+                             std::chrono::duration<double>(Clock::now() - started).count());
+            } else if (nodeKiller.killed() && !nodeKiller.restarted() && !nodeKiller.busy() &&
+                       sent >= options->operations * 6 / 10) {
+                std::fprintf(stderr, "node %d starting again after %.1f s\n", options->killNode,
+                             std::chrono::duration<double>(Clock::now() - started).count());
+                nodeKiller.restart();
+            }
+        }
+        bool nodeBack = options->killNode == 0 || (nodeKiller.restarted() && !nodeKiller.busy());
+        if (allDone && !restarter.busy() && nodeBack) {
             break;
+        }
+        if (allDone && options->killNode != 0 && nodeKiller.killed() && !nodeKiller.busy() &&
+            !nodeKiller.restarted()) {
+            nodeKiller.restart();
         }
         if (kills < killAt.size() && sent >= killAt[kills] && !restarter.busy()) {
             restarter.killAndRestart(
@@ -818,7 +926,17 @@ int main(int argc, char** argv) {
     tablets.clear();
     engine::MainThreadQueue::instance().drain();
 
-    MYSQL* check = connectWithin(*server, database, std::chrono::seconds(60));
+    // The checks read from the first node that answers.
+    MYSQL* check = nullptr;
+    for (const std::string& port :
+         options->ports.empty() ? std::vector<std::string>{server->port} : options->ports) {
+        testsupport::TestServer node = *server;
+        node.port = port;
+        if ((check =
+                 connectWithin(node, database, std::chrono::seconds(options->ports.size() > 1 ? 5 : 60)))) {
+            break;
+        }
+    }
     if (!check) {
         return 2;
     }
@@ -849,6 +967,13 @@ int main(int argc, char** argv) {
     }
     std::printf("\n  requests repeated: %ld; receipts: %s; open lines left: %s\n", ledger.repeats,
                 totals.front().at("receipts").c_str(), totals.front().at("open_lines").c_str());
+    if (!options->ports.empty()) {
+        std::printf(
+            "  tablets that moved on to their next server: %ld times%s\n", ledger.serverMoves,
+            options->killNode
+                ? (", node " + std::to_string(options->killNode) + " killed and started again").c_str()
+                : "");
+    }
     if (options->keep) {
         std::printf("  database kept: %s\n", database.c_str());
     }
