@@ -15,6 +15,7 @@
 // optionally DUNMO_SOURCE_DIR (where db/schema.sql is; the source tree by default); without a
 // server every benchmark is skipped. The benchmark's database is dropped at the end.
 
+#include "BenchDatabase.h"
 #include "core/MainThreadQueue.h"
 #include "data/TablesManager.h"
 #include "database/DatabaseUtils.h"
@@ -77,19 +78,12 @@ std::string tableListStatement() {
 // Creates and fills the benchmark's own database; leaves `problem` set when it cannot.
 void setUp() {
     BenchServer& s = server();
-    std::string missing;
-    auto found = testsupport::TestServer::fromEnvironment(&missing);
-    if (!found) {
-        s.problem = "set " + missing + " (and the other DUNMO_TEST_DB_* variables) to run against a server";
+    std::optional<testsupport::TestServer> found;
+    if (!benchsupport::createDatabase("bench", testsupport::TestDatabase::Content::Schema, found, s.database,
+                                      s.problem)) {
         return;
     }
     std::string error;
-    s.database = testsupport::TestDatabase::create(*found, "bench",
-                                                   testsupport::TestDatabase::Content::Schema, &error);
-    if (!s.database) {
-        s.problem = "cannot create the benchmark database: " + error;
-        return;
-    }
     const std::string n = std::to_string(g_tables);
     const std::string lines = std::to_string(g_tables * 10);
     const std::string fill =
@@ -124,12 +118,7 @@ void setUp() {
         return;
     }
 
-    InstallationSettings& settings = InstallationSettings::instance();
-    settings.set("server", found->host);
-    settings.set("port", found->port);
-    settings.set("database", s.database->name());
-    settings.set("username", found->user);
-    settings.set("password", found->password);
+    benchsupport::pointSettingsAt(*found, *s.database);
 }
 
 void tearDown() {

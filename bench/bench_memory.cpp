@@ -10,6 +10,7 @@
 //
 // Reads DUNMO_TEST_DB_HOST, DUNMO_TEST_DB_PORT, DUNMO_TEST_DB_USER, DUNMO_TEST_DB_PASSWORD;
 // without a server every benchmark is skipped. --visits=N changes the 1,000.
+#include "BenchDatabase.h"
 #include "app/AppDelegate.h"
 #include "app/Navigator.h"
 #include "core/Rows.h"
@@ -78,25 +79,12 @@ double residentMb() {
 
 void setUp() {
     BenchServer& s = server();
-    std::string missing;
-    auto found = testsupport::TestServer::fromEnvironment(&missing);
-    if (!found) {
-        s.problem = "set " + missing + " (and the other DUNMO_TEST_DB_* variables) to run against a server";
+    std::optional<testsupport::TestServer> found;
+    if (!benchsupport::createDatabase("bench_memory", testsupport::TestDatabase::Content::SchemaAndDemo,
+                                      found, s.database, s.problem)) {
         return;
     }
-    std::string error;
-    s.database = testsupport::TestDatabase::create(*found, "bench_memory",
-                                                   testsupport::TestDatabase::Content::SchemaAndDemo, &error);
-    if (!s.database) {
-        s.problem = "cannot create the benchmark database: " + error;
-        return;
-    }
-    InstallationSettings& settings = InstallationSettings::instance();
-    settings.set("server", found->host);
-    settings.set("port", found->port);
-    settings.set("database", s.database->name());
-    settings.set("username", found->user);
-    settings.set("password", found->password);
+    benchsupport::pointSettingsAt(*found, *s.database);
 
     if (!Application::instance().openHeadless(kWidth, kHeight)) {
         s.problem = "no offscreen display";

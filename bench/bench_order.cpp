@@ -11,6 +11,7 @@
 //
 // Reads DUNMO_TEST_DB_HOST, DUNMO_TEST_DB_PORT, DUNMO_TEST_DB_USER, DUNMO_TEST_DB_PASSWORD;
 // without a server every benchmark is skipped.
+#include "BenchDatabase.h"
 #include "core/Rows.h"
 #include "data/DataManager.h"
 #include "data/DishesManager.h"
@@ -66,19 +67,12 @@ std::string orderStatement(const std::string& table) {
 
 void setUp() {
     BenchServer& s = server();
-    std::string missing;
-    auto found = testsupport::TestServer::fromEnvironment(&missing);
-    if (!found) {
-        s.problem = "set " + missing + " (and the other DUNMO_TEST_DB_* variables) to run against a server";
+    std::optional<testsupport::TestServer> found;
+    if (!benchsupport::createDatabase("bench_order", testsupport::TestDatabase::Content::SchemaAndDemo, found,
+                                      s.database, s.problem)) {
         return;
     }
     std::string error;
-    s.database = testsupport::TestDatabase::create(*found, "bench_order",
-                                                   testsupport::TestDatabase::Content::SchemaAndDemo, &error);
-    if (!s.database) {
-        s.problem = "cannot create the benchmark database: " + error;
-        return;
-    }
     // Dishes of the menu, some with notes and extras, a few not yet sent.
     auto fill = [](const char* table, int lines) {
         return std::string(
@@ -96,12 +90,7 @@ void setUp() {
         s.problem = "filling the benchmark database failed: " + error;
         return;
     }
-    InstallationSettings& settings = InstallationSettings::instance();
-    settings.set("server", found->host);
-    settings.set("port", found->port);
-    settings.set("database", s.database->name());
-    settings.set("username", found->user);
-    settings.set("password", found->password);
+    benchsupport::pointSettingsAt(*found, *s.database);
 
     if (!Application::instance().openHeadless(kWidth, kHeight)) {
         s.problem = "no offscreen display";
