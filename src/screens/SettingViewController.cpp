@@ -103,24 +103,21 @@ protected:
             tile.icon->setScale(scale);
             tile.icon->setPosition(tile.centreX, iconY);
             addChild(tile.icon, 1);
-            tile.caption = Label::createWithTTF(
-                "", theme::FontCond, kTileFontSize * scale,
-                Size(tileSize.width - 2 * kCaptionMargin * scale, kTileFontSize * scale * 1.4f),
-                TextHAlignment::Center, TextVAlignment::Center);
-            tile.caption->setOverflow(LabelOverflow::Shrink);
-            tile.caption->setWrap(LabelWrap::Off);
-            tile.caption->setColor(theme::Black);
-            tile.caption->setPosition(tile.centreX, captionY);
-            addChild(tile.caption, 1);
-            tile.detail = Label::createWithTTF(
-                "", theme::FontCond, kDetailFontSize * scale,
-                Size(tileSize.width - 2 * kCaptionMargin * scale, kDetailFontSize * scale * 1.4f),
-                TextHAlignment::Center, TextVAlignment::Center);
-            tile.detail->setOverflow(LabelOverflow::Shrink);
-            tile.detail->setWrap(LabelWrap::Off);
-            tile.detail->setColor(theme::BarGrey);
-            tile.detail->setPosition(tile.centreX, gap + kDetailCentreY * scale);
-            addChild(tile.detail, 1);
+            // One line of text across the tile that shrinks rather than spill over its edges.
+            auto line = [&](float fontSize, Color3B colour, float y) {
+                auto label = Label::createWithTTF(
+                    "", theme::FontCond, fontSize * scale,
+                    Size(tileSize.width - 2 * kCaptionMargin * scale, fontSize * scale * 1.4f),
+                    TextHAlignment::Center, TextVAlignment::Center);
+                label->setOverflow(LabelOverflow::Shrink);
+                label->setWrap(LabelWrap::Off);
+                label->setColor(colour);
+                label->setPosition(tile.centreX, y);
+                addChild(label, 1);
+                return label;
+            };
+            tile.caption = line(kTileFontSize, theme::Black, captionY);
+            tile.detail = line(kDetailFontSize, theme::BarGrey, gap + kDetailCentreY * scale);
         }
         return true;
     }
