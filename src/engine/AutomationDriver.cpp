@@ -154,6 +154,19 @@ void AutomationDriver::settle(double limitSeconds) {
     step();
 }
 
+void AutomationDriver::waitForAnswers(double limitSeconds) {
+    Director& director = Director::getInstance();
+    auto started = std::chrono::steady_clock::now();
+    step();
+    // Timers and animations may go on running: only the answers on their way are waited for,
+    // so a screen's short timers (a quick repeat of a tap) are still running afterwards.
+    while (director.isWaitingOnProbes() && !m_stopped &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < limitSeconds) {
+        step();
+    }
+    step();
+}
+
 // Scripted input goes through the application's own translation of SDL events, the path a
 // real finger or keyboard takes.
 static constexpr SDL_TouchID kScriptTouchDevice = 1;
@@ -391,6 +404,14 @@ bool AutomationDriver::runCommand(const std::string& rawLine, std::string& why) 
             return false;
         }
         settle(limit);
+        return true;
+    }
+    if (command == "wait-answers") {
+        double limit = kSettleSeconds;
+        if (!argument.empty() && !parseDuration(command, argument, limit, why)) {
+            return false;
+        }
+        waitForAnswers(limit);
         return true;
     }
     if (command == "shot") {

@@ -16,7 +16,7 @@ class Label;
 // screenshot scaled to 640 x 1136. Commands:
 //   tap X Y | drag X1 Y1 X2 Y2 SECONDS | tap-text TEXT
 //   type TEXT | key enter | key backspace
-//   wait SECONDS | settle [SECONDS]
+//   wait SECONDS | settle [SECONDS] | wait-answers [SECONDS]
 //   shot NAME | expect-text TEXT | expect-no-text TEXT
 // and whatever the program registers with registerCommand. Lines starting with '#' and empty
 // lines are ignored. Input is made as SDL events and goes through Application::handleEvent.
@@ -53,6 +53,7 @@ private:
     void tapAt(Vec2 world);
     void advance(double seconds);
     void settle(double limitSeconds);
+    void waitForAnswers(double limitSeconds);
 
     std::string m_shotsDir;
     Clock m_clock;

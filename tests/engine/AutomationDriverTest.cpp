@@ -1,9 +1,11 @@
 #include "HeadlessFixture.h"
 
+#include "engine/Action.h"
 #include "engine/AutomationDriver.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
+#include "engine/Scene.h"
 
 #include <chrono>
 #include <filesystem>
@@ -134,4 +136,29 @@ TEST_F(AutomationDriverTest, WhileARequestIsInFlightTheClockFollowsRealTime) {
             << command << " returned while the request was still on its way";
     }
     answerDue = Clock::now();
+}
+
+// "wait-answers" returns once the answer is in, while a screen's timer started before it (a
+// quick repeat of a tap counts for a few seconds) is still running.
+TEST_F(AutomationDriverTest, WaitAnswersLeavesRunningTimersRunning) {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point answerDue;
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        probeAdded = true;
+        Director::getInstance().addBusyProbe([] { return Clock::now() < answerDue; });
+    }
+    RefPtr<Scene> scene = Scene::create();
+    Director::getInstance().runWithScene(scene.get());
+    bool timerEnded = false;
+    scene->runAction(Sequence::create({DelayTime::create(3), CallFunc::create([&] { timerEnded = true; })}));
+    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    answerDue = Clock::now() + std::chrono::milliseconds(300);
+    std::string why;
+    ASSERT_TRUE(driver.runCommand("wait-answers", why)) << why;
+    EXPECT_FALSE(Director::getInstance().isWaitingOnProbes());
+    EXPECT_FALSE(timerEnded) << "wait-answers waited for the timer as well";
+    ASSERT_TRUE(driver.runCommand("settle", why)) << why;
+    EXPECT_TRUE(timerEnded);
+    scene->stopAllActions();
 }
