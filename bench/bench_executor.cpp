@@ -53,6 +53,7 @@ executor::MariaDbExecutor* g_bridgeExecutor = nullptr;
 void useRealExecutor() {
     if (!g_bridgeExecutor) {
         auto owned = executor::MariaDbExecutor::create();
+        owned->readOnCallingThread(true); // as the bridge's own executor
         g_bridgeExecutor = owned.get();
         DatabaseUtils::setExecutor(std::move(owned));
     }

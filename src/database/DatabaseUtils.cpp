@@ -113,7 +113,10 @@ executor::SqlExecutor* DatabaseUtils::ensureExecutor() {
     BridgeState& bridge = state();
     if (!bridge.executor) {
         // Created on first use; nothing was sent before, so no state needs resetting.
-        bridge.executor = executor::MariaDbExecutor::create();
+        auto created = executor::MariaDbExecutor::create();
+        // The bridge lives on the main thread: its reads are answered there without a hand-over.
+        created->readOnCallingThread(true);
+        bridge.executor = std::move(created);
         if (!bridge.listener) {
             bridge.listener = std::make_unique<ExecutorListener>();
         }

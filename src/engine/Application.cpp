@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -27,6 +28,9 @@ static constexpr float kFrameSeconds = 1.f / 60.f;
 static constexpr int kMouseTouchId = 0;
 // The longest the loop sleeps without a timer due, so that a clock that jumps is noticed.
 static constexpr Uint32 kLongestSleepMs = 1000;
+// While an answer is read on the main thread, the longest wait on its socket before the loop
+// looks at touches and keys again.
+static constexpr Uint32 kSocketSliceMs = 4;
 
 Application& Application::instance() {
     static Application app;
@@ -435,6 +439,7 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
                 SDL_PushEvent(&e);
             });
         }
+        MainThreadQueue& queue = MainThreadQueue::instance();
         Uint64 last = SDL_GetTicks64();
         while (pollEvents() && !director.isEnding()) {
             Uint64 now = SDL_GetTicks64();
@@ -453,12 +458,22 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
                 // Nothing to draw or move: sleep until the next timer, an event or a posted
                 // answer instead of running empty frames.
                 Uint32 ms = Uint32(std::min<float>(float(kLongestSleepMs), idle * 1000.f));
-                SDL_Event event;
-                if (SDL_WaitEventTimeout(&event, int(ms))) {
-                    handleEvent(event);
+                if (queue.watchingSocket()) {
+                    // An answer is read on this thread: wait on its socket, a short while at a
+                    // time so that touches are still taken up at once.
+                    queue.waitForWork(std::chrono::milliseconds(std::min<Uint32>(ms, kSocketSliceMs)));
+                } else {
+                    SDL_Event event;
+                    if (SDL_WaitEventTimeout(&event, int(ms))) {
+                        handleEvent(event);
+                    }
                 }
             } else if (spent < 16) {
-                SDL_Delay(Uint32(16 - spent));
+                if (queue.watchingSocket()) {
+                    queue.waitForWork(std::chrono::milliseconds(16 - spent));
+                } else {
+                    SDL_Delay(Uint32(16 - spent));
+                }
             }
         }
         MainThreadQueue::instance().setWakeHandler(nullptr);

@@ -7,6 +7,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -127,6 +129,8 @@ std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParame
     mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &noReconnect);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Reads may also be carried out without blocking (startRead); blocking calls are unchanged.
+    mysql_options(mysql, MYSQL_OPT_NONBLOCK, nullptr);
 
     if (!mysql_real_connect(mysql, parameters.host.c_str(), parameters.username.c_str(),
                             parameters.password.c_str(), parameters.database.c_str(), port, nullptr,
@@ -151,6 +155,7 @@ std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParame
 }
 
 MariaDbConnection::~MariaDbConnection() {
+    abandonRead();
     if (m_mysql) {
         mysql_close(m_mysql);
     }
@@ -304,6 +309,123 @@ OperationOutcome MariaDbConnection::readRows(const std::string& statement, const
         return statementFailure("reading the rows");
     }
     return OperationOutcome::answer(std::move(rows));
+}
+
+int MariaDbConnection::socket() const {
+    return m_mysql ? int(mysql_get_socket(m_mysql)) : -1;
+}
+
+int MariaDbConnection::nextWait(int status, int& waitMs) const {
+    int events = 0;
+    if (status & MYSQL_WAIT_READ) {
+        events |= POLLIN;
+    }
+    if (status & MYSQL_WAIT_WRITE) {
+        events |= POLLOUT;
+    }
+    if (status & MYSQL_WAIT_EXCEPT) {
+        events |= POLLPRI;
+    }
+    waitMs = (status & MYSQL_WAIT_TIMEOUT) ? int(mysql_get_timeout_value_ms(m_mysql)) : -1;
+    return events;
+}
+
+static int waitStatusFor(short occurred) {
+    int status = 0;
+    if (occurred & (POLLIN | POLLERR | POLLHUP)) {
+        status |= MYSQL_WAIT_READ;
+    }
+    if (occurred & (POLLOUT | POLLERR | POLLHUP)) {
+        status |= MYSQL_WAIT_WRITE;
+    }
+    if (occurred & POLLPRI) {
+        status |= MYSQL_WAIT_EXCEPT;
+    }
+    return status == 0 ? MYSQL_WAIT_TIMEOUT : status;
+}
+
+int MariaDbConnection::startRead(const std::string& statement, const std::string* firstName,
+                                 const std::string* lastName, int& waitMs, OperationOutcome& outcome) {
+    m_read = PendingRead{};
+    m_read.stage = PendingRead::Stage::Query;
+    m_read.firstName = firstName;
+    m_read.lastName = lastName;
+    int status = mysql_real_query_start(&m_read.queryStatus, m_mysql, statement.data(), statement.size());
+    if (status != 0) {
+        return nextWait(status, waitMs);
+    }
+    return finishRead(waitMs, outcome);
+}
+
+int MariaDbConnection::resumeRead(short occurred, int& waitMs, OperationOutcome& outcome) {
+    int status = 0;
+    if (m_read.stage == PendingRead::Stage::Query) {
+        status = mysql_real_query_cont(&m_read.queryStatus, m_mysql, waitStatusFor(occurred));
+    } else if (m_read.stage == PendingRead::Stage::StoreResult) {
+        status = mysql_store_result_cont(&m_read.result, m_mysql, waitStatusFor(occurred));
+    } else {
+        outcome = OperationOutcome::failure(ExecutorCode::StatementFailed, "no read is in progress");
+        return 0;
+    }
+    if (status != 0) {
+        return nextWait(status, waitMs);
+    }
+    return finishRead(waitMs, outcome);
+}
+
+// Called when the stage in progress has ended: starts the next one or ends the read.
+int MariaDbConnection::finishRead(int& waitMs, OperationOutcome& outcome) {
+    if (m_read.stage == PendingRead::Stage::Query) {
+        if (m_read.queryStatus != 0) {
+            m_read = PendingRead{};
+            outcome = statementFailure("the statement");
+            return 0;
+        }
+        if (mysql_field_count(m_mysql) == 0) {
+            m_read = PendingRead{};
+            outcome = OperationOutcome::answer({});
+            return 0;
+        }
+        m_read.stage = PendingRead::Stage::StoreResult;
+        int status = mysql_store_result_start(&m_read.result, m_mysql);
+        if (status != 0) {
+            return nextWait(status, waitMs);
+        }
+    }
+    MYSQL_RES* result = m_read.result;
+    const PendingRead ended = m_read;
+    m_read = PendingRead{};
+    if (!result) {
+        outcome = statementFailure("reading the rows");
+        return 0;
+    }
+    const RowBuilder builder(mysql_fetch_fields(result), mysql_num_fields(result), ended.firstName,
+                             ended.lastName);
+    engine::Rows rows;
+    rows.reserve(std::size_t(mysql_num_rows(result)));
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        rows.push_back(builder.build(row, mysql_fetch_lengths(result)));
+    }
+    mysql_free_result(result);
+    outcome = OperationOutcome::answer(std::move(rows));
+    return 0;
+}
+
+void MariaDbConnection::abandonRead() {
+    if (!readInProgress()) {
+        return;
+    }
+    // Shut the link: every wait of the read then ends at once with a lost connection.
+    if (int fd = socket(); fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    OperationOutcome ignored;
+    int waitMs = -1;
+    for (int rounds = 0; readInProgress() && rounds < 64; ++rounds) {
+        resumeRead(POLLIN | POLLOUT | POLLHUP, waitMs, ignored);
+    }
+    m_read = PendingRead{};
+    m_usable = false;
 }
 
 OperationOutcome MariaDbConnection::changeRows(const std::string& statement) {

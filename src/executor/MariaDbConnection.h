@@ -10,6 +10,7 @@
 typedef struct st_mysql MYSQL;
 typedef struct st_mysql_field MYSQL_FIELD;
 typedef char** MYSQL_ROW;
+typedef struct st_mysql_res MYSQL_RES;
 
 namespace executor {
 
@@ -52,6 +53,19 @@ public:
     // The same with the names in [firstName, lastName): a request's own values, not copied.
     OperationOutcome readRows(const std::string& statement, const std::string* firstName,
                               const std::string* lastName);
+    // Kind 0 without blocking the calling thread: startRead sends the statement, resumeRead goes
+    // on when the socket is ready. Each answers what to wait for next (poll events, with
+    // `waitMs` set when the wait has a time limit, after which resumeRead is called with
+    // 0 events), or 0 once the read has ended with `outcome` (the same as readRows would give).
+    // The names in [firstName, lastName) must stay until the read has ended.
+    int startRead(const std::string& statement, const std::string* firstName, const std::string* lastName,
+                  int& waitMs, OperationOutcome& outcome);
+    int resumeRead(short occurred, int& waitMs, OperationOutcome& outcome);
+    bool readInProgress() const { return m_read.stage != PendingRead::Stage::None; }
+    // Ends a read in progress at once (the link is shut and the connection no longer usable).
+    void abandonRead();
+    int socket() const;
+
     // Kind 1: runs `statement`; answers one row when it changed (or, for a reading
     // statement, found) at least one row, and no rows otherwise.
     OperationOutcome changeRows(const std::string& statement);
@@ -84,7 +98,20 @@ private:
     explicit MariaDbConnection(MYSQL* mysql) : m_mysql(mysql) {}
     bool prepareSession(OperationOutcome& failure);
 
+    // The library's wait flags turned into poll events, and the wait's limit.
+    int nextWait(int status, int& waitMs) const;
+    int finishRead(int& waitMs, OperationOutcome& outcome);
+
+    struct PendingRead {
+        enum class Stage { None, Query, StoreResult } stage = Stage::None;
+        const std::string* firstName = nullptr;
+        const std::string* lastName = nullptr;
+        int queryStatus = 0;
+        MYSQL_RES* result = nullptr;
+    };
+
     MYSQL* m_mysql = nullptr;
+    PendingRead m_read;
     bool m_usable = true;
     bool m_requestKeysReady = false;
     bool m_clusterNode = false;

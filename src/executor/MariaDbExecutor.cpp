@@ -18,6 +18,11 @@ long long millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+void logReadHere(long long milliseconds, const std::string& result) {
+    engine::Log::request(requestKindName(static_cast<int>(RequestKind::ReadRows)) + " " +
+                         std::to_string(milliseconds) + " ms" + result);
+}
+
 } // namespace
 
 std::unique_ptr<MariaDbExecutor> MariaDbExecutor::create() {
@@ -33,6 +38,7 @@ MariaDbExecutor::MariaDbExecutor() {
 
 MariaDbExecutor::~MariaDbExecutor() {
     m_slot->listener = nullptr;
+    abandonReadHere();
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -53,6 +59,10 @@ void MariaDbExecutor::connect(RequestId connectId, const ConnectParameters& para
 }
 
 void MariaDbExecutor::execute(RequestId requestId, int kind, std::vector<std::string> params) {
+    if (kind == static_cast<int>(RequestKind::ReadRows) && m_readHereAllowed &&
+        std::this_thread::get_id() == m_callingThread && startReadHere(requestId, std::move(params))) {
+        return;
+    }
     enqueue([this, requestId, kind, params = std::move(params), queued = std::chrono::steady_clock::now()] {
         executeOnWorker(requestId, kind, params, queued);
     });
@@ -61,6 +71,97 @@ void MariaDbExecutor::execute(RequestId requestId, int kind, std::vector<std::st
 MariaDbExecutor::RequestTimes MariaDbExecutor::lastRequestTimes() const {
     std::lock_guard lock(m_mutex);
     return m_lastTimes;
+}
+
+void MariaDbExecutor::readOnCallingThread(bool on) {
+    m_readHereAllowed = on;
+    m_callingThread = std::this_thread::get_id();
+}
+
+bool MariaDbExecutor::startReadHere(RequestId requestId, std::vector<std::string>&& params) {
+    if (params.empty() || params.front().empty()) {
+        return false; // the worker explains what is wrong with the request
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_workerBusy || !m_tasks.empty() || m_readingHere || !m_connection || !m_connection->usable()) {
+            return false;
+        }
+        m_readingHere = true;
+    }
+    m_readHere = ReadHere{requestId, std::chrono::steady_clock::now(), std::move(params)};
+    OperationOutcome outcome;
+    int waitMs = -1;
+    const std::vector<std::string>& request = m_readHere.params;
+    int events = m_connection->startRead(request.front(), request.data() + 1, request.data() + request.size(),
+                                         waitMs, outcome);
+    goOnReadingHere(events, waitMs, outcome);
+    return true;
+}
+
+void MariaDbExecutor::goOnReadingHere(int events, int waitMs, OperationOutcome& outcome) {
+    if (events == 0) {
+        endReadHere(outcome);
+        return;
+    }
+    engine::MainThreadQueue::SocketWatch watch;
+    watch.fd = m_connection->socket();
+    watch.events = static_cast<short>(events);
+    if (waitMs >= 0) {
+        watch.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    }
+    watch.ready = [this](short occurred) {
+        OperationOutcome next;
+        int nextWaitMs = -1;
+        int nextEvents = m_connection->resumeRead(occurred, nextWaitMs, next);
+        goOnReadingHere(nextEvents, nextWaitMs, next);
+    };
+    engine::MainThreadQueue::instance().watchSocket(std::move(watch));
+}
+
+void MariaDbExecutor::endReadHere(OperationOutcome& outcome) {
+    const auto answered = std::chrono::steady_clock::now();
+    bool tasksWaiting = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastTimes = RequestTimes{m_readHere.started, m_readHere.started, answered, answered};
+        m_readingHere = false;
+        tasksWaiting = !m_tasks.empty();
+    }
+    if (tasksWaiting) {
+        // Tasks queued while the answer was on its way may run now.
+        m_wake.notify_one();
+    }
+    const RequestId requestId = m_readHere.requestId;
+    const long long milliseconds = millisecondsSince(m_readHere.started);
+    // The log line is written once the screen has its answer.
+    if (outcome.failed) {
+        report([requestId, milliseconds, code = outcome.code,
+                message = std::move(outcome.message)](SqlExecutorListener& listener) {
+            listener.onExecuteFailed(requestId, code, message);
+            logReadHere(milliseconds, ", failed (" + std::to_string(code) + ")");
+        });
+    } else {
+        report([requestId, milliseconds, rows = std::move(outcome.rows)](SqlExecutorListener& listener) {
+            listener.onExecuted(requestId, rows);
+            logReadHere(milliseconds, ", " + std::to_string(rows.size()) + " rows");
+        });
+    }
+}
+
+void MariaDbExecutor::abandonReadHere() {
+    bool reading = false;
+    {
+        std::lock_guard lock(m_mutex);
+        reading = m_readingHere;
+    }
+    if (!reading) {
+        return;
+    }
+    engine::MainThreadQueue::instance().clearSocketWatch();
+    m_connection->abandonRead();
+    std::lock_guard lock(m_mutex);
+    m_readingHere = false;
 }
 
 void MariaDbExecutor::close() {
@@ -81,14 +182,17 @@ void MariaDbExecutor::runWorker() {
         std::function<void()> task;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+            m_wake.wait(lock, [this] { return m_stopping || (!m_tasks.empty() && !m_readingHere); });
             if (m_stopping) {
                 break;
             }
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
+            m_workerBusy = true;
         }
         task();
+        std::lock_guard lock(m_mutex);
+        m_workerBusy = false;
     }
     m_connection.reset();
     mysql_thread_end();

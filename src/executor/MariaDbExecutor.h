@@ -1,5 +1,6 @@
 #pragma once
 
+#include "executor/OperationOutcome.h"
 #include "executor/RequestKeys.h"
 #include "executor/SqlExecutor.h"
 
@@ -30,6 +31,13 @@ public:
     void execute(RequestId requestId, int kind, std::vector<std::string> params) override;
     void close() override;
 
+    // Reading requests made on the calling thread (the thread calling this, which must run
+    // engine::MainThreadQueue's waits and frames) are then carried out on that thread itself
+    // without blocking it: the statement is sent at once and the answer read when the queue's
+    // wait finds the socket ready, so an answer costs no hand-over between threads. Only while
+    // the worker has nothing to do; everything else still goes through the worker.
+    void readOnCallingThread(bool on);
+
     // Where the time of the last answered request went (for the benchmarks): queued by
     // execute(), taken up by the worker, answered by the server (rows built), and posted to the
     // main thread.
@@ -54,6 +62,12 @@ private:
                          std::chrono::steady_clock::time_point queued);
     void closeOnWorker();
 
+    // The reads on the calling thread.
+    bool startReadHere(RequestId requestId, std::vector<std::string>&& params);
+    void goOnReadingHere(int events, int waitMs, OperationOutcome& outcome);
+    void endReadHere(OperationOutcome& outcome);
+    void abandonReadHere();
+
     std::shared_ptr<ListenerSlot> m_slot = std::make_shared<ListenerSlot>();
 
     mutable std::mutex m_mutex;
@@ -61,6 +75,20 @@ private:
     std::deque<std::function<void()>> m_tasks;
     bool m_stopping = false;
     RequestTimes m_lastTimes;
+    // The worker is carrying out a task (and may replace the connection).
+    bool m_workerBusy = false;
+    // The calling thread is reading on the connection; the worker takes no task meanwhile.
+    bool m_readingHere = false;
+
+    // The calling thread's reads: set and used on that thread only.
+    bool m_readHereAllowed = false;
+    std::thread::id m_callingThread;
+    struct ReadHere {
+        RequestId requestId = 0;
+        std::chrono::steady_clock::time_point started;
+        // The statement and the asked column names, kept while the answer is read.
+        std::vector<std::string> params;
+    } m_readHere;
 
     // Touched by the worker thread only.
     std::unique_ptr<MariaDbConnection> m_connection;

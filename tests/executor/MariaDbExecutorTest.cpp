@@ -1,4 +1,5 @@
 #include "executor/MariaDbExecutor.h"
+#include "core/MainThreadQueue.h"
 #include "executor/ExecutorCode.h"
 #include "executor/RequestKind.h"
 #include "support/TestDatabase.h"
@@ -289,6 +290,90 @@ TEST_F(MariaDbExecutorTest, ReportsOfADestroyedExecutorNeverArrive) {
     connect();
     m_executor->execute(++m_nextId, 0, {"SELECT SLEEP(0.2) AS s", "s"});
     m_executor.reset();
+    testsupport::drainFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(m_listener.answers.empty());
+}
+
+// Reads carried out on the calling thread answer exactly what the worker answers: rows, an empty
+// result, a refused statement, a second statement in one request.
+TEST_F(MariaDbExecutorTest, ReadsOnTheCallingThreadAnswerAsTheWorkerDoes) {
+    ASSERT_TRUE(
+        m_database->exec("INSERT INTO orders_temp (items_id, tenhang, banso, thoigian, ghichu, ghichu2) "
+                         "VALUES ('6', 'Phở Bò', 'T9', NOW(), NULL, 'ohne Zwiebeln'), "
+                         "('9', 'Bún Chả', 'T9', NOW(), 'scharf', NULL)"));
+    const std::vector<std::vector<std::string>> requests{
+        {"SELECT * FROM orders_temp WHERE banso = 'T9' ORDER BY id", "tenhang", "ghichu", "ghichu2", "BANSO",
+         "no_such_column"},
+        {"SELECT * FROM orders_temp WHERE banso = 'T9' ORDER BY id"},
+        {"SELECT id FROM orders_temp WHERE banso = 'nowhere'", "id"},
+        {"SELECT * FROM no_such_table", "id"},
+        {"SELECT 1 AS one; DROP TABLE users", "one"},
+        {"UPDATE users SET tienbandau = tienbandau WHERE 1 = 0"},
+    };
+    std::vector<RecordingListener::Answer> onWorker;
+    connect();
+    for (const auto& request : requests) {
+        onWorker.push_back(run(RequestKind::ReadRows, request));
+    }
+    m_executor->readOnCallingThread(true);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        auto here = run(RequestKind::ReadRows, requests[i]);
+        EXPECT_EQ(here.failed, onWorker[i].failed) << requests[i][0];
+        EXPECT_EQ(here.code, onWorker[i].code) << requests[i][0];
+        EXPECT_EQ(here.message, onWorker[i].message) << requests[i][0];
+        EXPECT_EQ(here.rows, onWorker[i].rows) << requests[i][0];
+    }
+    EXPECT_EQ(onWorker[0].rows.size(), 2u);
+    EXPECT_TRUE(onWorker[3].failed);
+    EXPECT_TRUE(onWorker[4].failed) << "statements are never run in batches";
+    EXPECT_FALSE(engine::MainThreadQueue::instance().watchingSocket());
+    EXPECT_NE(m_database->scalar("SELECT COUNT(*) FROM users"), "") << "the users are still there";
+}
+
+// The calling thread never waits for the server: the request returns at once, what is asked
+// meanwhile runs after it in order, and a server that stays silent ends in the unreachable
+// failure after the read timeout instead of a thread that hangs.
+TEST_F(MariaDbExecutorTest, AReadOnTheCallingThreadNeverWaitsForTheServer) {
+    executor::ConnectParameters quick = parameters();
+    quick.readWriteTimeoutSeconds = 1;
+    ASSERT_FALSE(connectWith(quick).failed);
+    m_executor->readOnCallingThread(true);
+    using Clock = std::chrono::steady_clock;
+    const auto before = Clock::now();
+    const RequestId slow = ++m_nextId;
+    m_executor->execute(slow, 0, {"SELECT SLEEP(0.6) AS s", "s"});
+    const RequestId change = ++m_nextId;
+    m_executor->execute(change, 1, {"UPDATE users SET tienbandau = 42 WHERE username = 'Minh Nguyễn'"});
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(300)) << "the calling thread waited";
+    EXPECT_TRUE(engine::MainThreadQueue::instance().watchingSocket());
+    ASSERT_TRUE(drainUntil([&] { return m_listener.answers.size() == 2; }));
+    EXPECT_EQ(m_listener.answers[0].id, slow);
+    EXPECT_FALSE(m_listener.answers[0].failed) << m_listener.answers[0].message;
+    EXPECT_EQ(m_listener.answers[1].id, change);
+    EXPECT_FALSE(m_listener.answers[1].failed) << m_listener.answers[1].message;
+    EXPECT_EQ(m_database->scalar("SELECT tienbandau FROM users WHERE username = 'Minh Nguyễn'"), "42.00");
+
+    auto silent = run(RequestKind::ReadRows, {"SELECT SLEEP(3) AS s", "s"});
+    EXPECT_TRUE(silent.failed);
+    EXPECT_EQ(silent.code, executor::toInt(ExecutorCode::ServerUnreachable)) << silent.message;
+    EXPECT_FALSE(engine::MainThreadQueue::instance().watchingSocket());
+    // Connected again, the next read is answered.
+    connect();
+    auto after = run(RequestKind::ReadRows, {"SELECT 7 AS seven", "seven"});
+    ASSERT_EQ(after.rows.size(), 1u) << after.message;
+    EXPECT_EQ(after.rows[0].at("seven"), "7");
+}
+
+// An executor that goes while its read is on its way stops waiting at once and reports nothing.
+TEST_F(MariaDbExecutorTest, AnExecutorGoneDuringAReadOnTheCallingThreadLeavesNoWaitBehind) {
+    connect();
+    m_executor->readOnCallingThread(true);
+    m_executor->execute(++m_nextId, 0, {"SELECT SLEEP(5) AS s", "s"});
+    ASSERT_TRUE(engine::MainThreadQueue::instance().watchingSocket());
+    const auto before = std::chrono::steady_clock::now();
+    m_executor.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+    EXPECT_FALSE(engine::MainThreadQueue::instance().watchingSocket());
     testsupport::drainFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(m_listener.answers.empty());
 }
