@@ -17,7 +17,8 @@ namespace executor {
 class MariaDbConnection;
 
 // The desktop executor on MariaDB Connector/C. One worker thread owns the connection and
-// carries out the queued requests one after another; every report travels back through
+// carries out the queued requests one after another (reads may instead be answered on the
+// calling thread, see readOnCallingThread); every report travels back through
 // engine::MainThreadQueue, so the main thread never waits on the network.
 class MariaDbExecutor final : public SqlExecutor {
 public:
