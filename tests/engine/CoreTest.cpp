@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -266,4 +270,73 @@ TEST_F(CoreTest, TheLoopSleepsUntilTheNextTimerAndAPostWakesIt) {
     queue.setWakeHandler(nullptr);
     frame(0.f);
     EXPECT_TRUE(queue.empty());
+}
+
+// A watched socket ends the wait as soon as it is ready, a post from another thread ends it as
+// well, and a watch whose deadline passes is told so (no events).
+TEST(MainThreadQueueTest, AWatchedSocketAPostOrTheDeadlineEndsTheWait) {
+    MainThreadQueue& queue = MainThreadQueue::instance();
+    queue.drain();
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    std::vector<short> told;
+    auto watch = [&](std::chrono::milliseconds limit) {
+        MainThreadQueue::SocketWatch w;
+        w.fd = pair[0];
+        w.events = POLLIN;
+        w.deadline = std::chrono::steady_clock::now() + limit;
+        w.ready = [&](short occurred) {
+            told.push_back(occurred);
+            queue.post([] {});
+        };
+        queue.watchSocket(std::move(w));
+    };
+    using Clock = std::chrono::steady_clock;
+
+    // The socket becomes readable while the queue waits.
+    watch(std::chrono::seconds(30));
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(write(pair[1], "x", 1), 1);
+    });
+    auto start = Clock::now();
+    EXPECT_TRUE(queue.waitForWork(std::chrono::seconds(30)));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    writer.join();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0] & POLLIN);
+    EXPECT_FALSE(queue.watchingSocket()) << "the watch ran once and was not set again";
+    queue.drain();
+    char byte;
+    ASSERT_EQ(read(pair[0], &byte, 1), 1);
+
+    // Another thread's post ends a wait on a silent socket; the watch stays.
+    watch(std::chrono::seconds(30));
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        queue.post([] {});
+    });
+    start = Clock::now();
+    EXPECT_TRUE(queue.waitForWork(std::chrono::seconds(30)));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    poster.join();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_TRUE(queue.watchingSocket());
+    queue.drain();
+
+    // A silent socket past its deadline: the watch is told with no events, also by a drain.
+    queue.clearSocketWatch();
+    watch(std::chrono::milliseconds(30));
+    EXPECT_TRUE(queue.waitForWork(std::chrono::seconds(30)));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1], 0);
+    queue.drain();
+    watch(std::chrono::milliseconds(0));
+    queue.drain();
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[2], 0);
+    queue.drain();
+    EXPECT_FALSE(queue.watchingSocket());
+    close(pair[0]);
+    close(pair[1]);
 }
