@@ -334,11 +334,12 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
     }
     std::vector<double> raw;
     std::vector<double> bridge;
-    // The bridge's requests apart: to the worker, the worker's time with the server (the rows
-    // built included), and from the answer to the delegate.
-    std::vector<double> toWorker;
-    std::vector<double> onWorker;
-    std::vector<double> toMain;
+    // The bridge's requests apart: from the call until the statement goes out (on the main
+    // thread, or the worker taking it up), the time with the server (the rows built included),
+    // and from the answer to the delegate.
+    std::vector<double> toStart;
+    std::vector<double> reading;
+    std::vector<double> toScreen;
     std::string failure;
     bool rawFirst = true;
     using Clock = std::chrono::steady_clock;
@@ -366,9 +367,9 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
                 auto between = [](Clock::time_point a, Clock::time_point b) {
                     return std::chrono::duration<double, std::micro>(b - a).count();
                 };
-                toWorker.push_back(between(start, times.started));
-                onWorker.push_back(between(times.started, times.answered));
-                toMain.push_back(between(times.answered, end));
+                toStart.push_back(between(start, times.started));
+                reading.push_back(between(times.started, times.answered));
+                toScreen.push_back(between(times.answered, end));
             }
         }
         rawFirst = !rawFirst;
@@ -380,9 +381,9 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
     state.counters["raw_us"] = median(raw);
     state.counters["bridge_us"] = median(bridge);
     state.counters["ratio"] = median(raw) > 0 ? median(bridge) / median(raw) : 0;
-    state.counters["to_worker_us"] = median(toWorker);
-    state.counters["on_worker_us"] = median(onWorker);
-    state.counters["to_main_us"] = median(toMain);
+    state.counters["to_start_us"] = median(toStart);
+    state.counters["reading_us"] = median(reading);
+    state.counters["to_screen_us"] = median(toScreen);
     DatabaseUtils::delegate = nullptr;
 }
 

@@ -204,8 +204,9 @@ CREATE TABLE IF NOT EXISTS `orders_temp` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The last 1,024 writes to a table's row or to one of its open lines, each with its change
--- number, for the tablets' 5-second refresh: they read only the numbers above the last ones they
--- saw and read the whole table list only when something new is there. The triggers below keep
+-- number, for the tablets' 5-second refresh: they read one row of figures over the kept numbers
+-- (how many, their sum and their exclusive or) and read the whole table list only when those
+-- moved. The triggers below keep
 -- it for every writer (tablets, the restaurant's own system, statements by hand), deletions
 -- included. Numbers come from a sequence and each write fills the slot of its own number, so
 -- no writer waits for another: two writers meet on a slot only 1,024 writes apart.

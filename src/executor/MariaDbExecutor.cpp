@@ -82,6 +82,9 @@ bool MariaDbExecutor::startReadHere(RequestId requestId, std::vector<std::string
     if (params.empty() || params.front().empty()) {
         return false; // the worker explains what is wrong with the request
     }
+    if (engine::MainThreadQueue::instance().watchingSocket()) {
+        return false; // the thread already waits on another read (of another executor)
+    }
     {
         std::lock_guard lock(m_mutex);
         if (m_workerBusy || !m_tasks.empty() || m_readingHere || !m_connection || !m_connection->usable()) {
