@@ -331,6 +331,7 @@ int MariaDbConnection::nextWait(int status, int& waitMs) const {
 }
 
 static int waitStatusFor(short occurred) {
+    // What the library is told happened: readiness, or (no events) its wait's time limit.
     int status = 0;
     if (occurred & (POLLIN | POLLERR | POLLHUP)) {
         status |= MYSQL_WAIT_READ;
@@ -358,56 +359,57 @@ int MariaDbConnection::startRead(const std::string& statement, const std::string
 }
 
 int MariaDbConnection::resumeRead(short occurred, int& waitMs, OperationOutcome& outcome) {
-    int status = 0;
     if (m_read.stage == PendingRead::Stage::Query) {
-        status = mysql_real_query_cont(&m_read.queryStatus, m_mysql, waitStatusFor(occurred));
-    } else if (m_read.stage == PendingRead::Stage::StoreResult) {
-        status = mysql_store_result_cont(&m_read.result, m_mysql, waitStatusFor(occurred));
-    } else {
-        outcome = OperationOutcome::failure(ExecutorCode::StatementFailed, "no read is in progress");
+        int status = mysql_real_query_cont(&m_read.queryStatus, m_mysql, waitStatusFor(occurred));
+        if (status != 0) {
+            return nextWait(status, waitMs);
+        }
+        return finishRead(waitMs, outcome);
+    }
+    if (m_read.stage == PendingRead::Stage::FetchRows) {
+        return fetchRows(mysql_fetch_row_cont(&m_read.row, m_read.result, waitStatusFor(occurred)), waitMs,
+                         outcome);
+    }
+    outcome = OperationOutcome::failure(ExecutorCode::StatementFailed, "no read is in progress");
+    return 0;
+}
+
+// Called when the statement has been answered: ends the read or starts fetching its rows.
+int MariaDbConnection::finishRead(int& waitMs, OperationOutcome& outcome) {
+    if (m_read.queryStatus != 0) {
+        m_read = PendingRead{};
+        outcome = statementFailure("the statement");
         return 0;
+    }
+    MYSQL_RES* result = mysql_use_result(m_mysql);
+    if (!result) {
+        m_read = PendingRead{};
+        outcome = mysql_field_count(m_mysql) != 0 ? statementFailure("reading the rows")
+                                                  : OperationOutcome::answer({});
+        return 0;
+    }
+    m_read.stage = PendingRead::Stage::FetchRows;
+    m_read.result = result;
+    m_read.builder = std::make_unique<RowBuilder>(mysql_fetch_fields(result), mysql_num_fields(result),
+                                                  m_read.firstName, m_read.lastName);
+    return fetchRows(mysql_fetch_row_start(&m_read.row, result), waitMs, outcome);
+}
+
+int MariaDbConnection::fetchRows(int status, int& waitMs, OperationOutcome& outcome) {
+    MYSQL_RES* result = m_read.result;
+    while (status == 0 && m_read.row) {
+        m_read.rows.push_back(m_read.builder->build(m_read.row, mysql_fetch_lengths(result)));
+        status = mysql_fetch_row_start(&m_read.row, result);
     }
     if (status != 0) {
         return nextWait(status, waitMs);
     }
-    return finishRead(waitMs, outcome);
-}
-
-// Called when the stage in progress has ended: starts the next one or ends the read.
-int MariaDbConnection::finishRead(int& waitMs, OperationOutcome& outcome) {
-    if (m_read.stage == PendingRead::Stage::Query) {
-        if (m_read.queryStatus != 0) {
-            m_read = PendingRead{};
-            outcome = statementFailure("the statement");
-            return 0;
-        }
-        if (mysql_field_count(m_mysql) == 0) {
-            m_read = PendingRead{};
-            outcome = OperationOutcome::answer({});
-            return 0;
-        }
-        m_read.stage = PendingRead::Stage::StoreResult;
-        int status = mysql_store_result_start(&m_read.result, m_mysql);
-        if (status != 0) {
-            return nextWait(status, waitMs);
-        }
-    }
-    MYSQL_RES* result = m_read.result;
-    const PendingRead ended = m_read;
+    // The last row has come, or the rows ended in an error.
+    const bool complete = mysql_errno(m_mysql) == 0;
+    engine::Rows rows = std::move(m_read.rows);
     m_read = PendingRead{};
-    if (!result) {
-        outcome = statementFailure("reading the rows");
-        return 0;
-    }
-    const RowBuilder builder(mysql_fetch_fields(result), mysql_num_fields(result), ended.firstName,
-                             ended.lastName);
-    engine::Rows rows;
-    rows.reserve(std::size_t(mysql_num_rows(result)));
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        rows.push_back(builder.build(row, mysql_fetch_lengths(result)));
-    }
     mysql_free_result(result);
-    outcome = OperationOutcome::answer(std::move(rows));
+    outcome = complete ? OperationOutcome::answer(std::move(rows)) : statementFailure("reading the rows");
     return 0;
 }
 

@@ -102,13 +102,19 @@ private:
     int nextWait(int status, int& waitMs) const;
     int finishRead(int& waitMs, OperationOutcome& outcome);
 
+    // Rows are turned into records while they arrive, as readRows does.
     struct PendingRead {
-        enum class Stage { None, Query, StoreResult } stage = Stage::None;
+        enum class Stage { None, Query, FetchRows } stage = Stage::None;
         const std::string* firstName = nullptr;
         const std::string* lastName = nullptr;
         int queryStatus = 0;
         MYSQL_RES* result = nullptr;
+        std::unique_ptr<RowBuilder> builder;
+        MYSQL_ROW row = nullptr;
+        engine::Rows rows;
     };
+    // Fetches rows until one has to be waited for (answers the wait) or the last has come.
+    int fetchRows(int status, int& waitMs, OperationOutcome& outcome);
 
     MYSQL* m_mysql = nullptr;
     PendingRead m_read;
