@@ -18,6 +18,9 @@ long long millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// From this many rows, letting an answer go costs the main thread more than handing it over.
+constexpr std::size_t kRowsLetGoOnWorker = 500;
+
 void logReadHere(long long milliseconds, const std::string& result) {
     engine::Log::request(requestKindName(static_cast<int>(RequestKind::ReadRows)) + " " +
                          std::to_string(milliseconds) + " ms" + result);
@@ -145,9 +148,15 @@ void MariaDbExecutor::endReadHere(OperationOutcome& outcome) {
             logReadHere(milliseconds, ", failed (" + std::to_string(code) + ")");
         });
     } else {
-        report([requestId, milliseconds, rows = std::move(outcome.rows)](SqlExecutorListener& listener) {
+        // Runs only while this executor has its listener, so while it exists.
+        report([this, requestId, milliseconds,
+                rows = std::move(outcome.rows)](SqlExecutorListener& listener) mutable {
             listener.onExecuted(requestId, rows);
             logReadHere(milliseconds, ", " + std::to_string(rows.size()) + " rows");
+            if (rows.size() >= kRowsLetGoOnWorker) {
+                // A long answer is let go on the worker while this thread draws what it showed.
+                enqueue([gone = std::move(rows)] {});
+            }
         });
     }
 }

@@ -91,7 +91,8 @@ private:
         std::vector<std::string> params;
     } m_readHere;
 
-    // Touched by the worker thread only.
+    // Touched by the worker thread, or by the calling thread while m_readingHere is set (the
+    // worker then takes no task, so never both at once).
     std::unique_ptr<MariaDbConnection> m_connection;
     // Outlives connections: a request repeated on a new connection keeps its key.
     RequestKeys m_requestKeys;

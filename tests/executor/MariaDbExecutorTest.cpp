@@ -309,6 +309,9 @@ TEST_F(MariaDbExecutorTest, ReadsOnTheCallingThreadAnswerAsTheWorkerDoes) {
         {"SELECT * FROM no_such_table", "id"},
         {"SELECT 1 AS one; DROP TABLE users", "one"},
         {"UPDATE users SET tienbandau = tienbandau WHERE 1 = 0"},
+        // A long answer, let go on the worker after the screen had it; the next read follows.
+        {"SELECT seq, CONCAT('Tisch ', seq) AS name FROM seq_1_to_1500", "seq", "name"},
+        {"SELECT 7 AS seven", "seven"},
     };
     std::vector<RecordingListener::Answer> onWorker;
     connect();
@@ -324,6 +327,8 @@ TEST_F(MariaDbExecutorTest, ReadsOnTheCallingThreadAnswerAsTheWorkerDoes) {
         EXPECT_EQ(here.rows, onWorker[i].rows) << requests[i][0];
     }
     EXPECT_EQ(onWorker[0].rows.size(), 2u);
+    ASSERT_EQ(onWorker[6].rows.size(), 1500u);
+    EXPECT_EQ(onWorker[6].rows[1499].at("name"), "Tisch 1500");
     EXPECT_TRUE(onWorker[3].failed);
     EXPECT_TRUE(onWorker[4].failed) << "statements are never run in batches";
     EXPECT_FALSE(engine::MainThreadQueue::instance().watchingSocket());
