@@ -126,12 +126,12 @@ bool recordedAnswer(MariaDbConnection& connection, const std::string& requestKey
 }
 
 // A pause before the next attempt that grows with each one, with some chance in it so that two
-// tablets that collided do not collide again in step. On a cluster, where an operation may run
-// many more times, it stops growing at 80 to 160 ms: all attempts then take a few seconds at
-// most.
+// tablets that collided do not collide again in step. It stops growing at 160 to 320 ms on a
+// single server (all ten runs then take two seconds at most) and, on a cluster, where an
+// operation may run many more times, at 80 to 160 ms.
 void pauseBeforeAttempt(int attempt, bool cluster) {
     thread_local std::minstd_rand random(std::random_device{}());
-    int base = 5 << (cluster ? std::min(attempt, 4) : attempt);
+    int base = 5 << std::min(attempt, cluster ? 4 : 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(base + static_cast<int>(random() % (base + 1))));
 }
 

@@ -27,7 +27,7 @@ public:
     // How often an operation runs at most when the server keeps reporting conflicts: on a single
     // server, and on a node of a cluster, where tablets on other nodes are not held up by this
     // one's row locks and an operation on a busy table may lose several times in a row.
-    static constexpr int MaxAttempts = 6;
+    static constexpr int MaxAttempts = 10;
     static constexpr int MaxClusterAttempts = 32;
     static bool isAvailable(int kind);
 
