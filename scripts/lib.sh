@@ -17,6 +17,11 @@ build_jobs() {
     echo "${DUNMO_JOBS:-$(nproc)}"
 }
 
+# A password for a throwaway server of this run (24 hexadecimal digits).
+throwaway_password() {
+    head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n'
+}
+
 # Prints a loopback port nobody listens on, starting from $1: a closed address for a test. The
 # private servers choose their own ports (scripts/db-server start without a port).
 free_port() {

@@ -119,41 +119,41 @@ TEST_F(AutomationDriverTest, ShotWritesAPicture) {
 // A request to the database that takes real time: while it is on its way the simulated
 // clock of a headless run must follow real time, in waits as in settles, so that an answer
 // that takes half a second has arrived after "wait 1" and after "settle".
-TEST_F(AutomationDriverTest, WhileARequestIsInFlightTheClockFollowsRealTime) {
-    using Clock = std::chrono::steady_clock;
-    static Clock::time_point answerDue;
+// When the pretended database answer arrives: until then the director's busy probe says a
+// request is on its way.
+static std::chrono::steady_clock::time_point& answerDue() {
+    static std::chrono::steady_clock::time_point due;
     static bool probeAdded = false;
     if (!probeAdded) {
         probeAdded = true;
-        Director::getInstance().addBusyProbe([] { return Clock::now() < answerDue; });
+        Director::getInstance().addBusyProbe([] { return std::chrono::steady_clock::now() < due; });
     }
+    return due;
+}
+
+TEST_F(AutomationDriverTest, WhileARequestIsInFlightTheClockFollowsRealTime) {
+    using Clock = std::chrono::steady_clock;
     AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
     for (const char* command : {"wait 1", "settle"}) {
-        answerDue = Clock::now() + std::chrono::milliseconds(500);
+        answerDue() = Clock::now() + std::chrono::milliseconds(500);
         std::string why;
         ASSERT_TRUE(driver.runCommand(command, why)) << why;
         EXPECT_FALSE(Director::getInstance().isWaitingOnProbes())
             << command << " returned while the request was still on its way";
     }
-    answerDue = Clock::now();
+    answerDue() = Clock::now();
 }
 
 // "wait-answers" returns once the answer is in, while a screen's timer started before it (a
 // quick repeat of a tap counts for a few seconds) is still running.
 TEST_F(AutomationDriverTest, WaitAnswersLeavesRunningTimersRunning) {
     using Clock = std::chrono::steady_clock;
-    static Clock::time_point answerDue;
-    static bool probeAdded = false;
-    if (!probeAdded) {
-        probeAdded = true;
-        Director::getInstance().addBusyProbe([] { return Clock::now() < answerDue; });
-    }
     RefPtr<Scene> scene = Scene::create();
     Director::getInstance().runWithScene(scene.get());
     bool timerEnded = false;
     scene->runAction(Sequence::create({DelayTime::create(3), CallFunc::create([&] { timerEnded = true; })}));
     AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
-    answerDue = Clock::now() + std::chrono::milliseconds(300);
+    answerDue() = Clock::now() + std::chrono::milliseconds(300);
     std::string why;
     ASSERT_TRUE(driver.runCommand("wait-answers", why)) << why;
     EXPECT_FALSE(Director::getInstance().isWaitingOnProbes());

@@ -40,7 +40,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 # A password of its own, never the installation's.
-DUNMO_DB_PASSWORD="$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+DUNMO_DB_PASSWORD="$(throwaway_password)"
 export DUNMO_DB_PASSWORD
 "$project_root/scripts/db-cluster" start "$dir" "$base" >/dev/null
 

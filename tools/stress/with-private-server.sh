@@ -19,7 +19,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 # A password of its own, never the installation's.
-DUNMO_DB_PASSWORD="$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+DUNMO_DB_PASSWORD="$(throwaway_password)"
 export DUNMO_DB_PASSWORD
 # Its port lies away from where the other private servers look for theirs, so that none of them
 # takes it while this one is down between a kill and its restart.
