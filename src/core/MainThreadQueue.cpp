@@ -100,7 +100,7 @@ bool MainThreadQueue::waitOnSocket(std::chrono::microseconds timeout) {
         wait = std::min(wait, std::chrono::duration_cast<std::chrono::microseconds>(m_watch.deadline - now));
     }
     // Rounded up: a wait of a fraction of a millisecond still sleeps instead of spinning.
-    const int ms = int(std::max<long long>(0, (wait.count() + 999) / 1000));
+    const int ms = int(std::clamp<long long>((wait.count() + 999) / 1000, 0, 24LL * 3600 * 1000));
     pollfd fds[2] = {{m_watch.fd, m_watch.events, 0}, {m_postFd, POLLIN, 0}};
     const int count = m_postFd >= 0 ? 2 : 1;
     int ready = ::poll(fds, nfds_t(count), ms);
