@@ -5,6 +5,8 @@
 #include "data/DishesManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/MenuStatements.h"
+#include "database/OrderStatements.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "objects/Money.h"
@@ -16,7 +18,6 @@
 #include "utils/SoundUtils.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,14 +33,9 @@ constexpr float kHeaderHeight = 79;
 constexpr float kHeaderStrip = 3;
 constexpr float kRowHeight = 65;
 constexpr float kOrderMargin = 13;
-constexpr int kGroupColumns = 3;
-constexpr int kItemColumns = 4;
-constexpr std::size_t kMinGridRows = 5;
-constexpr float kSizeIconBlock = 164;
 
 constexpr Color3B kHeaderGrey{132, 142, 155};
 constexpr Color3B kDarkBlock{51, 51, 51};
-constexpr Color3B kInvalidTile{128, 128, 128};
 constexpr Color3B kGuestGrey{128, 128, 128};
 
 constexpr int kZContent = 0;
@@ -89,31 +85,19 @@ constexpr int kInputReceiptDiscount = 2;
 // A price typed on the panel stays below a million.
 constexpr long long kMaxPriceCents = 99999999;
 
-std::string centsText(long long cents) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld", cents / 100, cents % 100);
-    return text;
-}
-
 // The cents of a price text as the panel writes it ("5.23"); 0 for an empty text.
 long long centsOf(const std::string& text) {
-    long long cents = 0;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            cents = cents * 10 + (c - '0');
-        }
-    }
-    return cents;
+    return Money::toCents(Money::parse(text));
 }
 
-constexpr const char* kSizeCodes[3] = {"Lon", "Trung", "Nho"};
-constexpr const char* kSizeIcons[3] = {"images/icos/ico_order_size_big.png",
-                                       "images/icos/ico_order_size_medium.png",
-                                       "images/icos/ico_order_size_small.png"};
-constexpr const char* kSizeKeys[3] = {"lbl_large_dish", "lbl_medium_dish", "lbl_small_dish"};
+std::string priceText(long long cents) {
+    return Money::format2(Money::fromCents(cents));
+}
 
-std::string quoted(const std::string& text) {
-    return "'" + DatabaseUtils::escapeString(text) + "'";
+std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
+    std::vector<std::string> params{std::move(statement)};
+    params.insert(params.end(), columns.begin(), columns.end());
+    return params;
 }
 
 std::string intText(long value) {
@@ -122,28 +106,6 @@ std::string intText(long value) {
 
 Color4B opaque(Color3B c) {
     return Color4B(c.r, c.g, c.b, 255);
-}
-
-// The three prices of an item for this table: take-away prices on a to-go table.
-std::array<double, 3> sizePrices(const DishObject* item, const TableObject* table) {
-    const bool toGo = table && table->isToGo;
-    return {toGo ? item->toGoPrice : item->price, toGo ? item->toGoPrice2 : item->price2,
-            toGo ? item->toGoPrice3 : item->price3};
-}
-
-std::vector<int> offeredSizesOf(const DishObject* item, const TableObject* table) {
-    std::vector<int> sizes;
-    const auto prices = sizePrices(item, table);
-    for (int size = 0; size < 3; ++size) {
-        if (Money::toCents(prices[static_cast<std::size_t>(size)]) > 0) {
-            sizes.push_back(size);
-        }
-    }
-    return sizes;
-}
-
-const std::string& sizeTextOf(const DishObject* item, int size) {
-    return size == 0 ? item->sizeText : size == 1 ? item->sizeText2 : item->sizeText3;
 }
 
 // A line for the add request: the item's number, chosen size and the quantity, apart from the
@@ -160,11 +122,6 @@ RefPtr<DishObject> lineFor(const DishObject* item, int quantity) {
     return line;
 }
 
-bool isDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The leading whole number of a text, 0 when there is none (as the quantity part is read).
 int leadingInt(const std::string& text) {
     int value = 0;
@@ -178,50 +135,6 @@ int leadingInt(const std::string& text) {
 
 RefPtr<Scene> OrderViewController::createScene(TableObject* table) {
     return wrapInScene(createWith<OrderViewController>(table));
-}
-
-const std::vector<std::string>& OrderViewController::orderColumns() {
-    static const std::vector<std::string> columns = [] {
-        std::vector<std::string> names = {"id",
-                                          "items_id",
-                                          "tenhang",
-                                          "soluong",
-                                          "orig_price_from_item",
-                                          "orig_price_no_extra",
-                                          "giatien",
-                                          "phantramgiam",
-                                          "daprintchua",
-                                          "danhdaubixoa",
-                                          "banso",
-                                          "kichcomonanngonngu",
-                                          "thue",
-                                          "taichohaymangve",
-                                          "thanhtien",
-                                          "thutukhachtrenban",
-                                          "ghichu",
-                                          "ghichu2",
-                                          "giavi_text",
-                                          "giavi_price"};
-        for (int n = 2; n <= 10; ++n) {
-            names.push_back("giavi_text_" + std::to_string(n));
-            names.push_back("giavi_price_" + std::to_string(n));
-        }
-        names.push_back("phanangomco");
-        names.push_back("phanangomco_value");
-        for (int n = 2; n <= 9; ++n) {
-            names.push_back("phanangomco" + std::to_string(n));
-            names.push_back("phanangomco" + std::to_string(n) + "_value");
-        }
-        return names;
-    }();
-    return columns;
-}
-
-const std::vector<std::string>& OrderViewController::itemColumns() {
-    static const std::vector<std::string> columns = {
-        "items_id",     "tenhang",      "nhomhang",   "giale1",     "giale2",     "giale3", "gialemangve1",
-        "gialemangve2", "gialemangve3", "ghichugia1", "ghichugia2", "ghichugia3", "color"};
-    return columns;
 }
 
 bool OrderViewController::init(TableObject* shownTable) {
@@ -240,20 +153,14 @@ bool OrderViewController::init(TableObject* shownTable) {
     buildMenu(visible);
     buildTopBar(visible);
 
-    // The order list, below the header: one row per line and sub-line, the first line at the top
-    // and an empty row after the last one.
-    orderMargin = dy(kOrderMargin);
-    const float unit = (std::trunc(visible.width) - 5 * orderMargin) / 7;
-    const float rowHeight = dy(kRowHeight);
-    orderColumnSizes = {Size(1.5f * unit, rowHeight), Size(3.5f * unit, rowHeight), Size(unit, rowHeight),
-                        Size(unit, rowHeight)};
-    orderCellSize = Size(std::trunc(visible.width), rowHeight);
+    // The order lines, between the header and the menu.
     const float listHeight = std::trunc(visible.height - dy(kMenuTop) - dy(kHeaderHeight + kHeaderStrip));
-    orderList = ListView::create(this, Size(std::trunc(visible.width), listHeight));
-    orderList->setDelegate(this);
-    orderList->setFillOrder(ListView::FillOrder::TopDown);
-    orderList->setPosition(0, dy(kMenuTop));
-    container->addChild(orderList, kZContent);
+    linesPanel = OrderLinesPanel::create(Size(std::trunc(visible.width), listHeight), dy(kRowHeight),
+                                         dy(kOrderMargin), Vec2(designScale.x, designScale.y));
+    linesPanel->setPosition(0, dy(kMenuTop));
+    linesPanel->selectionCallback = [this] { onLinesSelected(); };
+    linesPanel->courseTitleCallback = [this](DishObject* title) { onCourseTitleTapped(title); };
+    container->addChild(linesPanel, kZContent);
     return true;
 }
 
@@ -400,30 +307,17 @@ void OrderViewController::buildTopBar(Size visible) {
 }
 
 void OrderViewController::buildMenu(Size visible) {
-    const float t = designScale.y;
-    gridSpacing = 2 * t;
     const float menuHeight = dy(kMenuHeight);
-    groupTileSize =
-        Size((visible.width - 2 * gridSpacing) / kGroupColumns, (menuHeight - 4 * gridSpacing) / 5);
-    itemTileSize = Size((visible.width - 3 * gridSpacing) / kItemColumns, (menuHeight - 4 * gridSpacing) / 5);
-
-    // Both grids read from the top; the list places the tiles, one tile a cell.
-    auto makeGrid = [&](int columns, Size tile) {
-        RefPtr<ListView> list = ListView::create(this, Size(visible.width, menuHeight));
-        list->setDelegate(this);
-        list->setFillOrder(ListView::FillOrder::TopDown);
-        ListView::Grid grid;
-        grid.columns = columns;
-        grid.cellSize = tile;
-        grid.spacing = Vec2(gridSpacing, gridSpacing);
-        list->setGrid(grid);
-        list->setPosition(0, dy(theme::BottomBarHeight));
-        container->addChild(list, kZMenu);
-        return list;
+    menuPanel = MenuPanel::create(Size(visible.width, menuHeight), Vec2(designScale.x, designScale.y), this);
+    menuPanel->setPosition(0, dy(theme::BottomBarHeight));
+    menuPanel->tileCallback = [this](MenuDishItemView* tile) { tapMenuDishItemView(tile); };
+    menuPanel->sizeCallback = [this](DishObject* sized) {
+        addDishToTable(sized);
+        updateTopLayers();
+        updateBottomLayers();
     };
-    groupsList = makeGrid(kGroupColumns, groupTileSize);
-    itemsList = makeGrid(kItemColumns, itemTileSize);
-    itemsList->setVisible(false);
+    menuPanel->sizeDismissCallback = [this] { tapDismissMenuDishPopup(); };
+    container->addChild(menuPanel, kZMenu);
 
     // A swipe over the menu brings the order keypad in (left) or out (right). The recogniser lies
     // over the menu and passes every touch on to the tiles.
@@ -480,55 +374,37 @@ void OrderViewController::declareOrderRequests() {
               if (!selectedGuest) {
                   return std::vector<std::string>{};
               }
-              // Lines of one second keep the order they were added in.
-              std::string statement = "SELECT * FROM orders_temp WHERE banso = " + quoted(table->tableName);
-              if (!selectedGuest->isWholeTable) {
-                  statement += " AND thutukhachtrenban = " + quoted(selectedGuest->positionCode);
-              }
-              statement += " ORDER BY thoigian asc, id asc";
-              std::vector<std::string> params{statement};
-              const auto& columns = orderColumns();
-              params.insert(params.end(), columns.begin(), columns.end());
-              return params;
+              const std::optional<std::string> position =
+                  selectedGuest->isWholeTable ? std::nullopt
+                                              : std::optional<std::string>(selectedGuest->positionCode);
+              return withColumns(OrderStatements::openOrder(table->tableName, position),
+                                 OrderStatements::orderColumns());
           },
           [this](const Rows& rows) { applyOrderRows(rows); }, [this] { applyOrderRows({}); }}},
         {QueryType::LoadGuestPositions,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this] {
-              return std::vector<std::string>{
-                  "SELECT DISTINCT thutukhachtrenban FROM orders_temp WHERE banso = " +
-                      quoted(table->tableName),
-                  "thutukhachtrenban"};
+              return std::vector<std::string>{OrderStatements::guestPositions(table->tableName),
+                                              OrderStatements::kGuestPositionColumn};
           },
           [this](const Rows& rows) { applyGuestPositionRows(rows); },
           [this] { applyGuestPositionRows({}); }}},
         {QueryType::LoadMenuGroups,
          {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{"SELECT * FROM menu ORDER BY LENGTH(thutusapxepkhihienthi), "
-                                              "thutusapxepkhihienthi asc",
-                                              "id", "name", "loai_mon_an", "color"};
-          },
+          [] { return withColumns(MenuStatements::kGroupsStatement, MenuStatements::groupColumns()); },
           [this](const Rows& rows) { applyMenuGroupRows(rows); }, [this] { applyMenuGroupRows({}); }}},
         {QueryType::LoadAllItems,
          {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              std::vector<std::string> params{"SELECT * FROM items ORDER BY LENGTH(items_id), items_id asc"};
-              params.insert(params.end(), itemColumns().begin(), itemColumns().end());
-              return params;
-          },
+          [] { return withColumns(MenuStatements::kAllItemsStatement, MenuStatements::itemColumns()); },
           [this](const Rows& rows) { applyAllItemRows(rows); }, [this] { applyAllItemRows({}); }}},
         {QueryType::LoadGroupItems,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this] {
-              if (!selectedGroup) {
+              DishGroupObject* group = menuPanel->getSelectedGroup();
+              if (!group) {
                   return std::vector<std::string>{};
               }
-              std::vector<std::string> params{
-                  "SELECT * FROM items WHERE nhomhang = " + quoted(selectedGroup->id) +
-                  " ORDER BY LENGTH(items_id), items_id asc"};
-              params.insert(params.end(), itemColumns().begin(), itemColumns().end());
-              return params;
+              return withColumns(MenuStatements::groupItems(group->id), MenuStatements::itemColumns());
           },
           [this](const Rows& rows) { applyGroupItemRows(rows); }, [this] { applyGroupItemRows({}); }}},
         {QueryType::FindItem,
@@ -537,14 +413,12 @@ void OrderViewController::declareOrderRequests() {
               if (!keypadEntry) {
                   return std::vector<std::string>{};
               }
-              std::vector<std::string> params{"SELECT * FROM items WHERE items_id = " +
-                                              quoted(keypadEntry->id)};
-              params.insert(params.end(), itemColumns().begin(), itemColumns().end());
-              return params;
+              return withColumns(MenuStatements::itemByNumber(keypadEntry->id),
+                                 MenuStatements::itemColumns());
           },
           [this](const Rows& rows) {
               RefPtr<DishObject> item = RowConversions::menuItemFromRow(rows.front(), table.get());
-              recentlyAdded = false;
+              menuPanel->forgetRecentAdd();
               checkToAddOrUpdateQuantity(item);
           },
           [this] {
@@ -571,7 +445,7 @@ void OrderViewController::declareOrderRequests() {
                   table->ownerName.empty() ? data->userName : table->ownerName,
                   pendingDish->chosenSizeText,
                   table->deliveryPerson,
-                  intText(static_cast<long>(displayedLines.size())),
+                  intText(static_cast<long>(getDisplayedLines().size())),
                   intText(pendingDish->quantity),
                   selectedGuest->positionCode,
               };
@@ -601,7 +475,8 @@ void OrderViewController::declareOrderRequests() {
         {QueryType::LoadDeleteReasons,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [] {
-              return std::vector<std::string>{"SELECT * FROM lydohuyxoa", "id", "name"};
+              return withColumns(OrderStatements::kDeleteReasonsStatement,
+                                 OrderStatements::namedListColumns());
           },
           [this](const Rows& rows) {
               deleteReasons.clear();
@@ -636,6 +511,7 @@ void OrderViewController::declareOrderRequests() {
               if (ids.empty()) {
                   return ids;
               }
+              const RefVector<DishObject>& selectedLines = getSelectedLines();
               const bool anyForHere =
                   std::any_of(selectedLines.begin(), selectedLines.end(),
                               [](const RefPtr<DishObject>& line) { return !line->isToGo; });
@@ -646,33 +522,23 @@ void OrderViewController::declareOrderRequests() {
         {QueryType::PrintLines,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
           [this] {
-              std::string list;
-              for (const std::string& id : selectedIds()) {
-                  list += (list.empty() ? "" : ", ") + quoted(id);
-              }
-              if (list.empty()) {
-                  return std::vector<std::string>{};
-              }
-              // A line the kitchen already has is never printed again from here.
-              return std::vector<std::string>{
-                  "UPDATE orders_temp SET daprintchua = 'Y', inlaimonfromtablet = 'Y' "
-                  "WHERE id IN (" +
-                  list + ") AND daprintchua = 'N'"};
+              const std::string statement = OrderStatements::printLines(selectedIds());
+              return statement.empty() ? std::vector<std::string>{} : std::vector<std::string>{statement};
           },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::SetFreePrice,
          {DatabaseUtils::QUERY_TYPE_SET_MANUAL_PRICE,
           [this] {
-              if (selectedLines.size() != 1) {
+              if (getSelectedLines().size() != 1) {
                   return std::vector<std::string>{};
               }
-              const DishObject* line = selectedLines.front();
+              const DishObject* line = getSelectedLines().front();
               const long long price = enteredCents;
               long long withExtras = price;
               for (const DishObject* extra : line->extraLines) {
                   withExtras += Money::toCents(extra->price);
               }
-              return std::vector<std::string>{table->tableName, centsText(price), centsText(withExtras),
+              return std::vector<std::string>{table->tableName, priceText(price), priceText(withExtras),
                                               line->id};
           },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
@@ -703,7 +569,8 @@ void OrderViewController::declareOrderRequests() {
         {QueryType::LoadCourseTitles,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [] {
-              return std::vector<std::string>{"SELECT * from tieudedotdat", "id", "name"};
+              return withColumns(OrderStatements::kCourseTitlesStatement,
+                                 OrderStatements::namedListColumns());
           },
           [this](const Rows& rows) {
               DishesManager* catalogue = DishesManager::getInstance();
@@ -735,7 +602,7 @@ void OrderViewController::declareOrderRequests() {
                   table->guestCountText,
                   table->ownerName.empty() ? data->userName : table->ownerName,
                   table->deliveryPerson,
-                  intText(static_cast<long>(displayedLines.size())),
+                  intText(static_cast<long>(getDisplayedLines().size())),
                   selectedGuest->positionCode,
               };
           },
@@ -754,11 +621,8 @@ void OrderViewController::declareOrderRequests() {
               if (!selectedCourseTitle) {
                   return std::vector<std::string>{};
               }
-              // Only this table's course title of that id: a stale id never renames a dish.
-              return std::vector<std::string>{
-                  "UPDATE orders_temp SET tenhang = " + quoted(selectedCourseTitle->name) + ", bonname = " +
-                  quoted(selectedCourseTitle->name) + " WHERE id = " + quoted(selectedCourseTitle->id) +
-                  " AND banso = " + quoted(table->tableName) + " AND items_id = '1001'"};
+              return std::vector<std::string>{OrderStatements::renameCourseTitle(
+                  selectedCourseTitle->id, selectedCourseTitle->name, table->tableName)};
           },
           [this](const Rows&) {
               orderSequencePopup->hide(ModalSheet::Animated::Yes);
@@ -774,8 +638,7 @@ void OrderViewController::declareOrderRequests() {
                   return std::vector<std::string>{};
               }
               return std::vector<std::string>{
-                  "DELETE FROM orders_temp WHERE id = " + quoted(selectedCourseTitle->id) +
-                  " AND banso = " + quoted(table->tableName) + " AND items_id = '1001'"};
+                  OrderStatements::deleteCourseTitle(selectedCourseTitle->id, table->tableName)};
           },
           [this](const Rows&) {
               orderSequencePopup->hide(ModalSheet::Animated::Yes);
@@ -786,13 +649,7 @@ void OrderViewController::declareOrderRequests() {
           changeFailedHandler}},
         {QueryType::ReleaseTable,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
-          [this] {
-              // The restaurant's system prints the table's new lines from these marks.
-              return std::vector<std::string>{
-                  "UPDATE `table` SET from_tablet = 'Y', is_selling_on_tablet = 'N' "
-                  "WHERE name = " +
-                  quoted(table->tableName)};
-          },
+          [this] { return std::vector<std::string>{OrderStatements::releaseTable(table->tableName)}; },
           [](const Rows&) { Navigator::get().back(); }, changeFailedHandler}},
         {QueryType::SetAddedQuantity,
          {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
@@ -826,29 +683,14 @@ void OrderViewController::loadData() {
 }
 
 void OrderViewController::loadInterface() {
-    displayedLines.clear();
-    if (table->currentReceipt) {
-        const bool wholeTable = !selectedGuest || selectedGuest == guestPositions.front();
-        for (DishObject* line : table->currentReceipt->lines) {
-            if (!wholeTable && line->guestPosition != selectedGuest->positionCode) {
-                continue;
-            }
-            displayedLines.pushBack(line);
-            for (const auto* subLines : {&line->optionLines, &line->extraLines, &line->noteLines}) {
-                for (DishObject* sub : *subLines) {
-                    displayedLines.pushBack(sub);
-                }
-            }
-        }
-    }
-    menuGroups = DishesManager::getInstance()->menuGroups;
+    linesPanel->setLines(table->currentReceipt.get(), shownPosition());
+    menuPanel->setGroups(DishesManager::getInstance()->menuGroups);
 
-    reloadOrderList(scrollToBottom ? ListView::ReloadOffset::Reset : ListView::ReloadOffset::Keep);
+    linesPanel->reload(scrollToBottom ? ListView::ReloadOffset::Reset : ListView::ReloadOffset::Keep);
     if (scrollToBottom) {
-        orderList->setContentOffset(orderList->maxContainerOffset(), ListView::Animated::No);
+        linesPanel->scrollToEnd();
     }
-    groupsList->reloadData(ListView::ReloadOffset::Keep);
-    itemsList->reloadData(ListView::ReloadOffset::Keep);
+    menuPanel->reload();
     if (customerPopup) {
         customerPopup->reloadData(table.get(), guestPositions);
     }
@@ -859,16 +701,13 @@ void OrderViewController::loadInterface() {
     updateBottomLayers();
 }
 
-void OrderViewController::reloadOrderList(ListView::ReloadOffset offset) {
-    orderList->reloadData(offset);
+std::optional<std::string> OrderViewController::shownPosition() const {
+    const bool wholeTable = !selectedGuest || selectedGuest == guestPositions.front();
+    return wholeTable ? std::nullopt : std::optional<std::string>(selectedGuest->positionCode);
 }
 
 void OrderViewController::releaseAll() {
-    if (recentAddTimer) {
-        stopAction(recentAddTimer.get());
-        recentAddTimer = nullptr;
-    }
-    recentlyAdded = false;
+    menuPanel->forgetRecentAdd();
     waitingTaps.clear();
     BaseViewController::releaseAll();
 }
@@ -926,11 +765,11 @@ void OrderViewController::applyMenuGroupRows(const Rows& rows) {
                    group->courseType == old[i]->courseType;
         }
         if (same) {
-            menuGroups = old;
+            menuPanel->setGroups(old);
             return;
         }
     }
-    selectedGroup = nullptr;
+    menuPanel->forgetOpenGroup();
     catalogue->menuGroups.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         RefPtr<DishGroupObject> group = RowConversions::menuGroupFromRow(rows[i]);
@@ -940,14 +779,15 @@ void OrderViewController::applyMenuGroupRows(const Rows& rows) {
         }
         catalogue->menuGroups.pushBack(group);
     }
-    menuGroups = catalogue->menuGroups;
-    groupsList->reloadData(ListView::ReloadOffset::Keep);
-    if (old.empty() && !menuGroups.empty()) {
+    menuPanel->setGroups(catalogue->menuGroups);
+    menuPanel->reloadGroups();
+    if (old.empty() && !catalogue->menuGroups.empty()) {
         executeQueryType(QueryType::LoadAllItems);
     }
 }
 
 void OrderViewController::applyAllItemRows(const Rows& rows) {
+    const RefVector<DishGroupObject>& menuGroups = menuPanel->getGroups();
     for (DishGroupObject* group : menuGroups) {
         group->items.clear();
     }
@@ -963,15 +803,15 @@ void OrderViewController::applyAllItemRows(const Rows& rows) {
 }
 
 void OrderViewController::applyGroupItemRows(const Rows& rows) {
-    if (!selectedGroup) {
+    DishGroupObject* group = menuPanel->getSelectedGroup();
+    if (!group) {
         return;
     }
-    selectedGroup->items.clear();
+    group->items.clear();
     for (const Row& row : rows) {
-        selectedGroup->items.pushBack(RowConversions::menuItemFromRow(row, table.get()));
+        group->items.pushBack(RowConversions::menuItemFromRow(row, table.get()));
     }
-    groupItems = selectedGroup->items;
-    itemsList->reloadData(ListView::ReloadOffset::Keep);
+    menuPanel->showGroupItems();
 }
 
 void OrderViewController::applyGuestPositionRows(const Rows& rows) {
@@ -1041,11 +881,11 @@ void OrderViewController::updateTopLayers() {
     if (selectedGuest) {
         lblGuest->setString(selectedGuest->isWholeTable ? kWholeTableLabel : selectedGuest->positionLabel);
     }
-    uncheckBlock->setVisible(!selectedLines.empty() && !firstEntry);
+    uncheckBlock->setVisible(!getSelectedLines().empty() && !firstEntry);
 }
 
 void OrderViewController::updateBottomLayers() {
-    guestBlock->setColor(displayedLines.empty() ? kGuestGrey : theme::SelectionBlue);
+    guestBlock->setColor(getDisplayedLines().empty() ? kGuestGrey : theme::SelectionBlue);
     // The open order decides, not the lines of the guest shown.
     const bool hasLines = table->currentReceipt && !table->currentReceipt->lines.empty();
     if (btnExit) {
@@ -1092,17 +932,29 @@ void OrderViewController::checkToInitDishPopupInterface() {
     const float t = designScale.y;
     sizeRowGap = 2 * t;
     dishRowHeight = (dy(kMenuTop) - 5 * sizeRowGap) / 5;
-    const float panelHeight = dy(kMenuTop) + sizeRowGap;
-    // No dim: the lines stay readable above the sheet; a tap beside it closes it.
-    dishSheet = ModalSheet::create(Size(visible.width, panelHeight), ModalSheet::Edge::Bottom, 0);
+    // Four rows of two actions under a bar of three buttons. No dim: the lines stay readable
+    // above the sheet; a tap beside it closes it.
+    ListSheet::Layout layout;
+    layout.sheetSize = Size(visible.width, dy(kMenuTop) + sizeRowGap);
+    layout.listBottom = sizeRowGap;
+    layout.listHeight = 4 * (dishRowHeight + sizeRowGap);
+    layout.rowHeight = dishRowHeight + sizeRowGap;
+    layout.dimOpacity = 0;
+    dishSheet = ListSheet::create(layout);
     dishSheet->dismissCallback = [this] { tapDismissDishPopup(); };
+    dishSheet->rowCount = [] { return std::size_t{4}; };
+    dishSheet->makeRow = [this](std::size_t row) { return makeDishOptionRow(row); };
+    dishSheet->rowCallback = [this](std::size_t row, Vec2 point) {
+        const std::size_t index = 2 * row + (point.x < dishSheet->getList()->getViewSize().width / 2 ? 0 : 1);
+        if (index < dishOptions.size()) {
+            runDishOption(dishOptions[index]->actionId);
+        }
+    };
     addChild(dishSheet, ModalSheet::kZOrder);
-    Node* panel = dishSheet->getSheet();
-    panel->addChild(LayerColor::create(opaque(theme::White), visible.width, panelHeight), 0);
 
     auto bar = LayerColor::create(opaque(theme::BarGrey), visible.width, dishRowHeight);
     bar->setPosition(0, 4 * (dishRowHeight + sizeRowGap) + sizeRowGap);
-    panel->addChild(bar, 1);
+    dishSheet->getSheet()->addChild(bar, 1);
     const float third = visible.width / 3;
     const std::pair<const char*, std::function<void()>> buttons[] = {
         {"images/icos/ico_order_delete.png", [this] { tapDelete(); }},
@@ -1128,19 +980,46 @@ void OrderViewController::checkToInitDishPopupInterface() {
             }
         }
     }
-    dishOptionsList = ListView::create(this, Size(visible.width, 4 * (dishRowHeight + sizeRowGap)));
-    dishOptionsList->setDelegate(this);
-    dishOptionsList->setFillOrder(ListView::FillOrder::TopDown);
-    dishOptionsList->setPosition(0, sizeRowGap);
-    panel->addChild(dishOptionsList, 1);
+}
+
+// Two actions side by side, each an icon above its title on grey.
+RefPtr<ListViewCell> OrderViewController::makeDishOptionRow(std::size_t row) {
+    const float width = Director::getInstance().getVisibleSize().width;
+    auto cell = ListViewCell::create();
+    cell->setContentSize(Size(width, dishRowHeight + sizeRowGap));
+    const float half = width / 2;
+    for (std::size_t side = 0; side < 2; ++side) {
+        auto block = LayerColor::create(opaque(theme::BarGrey), half, dishRowHeight);
+        block->setPosition(half * static_cast<float>(side), 0);
+        cell->addChild(block, 0);
+        const std::size_t index = 2 * row + side;
+        if (index >= dishOptions.size()) {
+            continue;
+        }
+        const OptionObject* option = dishOptions[index];
+        auto icon = Sprite::create(option->iconPath);
+        if (icon) {
+            icon->setScale(designScale.y);
+            icon->setPosition(half / 2, dy(94));
+            block->addChild(icon, 1);
+        }
+        auto title = Label::createWithTTF(option->title, theme::FontCond, dy(40), Size(half - dx(20), dy(48)),
+                                          TextHAlignment::Center, TextVAlignment::Center);
+        title->setOverflow(LabelOverflow::Shrink);
+        title->setWrap(LabelWrap::Off);
+        title->setTextColor(Color4B(255, 255, 255, 255));
+        title->setPosition(half / 2, dy(30));
+        block->addChild(title, 1);
+    }
+    auto separator = LayerColor::create(opaque(theme::White), dx(2), dishRowHeight);
+    separator->setPosition(half - dx(1), 0);
+    cell->addChild(separator, 1);
+    return cell;
 }
 
 void OrderViewController::showDishPopupInterface() {
     checkToInitDishPopupInterface();
-    dishOptionsList->reloadData(ListView::ReloadOffset::Reset);
-    if (!dishSheet->isShown()) {
-        dishSheet->show();
-    }
+    dishSheet->showRows();
 }
 
 void OrderViewController::hideDishPopupInterface(ModalSheet::Animated animated) {
@@ -1155,6 +1034,7 @@ void OrderViewController::tapDismissDishPopup() {
 }
 
 void OrderViewController::rebuildDishOptions() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     dishOptions.clear();
     const bool anyPrinted = std::any_of(selectedLines.begin(), selectedLines.end(),
                                         [](const RefPtr<DishObject>& line) { return !line->isUnprinted; });
@@ -1220,14 +1100,6 @@ void OrderViewController::runDishOption(int actionId) {
     }
 }
 
-std::vector<std::string> OrderViewController::selectedIds() const {
-    std::vector<std::string> ids;
-    for (DishObject* line : selectedLines) {
-        ids.push_back(line->id);
-    }
-    return ids;
-}
-
 void OrderViewController::reloadAfterLineChange(bool keepSelection) {
     if (!keepSelection) {
         clearAndUnselectDishes(ModalSheet::Animated::Yes);
@@ -1252,6 +1124,7 @@ void OrderViewController::deletePrinted() {
 }
 
 void OrderViewController::tapDelete() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     if (selectedLines.empty() || !mayOrder()) {
         return;
     }
@@ -1267,6 +1140,7 @@ void OrderViewController::tapDelete() {
 }
 
 void OrderViewController::tapDecrease() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     if (selectedLines.empty() || !mayOrder()) {
         return;
     }
@@ -1292,6 +1166,7 @@ void OrderViewController::tapDecrease() {
 }
 
 void OrderViewController::tapIncrease() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     if (selectedLines.empty() || !mayOrder()) {
         return;
     }
@@ -1308,6 +1183,7 @@ void OrderViewController::tapIncrease() {
 }
 
 void OrderViewController::tapPrint() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
     if (!mayOrder()) {
         return;
@@ -1321,6 +1197,7 @@ void OrderViewController::tapPrint() {
 }
 
 void OrderViewController::tapChangeTable() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
     if (!checkPermission("lbl_allow_to_change_table_for_dish_for_private_table",
                          DataManager::getInstance()->userName)) {
@@ -1346,6 +1223,7 @@ void OrderViewController::tapMarkAsForHereOrToGo() {
 }
 
 void OrderViewController::tapNote() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
     if (!mayOrder() || selectedLines.empty()) {
         return;
@@ -1361,6 +1239,7 @@ void OrderViewController::tapNote() {
 }
 
 void OrderViewController::tapSpice() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
     if (!mayOrder() || selectedLines.empty()) {
         return;
@@ -1398,30 +1277,19 @@ void OrderViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int
 
 void OrderViewController::checkToInitInputKeyboardInterface() {
     if (!inputSheet) {
-        const Size visible = Director::getInstance().getVisibleSize();
-        const float g = 2 * designScale.y;
-        const float h = (dy(kMenuTop) - 5 * g) / 5;
-        const float panelHeight = dy(kMenuTop) + g;
-        inputSheet = ModalSheet::create(Size(visible.width, panelHeight), ModalSheet::Edge::Bottom);
-        inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
-        addChild(inputSheet, ModalSheet::kZOrder);
-        Node* panel = inputSheet->getSheet();
-        panel->addChild(LayerColor::create(opaque(theme::White), visible.width, panelHeight), 0);
-        auto bar = LayerColor::create(opaque(theme::AccentGreen), visible.width, h);
-        bar->setPosition(0, 4 * (h + g) + g);
-        panel->addChild(bar, 1);
-        inputTitle = Label::createWithTTF("", theme::FontBold, dy(52), {}, TextHAlignment::Center,
-                                          TextVAlignment::Center);
-        inputTitle->setTextColor(Color4B(255, 255, 255, 255));
-        inputTitle->setPosition(visible.width / 2, h / 2);
-        bar->addChild(inputTitle, 1);
-        const Size keypadSize(visible.width, 4 * (h + g) + g);
-        inputKeyboard = InputKeyboardView::create(keypadSize, "");
-        if (inputKeyboard) {
-            inputKeyboard->setDelegate(this);
-            inputKeyboard->setPosition(keypadSize.width / 2, keypadSize.height / 2);
-            panel->addChild(inputKeyboard, 1);
+        inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
+            RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
+            if (keypad) {
+                keypad->setDelegate(this);
+            }
+            return RefPtr<KeypadView>(keypad);
+        });
+        if (!inputSheet) {
+            return;
         }
+        inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
+        inputKeyboard = dynamic_cast<InputKeyboardView*>(inputSheet->getKeypad());
+        addChild(inputSheet, ModalSheet::kZOrder);
     }
     if (inputKeyboard) {
         inputKeyboard->setInputText("");
@@ -1431,23 +1299,16 @@ void OrderViewController::checkToInitInputKeyboardInterface() {
 void OrderViewController::showInputKeyboardInterface(const std::string& title, const std::string& text,
                                                      const std::string& placeholder) {
     checkToInitInputKeyboardInterface();
-    inputSheet->show();
-    inputTitle->setFontSize(dy(52));
-    inputTitle->setString(title);
-    inputTitle->updateContent();
-    const float width = inputTitle->getTextSize().width;
-    if (width > dx(640)) {
-        inputTitle->setFontSize(dy(52) * dx(460) / width);
-    }
-    if (inputKeyboard) {
-        inputKeyboard->setInputText(text);
-        inputKeyboard->setPlaceHolder(placeholder);
+    if (inputSheet) {
+        inputSheet->show(title, text, placeholder);
     }
 }
 
 void OrderViewController::hideInputKeyboardInterface(ModalSheet::Animated animated) {
     checkToInitInputKeyboardInterface();
-    inputSheet->hide(animated);
+    if (inputSheet) {
+        inputSheet->hide(animated);
+    }
 }
 
 void OrderViewController::tapDismissInputKeyboard() {
@@ -1455,6 +1316,7 @@ void OrderViewController::tapDismissInputKeyboard() {
 }
 
 void OrderViewController::tapFreePrice() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
     if (!mayOrder()) {
         return;
@@ -1474,6 +1336,7 @@ void OrderViewController::tapFreePrice() {
 }
 
 void OrderViewController::tapSaleOffDish() {
+    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
     if (!mayOrder() || selectedLines.empty()) {
         return;
@@ -1512,7 +1375,7 @@ std::string OrderViewController::priceOrPercentAfterKey(int mode, const std::str
     const int digit = key[0] - '0';
     if (mode == kInputPrice) {
         const long long cents = centsOf(text) * 10 + digit;
-        return cents > kMaxPriceCents ? text : centsText(cents);
+        return cents > kMaxPriceCents ? text : priceText(cents);
     }
     const long long value = std::min<long long>(100, static_cast<long long>(leadingInt(text)) * 10 + digit);
     return intText(static_cast<long>(value));
@@ -1521,34 +1384,34 @@ std::string OrderViewController::priceOrPercentAfterKey(int mode, const std::str
 std::string OrderViewController::priceOrPercentAfterDelete(int mode, const std::string& text) {
     if (mode == kInputPrice) {
         const long long cents = centsOf(text) / 10;
-        return cents >= 1 ? centsText(cents) : std::string();
+        return cents >= 1 ? priceText(cents) : std::string();
     }
     const int value = leadingInt(text) / 10;
     return value >= 1 ? intText(value) : std::string();
 }
 
 void OrderViewController::onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) {
-    if (view != inputKeyboard.get()) {
+    if (view != inputKeyboard) {
         return;
     }
     view->setInputText(priceOrPercentAfterKey(inputMode, view->getInputText(), key));
 }
 
 void OrderViewController::onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view != inputKeyboard.get()) {
+    if (view != inputKeyboard) {
         return;
     }
     view->setInputText(priceOrPercentAfterDelete(inputMode, view->getInputText()));
 }
 
 void OrderViewController::onTapClearInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view == inputKeyboard.get()) {
+    if (view == inputKeyboard) {
         view->setInputText("");
     }
 }
 
 void OrderViewController::onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view != inputKeyboard.get()) {
+    if (view != inputKeyboard) {
         return;
     }
     const std::string text = view->getInputText();
@@ -1609,25 +1472,34 @@ void OrderViewController::checkToInitReceiptPopupInterface() {
     }
     const Size visible = Director::getInstance().getVisibleSize();
     const float t = designScale.y;
-    sizeRowGap = 2 * t;
-    sizeRowHeight = (dy(kMenuTop) - 10 * t) / 5;
-    const float listHeight = (sizeRowHeight + sizeRowGap) * static_cast<float>(receiptOptions.size());
-    optionsSheet = ModalSheet::create(Size(visible.width, listHeight + sizeRowGap), ModalSheet::Edge::Bottom);
+    const float gap = 2 * t;
+    const float rowHeight = (dy(kMenuTop) - 10 * t) / 5;
+    ListSheet::Layout layout;
+    layout.listBottom = gap;
+    layout.listHeight = (rowHeight + gap) * static_cast<float>(receiptOptions.size());
+    layout.rowHeight = rowHeight + gap;
+    layout.sheetSize = Size(visible.width, layout.listHeight + gap);
+    layout.background = theme::BarGrey;
+    optionsSheet = ListSheet::create(layout);
     optionsSheet->dismissCallback = [this] { tapDismissReceiptPopup(); };
+    optionsSheet->rowCount = [this] { return receiptOptions.size(); };
+    // An option: its icon on black, a grey strip, its title on green.
+    optionsSheet->makeRow = [this, visible, rowHeight, gap](std::size_t row) -> RefPtr<ListViewCell> {
+        if (row >= receiptOptions.size()) {
+            return nullptr;
+        }
+        ListSheet::IconRow content;
+        content.icon = receiptOptions[row]->iconPath;
+        content.title = receiptOptions[row]->title;
+        content.strip = true;
+        content.titleWidth = dx(466) - dy(4);
+        return ListSheet::makeIconRow(content, Size(visible.width, rowHeight + gap), gap,
+                                      Vec2(designScale.x, designScale.y));
+    };
+    optionsSheet->rowCallback = [this](std::size_t row, Vec2) {
+        runReceiptOption(receiptOptions[row]->actionId);
+    };
     addChild(optionsSheet, ModalSheet::kZOrder);
-    Node* panel = optionsSheet->getSheet();
-    panel->addChild(LayerColor::create(opaque(theme::BarGrey), visible.width, listHeight + sizeRowGap), 0);
-    optionsList = ListView::create(this, Size(visible.width, listHeight));
-    optionsList->setDelegate(this);
-    optionsList->setFillOrder(ListView::FillOrder::TopDown);
-    optionsList->setPosition(0, sizeRowGap);
-    panel->addChild(optionsList, 1);
-}
-
-void OrderViewController::showReceiptPopupInterface() {
-    checkToInitReceiptPopupInterface();
-    optionsList->reloadData(ListView::ReloadOffset::Reset);
-    optionsSheet->show();
 }
 
 void OrderViewController::hideReceiptPopupInterface(ModalSheet::Animated animated) {
@@ -1637,7 +1509,8 @@ void OrderViewController::hideReceiptPopupInterface(ModalSheet::Animated animate
 }
 
 void OrderViewController::tapOptions() {
-    showReceiptPopupInterface();
+    checkToInitReceiptPopupInterface();
+    optionsSheet->showRows();
 }
 
 void OrderViewController::tapDismissReceiptPopup() {
@@ -1676,7 +1549,8 @@ void OrderViewController::tapFreeDish() {
         return;
     }
     hideReceiptPopupInterface(ModalSheet::Animated::No);
-    Navigator::get().openFreeDish(table.get(), static_cast<int>(displayedLines.size()), selectedGuest.get());
+    Navigator::get().openFreeDish(table.get(), static_cast<int>(getDisplayedLines().size()),
+                                  selectedGuest.get());
 }
 
 void OrderViewController::tapSplitReceipt() {
@@ -1776,24 +1650,12 @@ void OrderViewController::onTapCellCustomerPopupCallback(CustomerPopup* popup, C
     }
     selectedGuest = chosen;
     // Another position's lines: the quick raise starts afresh.
-    recentlyAdded = false;
+    menuPanel->forgetRecentAdd();
     loadData();
     popup->hide(ModalSheet::Animated::Yes);
 }
 
 // --- Menu ---
-
-void OrderViewController::showGroupsPanel() {
-    groupsList->setVisible(true);
-    itemsList->setVisible(false);
-    groupsList->reloadData(ListView::ReloadOffset::Keep);
-}
-
-void OrderViewController::showItemsPanel() {
-    groupsList->setVisible(false);
-    itemsList->setVisible(true);
-    itemsList->reloadData(ListView::ReloadOffset::Reset);
-}
 
 void OrderViewController::tapMenuDishItemView(MenuDishItemView* tile) {
     if (!tile || keypadShown) {
@@ -1806,12 +1668,10 @@ void OrderViewController::tapMenuDishItemView(MenuDishItemView* tile) {
         if (!tile->group) {
             return;
         }
-        selectedGroup = tile->group;
-        groupItems = selectedGroup->items;
-        showItemsPanel();
+        menuPanel->openGroup(tile->group);
         executeQueryType(QueryType::LoadGroupItems);
     } else if (tile->index < 0) {
-        showGroupsPanel();
+        menuPanel->showGroups();
     } else if (tile->dish) {
         // A tapped dish is one portion, whatever was typed on the keypad before.
         keypadEntry = nullptr;
@@ -1831,32 +1691,18 @@ void OrderViewController::checkToAddOrUpdateQuantity(DishObject* item) {
         return;
     }
     RefPtr<DishObject> keepItem(item);
-    DishObject* last = displayedLines.empty() ? nullptr : displayedLines.back();
-    // Only the line this screen added last, still shown last and not yet in the kitchen, is raised.
-    const bool raise = recentlyAdded && last && !lastAddedLineId.empty() && last->id == lastAddedLineId &&
-                       last->lineKind == LINE_KIND_DISH && last->itemNumber == item->itemNumber &&
-                       last->isUnprinted && !last->isDeleted;
-    if (raise) {
+    const RefVector<DishObject>& lines = getDisplayedLines();
+    DishObject* last = lines.empty() ? nullptr : lines.back();
+    if (menuPanel->raises(last, lastAddedLineId, item)) {
         pendingDish = lineFor(item, last->quantity + 1);
         pendingDish->id = last->id;
         executeQueryType(QueryType::SetAddedQuantity);
-    } else if (offeredSizesOf(item, table.get()).size() < 2) {
+    } else if (MenuPanel::offeredSizesOf(item, table->isToGo).size() < 2) {
         addDishToTable(item);
     } else {
-        dishToSize = item;
-        showMenuDishPopupInterface();
+        menuPanel->chooseSize(item, table->isToGo);
     }
-    restartRecentAddTimer();
-}
-
-void OrderViewController::restartRecentAddTimer() {
-    recentlyAdded = true;
-    if (recentAddTimer) {
-        stopAction(recentAddTimer.get());
-    }
-    recentAddTimer = Sequence::create(
-        {DelayTime::create(kRecentAddSeconds), CallFunc::create([this] { recentlyAdded = false; })});
-    runAction(recentAddTimer.get());
+    menuPanel->restartRecentAdd();
 }
 
 void OrderViewController::addDishToTable(DishObject* item) {
@@ -1880,70 +1726,15 @@ void OrderViewController::addDishToTable(DishObject* item) {
 
 // --- Size chooser ---
 
-void OrderViewController::checkToInitMenuDishPopupInterface() {
-    const int rows = static_cast<int>(offeredSizes.size());
-    if (sizeSheet && sizeSheetRows == rows) {
-        return;
-    }
-    if (sizeSheet) {
-        sizeSheet->removeFromParent();
-        sizeList = nullptr;
-    }
-    const Size visible = Director::getInstance().getVisibleSize();
-    const float t = designScale.y;
-    sizeRowGap = 2 * t;
-    sizeRowHeight = (dy(kMenuTop) - 10 * t) / 5;
-    sizeSheetRows = rows;
-    const float listHeight = (sizeRowHeight + sizeRowGap) * static_cast<float>(rows);
-    sizeSheet = ModalSheet::create(Size(visible.width, listHeight + sizeRowGap), ModalSheet::Edge::Bottom);
-    sizeSheet->dismissCallback = [this] { tapDismissMenuDishPopup(); };
-    addChild(sizeSheet, ModalSheet::kZOrder);
-    Node* panel = sizeSheet->getSheet();
-    panel->addChild(LayerColor::create(opaque(theme::White), visible.width, listHeight + sizeRowGap), 0);
-    sizeList = ListView::create(this, Size(visible.width, listHeight));
-    sizeList->setDelegate(this);
-    sizeList->setFillOrder(ListView::FillOrder::TopDown);
-    sizeList->setPosition(0, sizeRowGap);
-    panel->addChild(sizeList, 1);
-}
-
-void OrderViewController::showMenuDishPopupInterface() {
-    if (!dishToSize) {
-        return;
-    }
-    offeredSizes = offeredSizesOf(dishToSize.get(), table.get());
-    checkToInitMenuDishPopupInterface();
-    sizeList->reloadData(ListView::ReloadOffset::Reset);
-    sizeSheet->show();
-}
-
-void OrderViewController::hideMenuDishPopupInterface(ModalSheet::Animated animated) {
-    if (sizeSheet) {
-        sizeSheet->hide(animated);
-    }
-}
-
 void OrderViewController::tapDismissMenuDishPopup() {
     // The dish waits for a size; nothing is added, and a quantity typed for it is forgotten so
     // that it never lands on the next dish tapped.
     keypadEntry = nullptr;
-    hideMenuDishPopupInterface(ModalSheet::Animated::Yes);
+    menuPanel->hideSizes(ModalSheet::Animated::Yes);
 }
 
 void OrderViewController::tapSizeRow(int sizeIndex) {
-    if (!dishToSize || sizeIndex < 0 || sizeIndex > 2) {
-        return;
-    }
-    const auto prices = sizePrices(dishToSize.get(), table.get());
-    dishToSize->chosenPrice = prices[static_cast<std::size_t>(sizeIndex)];
-    dishToSize->chosenSizeText = sizeTextOf(dishToSize.get(), sizeIndex);
-    dishToSize->sizeCode = kSizeCodes[sizeIndex];
-    hideMenuDishPopupInterface(ModalSheet::Animated::Yes);
-    RefPtr<DishObject> item = dishToSize;
-    dishToSize = nullptr;
-    addDishToTable(item.get());
-    updateTopLayers();
-    updateBottomLayers();
+    menuPanel->takeSize(sizeIndex);
 }
 
 // --- Order keypad ---
@@ -1986,6 +1777,7 @@ void OrderViewController::showOrderKeyboardInterface() {
     keypadPanel->stopAllActions();
     keypadPanel->runAction(MoveTo::create(theme::SlideSeconds, Vec2(0, dy(theme::BottomBarHeight))));
     keypadShown = true;
+    menuPanel->setTilesTakeTaps(false);
 }
 
 void OrderViewController::hideOrderKeyboardInterface(ModalSheet::Animated animated) {
@@ -2001,6 +1793,7 @@ void OrderViewController::hideOrderKeyboardInterface(ModalSheet::Animated animat
         keypadPanel->setPosition(away.x, away.y);
     }
     keypadShown = false;
+    menuPanel->setTilesTakeTaps(true);
 }
 
 void OrderViewController::onSwipe(SwipeGestureRecognizer* recognizer) {
@@ -2015,84 +1808,33 @@ void OrderViewController::onSwipe(SwipeGestureRecognizer* recognizer) {
 }
 
 std::string OrderViewController::entryAfterKey(const std::string& text, const std::string& key) {
-    if (key.empty()) {
-        return text;
-    }
-    // After the "x" only digits may follow; captions go into the item number.
-    const bool hasX = text.find('x') != std::string::npos;
-    if (!hasX || isDigits(key)) {
-        return text + key;
-    }
-    return text;
+    ItemNumberEntry entry(text);
+    entry.press(key);
+    return entry.getText();
 }
 
 std::string OrderViewController::entryAfterDelete(const std::string& text) {
-    if (text.empty()) {
-        return text;
-    }
-    // A letter outside ASCII goes with all its bytes.
-    std::size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
+    ItemNumberEntry entry(text);
+    entry.erase();
+    return entry.getText();
 }
 
 std::string OrderViewController::entryAfterMultiply(const std::string& text) {
-    if (text.empty() || text.find('x') != std::string::npos) {
-        return text;
-    }
-    return text + "x";
+    ItemNumberEntry entry(text);
+    entry.multiply();
+    return entry.getText();
 }
 
 std::string OrderViewController::entryAfterPlus(const std::string& text) {
-    if (text.empty()) {
-        return text;
-    }
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos) {
-        return text + "x2";
-    }
-    const int next = leadingInt(text.substr(x + 1)) + 1;
-    return text.substr(0, x) + "x" + std::to_string(next);
+    ItemNumberEntry entry(text);
+    entry.plus();
+    return entry.getText();
 }
 
 std::string OrderViewController::entryAfterMinus(const std::string& text) {
-    const std::size_t x = text.find('x');
-    if (text.empty() || x == std::string::npos) {
-        return text;
-    }
-    const int next = leadingInt(text.substr(x + 1)) - 1;
-    if (next > 1) {
-        return text.substr(0, x) + "x" + std::to_string(next);
-    }
-    // A quantity of 1 is written without the x.
-    return text.substr(0, x);
-}
-
-namespace {
-// More of one dish than a line holds is a typing slip.
-constexpr int kMaxQuantity = 9999;
-} // namespace
-
-OrderViewController::ParsedEntry OrderViewController::parseEntry(const std::string& text) {
-    ParsedEntry entry;
-    const std::size_t x = text.find('x');
-    entry.itemNumber = text.substr(0, x);
-    const std::string quantity = x == std::string::npos ? std::string("1") : text.substr(x + 1);
-    if (entry.itemNumber.empty()) {
-        entry.problemKey = "notification_order_enter_item_number";
-        return entry;
-    }
-    int value = 0;
-    const auto [end, error] = std::from_chars(quantity.data(), quantity.data() + quantity.size(), value);
-    if (!isDigits(quantity) || error != std::errc() || end != quantity.data() + quantity.size() ||
-        value < 1 || value > kMaxQuantity) {
-        entry.problemKey = "notification_order_enter_quantity";
-        return entry;
-    }
-    entry.quantity = value;
-    return entry;
+    ItemNumberEntry entry(text);
+    entry.minus();
+    return entry.getText();
 }
 
 void OrderViewController::onTapKeyOrderKeyboardViewCallback(OrderKeyboardView* view, const std::string& key) {
@@ -2162,35 +1904,16 @@ void OrderViewController::onTapEnterOrderKeyboardViewCallback(OrderKeyboardView*
 
 // --- Order list selection ---
 
-void OrderViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
-    DishObject* line = cell ? cell->getDishObject() : nullptr;
-    if (line && line->lineKind == LINE_KIND_COURSE_TITLE) {
-        // A course title is renamed or removed in its popup; the selection stays as it is.
-        SoundUtils::playClick();
-        selectedCourseTitle = line;
-        courseTitleMode = 1;
-        orderSequencePopup->show(line->name);
-        executeQueryType(QueryType::LoadCourseTitles);
-        return;
-    }
-    if (!line || line->lineKind != LINE_KIND_DISH) {
-        return; // sub-lines
-    }
-    SoundUtils::playClick();
-    const long at = selectedLines.indexOf(line);
-    if (at < 0) {
-        cell->setOn2();
-        selectedLines.pushBack(line);
-        selectedCells.pushBack(cell);
-    } else {
-        cell->setOff();
-        selectedLines.erase(static_cast<std::size_t>(at));
-        const long cellAt = selectedCells.indexOf(cell);
-        if (cellAt >= 0) {
-            selectedCells.erase(static_cast<std::size_t>(cellAt));
-        }
-    }
-    if (selectedLines.empty()) {
+void OrderViewController::onCourseTitleTapped(DishObject* title) {
+    // A course title is renamed or removed in its popup.
+    selectedCourseTitle = title;
+    courseTitleMode = 1;
+    orderSequencePopup->show(title->name);
+    executeQueryType(QueryType::LoadCourseTitles);
+}
+
+void OrderViewController::onLinesSelected() {
+    if (getSelectedLines().empty()) {
         hideDishPopupInterface(ModalSheet::Animated::Yes);
     } else {
         rebuildDishOptions();
@@ -2201,352 +1924,11 @@ void OrderViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
 }
 
 void OrderViewController::clearAndUnselectDishes(ModalSheet::Animated animated) {
-    for (ReceiptRowViewCell* cell : selectedCells) {
-        cell->setOff();
-    }
-    selectedLines.clear();
-    selectedCells.clear();
+    linesPanel->clearSelection();
     hideDishPopupInterface(animated);
 }
 
 void OrderViewController::tapUncheck() {
     clearAndUnselectDishes(ModalSheet::Animated::Yes);
     updateTopLayers();
-}
-
-// --- Lists ---
-
-std::size_t OrderViewController::numberOfRows(ListView* list) {
-    if (list == orderList.get()) {
-        return displayedLines.size() + 1;
-    }
-    // At least five rows of tiles; the places without a group or a dish are grey.
-    if (list == groupsList.get()) {
-        return std::max(menuGroups.size(), kMinGridRows * kGroupColumns);
-    }
-    if (list == itemsList.get()) {
-        return std::max(groupItems.size() + 1, kMinGridRows * kItemColumns);
-    }
-    if (list == optionsList.get()) {
-        return receiptOptions.size();
-    }
-    if (list == dishOptionsList.get()) {
-        return 4;
-    }
-    if (list == sizeList.get()) {
-        return offeredSizes.size();
-    }
-    return 0;
-}
-
-Size OrderViewController::sizeForRow(ListView* list, std::size_t row) {
-    const float width = list->getViewSize().width;
-    if (list == orderList.get()) {
-        return orderCellSize;
-    }
-    if (list == dishOptionsList.get()) {
-        return Size(width, dishRowHeight + sizeRowGap);
-    }
-    if (list == groupsList.get()) {
-        return groupTileSize;
-    }
-    if (list == itemsList.get()) {
-        return itemTileSize;
-    }
-    return Size(width, sizeRowHeight + sizeRowGap);
-}
-
-RefPtr<ListViewCell> OrderViewController::cellForRow(ListView* list, std::size_t row) {
-    if (list == orderList.get()) {
-        RefPtr<ReceiptRowViewCell> cell(dynamic_cast<ReceiptRowViewCell*>(list->dequeueCell()));
-        if (!cell) {
-            cell = ReceiptRowViewCell::create(orderCellSize, orderColumnSizes, orderMargin,
-                                              Size(designScale.x, designScale.y));
-        }
-        fillOrderRow(cell.get(), row);
-        return cell;
-    }
-    if (list == groupsList.get() || list == itemsList.get()) {
-        const bool groups = list == groupsList.get();
-        RefPtr<MenuDishRowViewCell> cell(dynamic_cast<MenuDishRowViewCell*>(list->dequeueCell()));
-        if (!cell) {
-            cell = groups ? MenuDishRowViewCell::create(1, groupTileSize, 0, MENU_DISH_ITEM_GROUP)
-                          : MenuDishRowViewCell::create(1, itemTileSize, 0, MENU_DISH_ITEM_DISH);
-        }
-        if (groups) {
-            fillGroupTile(cell->getMenuDishItemView(0), row);
-        } else {
-            fillItemTile(cell->getMenuDishItemView(0), row);
-        }
-        return cell;
-    }
-
-    const Size visible = Director::getInstance().getVisibleSize();
-    if (list == dishOptionsList.get()) {
-        // Two actions side by side, each an icon above its title on grey.
-        auto cell = ListViewCell::create();
-        cell->setContentSize(Size(visible.width, dishRowHeight + sizeRowGap));
-        const float half = visible.width / 2;
-        for (std::size_t side = 0; side < 2; ++side) {
-            auto block = LayerColor::create(opaque(theme::BarGrey), half, dishRowHeight);
-            block->setPosition(half * static_cast<float>(side), 0);
-            cell->addChild(block, 0);
-            const std::size_t index = 2 * row + side;
-            if (index >= dishOptions.size()) {
-                continue;
-            }
-            const OptionObject* option = dishOptions[index];
-            auto icon = Sprite::create(option->iconPath);
-            if (icon) {
-                icon->setScale(designScale.y);
-                icon->setPosition(half / 2, dy(94));
-                block->addChild(icon, 1);
-            }
-            auto title =
-                Label::createWithTTF(option->title, theme::FontCond, dy(40), Size(half - dx(20), dy(48)),
-                                     TextHAlignment::Center, TextVAlignment::Center);
-            title->setOverflow(LabelOverflow::Shrink);
-            title->setWrap(LabelWrap::Off);
-            title->setTextColor(Color4B(255, 255, 255, 255));
-            title->setPosition(half / 2, dy(30));
-            block->addChild(title, 1);
-        }
-        auto separator = LayerColor::create(opaque(theme::White), dx(2), dishRowHeight);
-        separator->setPosition(half - dx(1), 0);
-        cell->addChild(separator, 1);
-        return cell;
-    }
-    if (list == optionsList.get()) {
-        // An option: its icon on black, a grey strip, its title on green.
-        auto cell = ListViewCell::create();
-        cell->setContentSize(Size(visible.width, sizeRowHeight + sizeRowGap));
-        if (row >= receiptOptions.size()) {
-            return cell;
-        }
-        const OptionObject* option = receiptOptions[row];
-        auto background = LayerColor::create(opaque(theme::AccentGreen), visible.width, sizeRowHeight);
-        cell->addChild(background, 0);
-        auto iconBlock = LayerColor::create(opaque(theme::Black), dx(kSizeIconBlock), sizeRowHeight);
-        background->addChild(iconBlock, 0);
-        auto strip = LayerColor::create(opaque(theme::BarGrey), dy(2), sizeRowHeight);
-        strip->setPosition(dx(kSizeIconBlock), 0);
-        background->addChild(strip, 1);
-        auto icon = Sprite::create(option->iconPath);
-        if (icon) {
-            icon->setScale(designScale.y);
-            icon->setPosition(dx(kSizeIconBlock / 2), sizeRowHeight / 2);
-            iconBlock->addChild(icon, 1);
-        }
-        auto title =
-            Label::createWithTTF(option->title, theme::FontBold, dy(45), Size(dx(466) - dy(4), sizeRowHeight),
-                                 TextHAlignment::Left, TextVAlignment::Center);
-        title->setOverflow(LabelOverflow::Shrink);
-        title->setWrap(LabelWrap::Off);
-        title->setTextColor(Color4B(255, 255, 255, 255));
-        title->setAnchorPoint({0, 0.5f});
-        title->setPosition(dx(kSizeIconBlock + 10), sizeRowHeight / 2);
-        background->addChild(title, 1);
-        return cell;
-    }
-
-    // A size chooser row: the size's icon on grey, its name on green.
-    auto cell = ListViewCell::create();
-    cell->setContentSize(Size(visible.width, sizeRowHeight + sizeRowGap));
-    if (row >= offeredSizes.size() || !dishToSize) {
-        return cell;
-    }
-    const int size = offeredSizes[row];
-    auto background = LayerColor::create(opaque(theme::AccentGreen), visible.width, sizeRowHeight);
-    cell->addChild(background, 0);
-    auto iconBlock = LayerColor::create(opaque(kInvalidTile), dx(kSizeIconBlock), sizeRowHeight);
-    background->addChild(iconBlock, 0);
-    auto icon = Sprite::create(kSizeIcons[size]);
-    if (icon) {
-        icon->setScale(designScale.y);
-        icon->setPosition(dx(kSizeIconBlock / 2), sizeRowHeight / 2);
-        iconBlock->addChild(icon, 1);
-    }
-    std::string caption = localized(kSizeKeys[size]);
-    const std::string& label = sizeTextOf(dishToSize.get(), size);
-    if (!label.empty()) {
-        char text[512];
-        std::snprintf(text, sizeof text, "%s (%s)", caption.c_str(), label.c_str());
-        caption = text;
-    }
-    auto name = Label::createWithTTF(caption, theme::FontBold, dy(52),
-                                     Size(visible.width - dx(kSizeIconBlock + 20), sizeRowHeight),
-                                     TextHAlignment::Left, TextVAlignment::Center);
-    name->setOverflow(LabelOverflow::Shrink);
-    name->setWrap(LabelWrap::Off);
-    name->setTextColor(Color4B(255, 255, 255, 255));
-    name->setAnchorPoint({0, 0.5f});
-    name->setPosition(dx(kSizeIconBlock + 10), sizeRowHeight / 2);
-    background->addChild(name, 1);
-    return cell;
-}
-
-void OrderViewController::fillGroupTile(MenuDishItemView* tile, std::size_t index) {
-    tile->dish = nullptr;
-    tile->index = static_cast<int>(index);
-    if (index >= menuGroups.size()) {
-        tile->group = nullptr;
-        tile->setString("");
-        tile->setValid(false);
-        tile->setColor(kInvalidTile);
-        return;
-    }
-    DishGroupObject* group = menuGroups[index];
-    tile->group = group;
-    tile->setValid(true);
-    tile->setString(group->name);
-    tile->setColor(group->color);
-}
-
-// Tile 0 leads back to the groups; tile k + 1 shows dish k of the open group.
-void OrderViewController::fillItemTile(MenuDishItemView* tile, std::size_t index) {
-    tile->group = nullptr;
-    if (index == 0) {
-        tile->dish = nullptr;
-        tile->index = -1;
-        tile->setValid(true);
-        tile->setString("");
-        tile->setItemIndex("");
-        tile->setIcon("images/icos/ico_order_back.png");
-        tile->setColor(theme::AccentGreen);
-        return;
-    }
-    const std::size_t k = index - 1;
-    tile->index = static_cast<int>(k);
-    if (k >= groupItems.size()) {
-        tile->dish = nullptr;
-        tile->setString("");
-        tile->setItemIndex("");
-        tile->setValid(false);
-        tile->setColor(kInvalidTile);
-        return;
-    }
-    DishObject* item = groupItems[k];
-    tile->dish = item;
-    tile->setValid(true);
-    tile->setString(item->name);
-    tile->setItemIndex(item->itemNumber);
-    tile->setColor(item->color);
-}
-
-void OrderViewController::fillOrderRow(ReceiptRowViewCell* cell, std::size_t row) {
-    if (row >= displayedLines.size()) {
-        // The empty row after the last line.
-        cell->record = nullptr;
-        cell->setVisible(false);
-        return;
-    }
-    DishObject* d = displayedLines[row];
-    cell->setVisible(true);
-    cell->setIndex(static_cast<int>(row));
-    cell->record = d;
-    for (int column = 0; column < 4; ++column) {
-        cell->setTitle("", column);
-    }
-    switch (d->lineKind) {
-    case LINE_KIND_DISH: {
-        char quantity[128];
-        std::snprintf(quantity, sizeof quantity, "%i x %s", d->quantity, d->itemNumber.c_str());
-        cell->setTitle(quantity, 0);
-        cell->setTitle(d->sizeText.empty() ? d->name : d->sizeText + " " + d->name, 1);
-        cell->setTitle(NativeUtils::currencyWithFullFormat(d->price), 2);
-        cell->setTitle(NativeUtils::currencyWithFullFormat(d->lineTotal), 3);
-        break;
-    }
-    case LINE_KIND_FREE_PRICE:
-    case LINE_KIND_SALE_OFF:
-    case LINE_KIND_EXTRA:
-    case LINE_KIND_SPICE:
-        cell->setTitle("+ " + d->name, 1);
-        cell->setTitle(NativeUtils::currencyWithFullFormat(d->price), 2);
-        break;
-    case LINE_KIND_COURSE_TITLE:
-        cell->setHeaderTitle(d->name, theme::White, theme::BarGrey);
-        break;
-    default: // take-away mark, note
-        cell->setTitle("+ " + d->name, 1);
-        break;
-    }
-    cell->checkToShowHLine(d->lineKind == LINE_KIND_COURSE_TITLE ? true : d->quantity != 0);
-
-    // The selection follows the line across reloads by its id.
-    const bool courseTitle = d->lineKind == LINE_KIND_COURSE_TITLE;
-    auto switchOff = [&] {
-        if (courseTitle) {
-            cell->setBgColor(theme::BarGrey);
-        } else {
-            cell->setOff();
-        }
-    };
-    if (selectedLines.empty()) {
-        switchOff();
-        return;
-    }
-    const long same = selectedLines.indexOf(d);
-    if (same >= 0) {
-        cell->setOn2();
-        if (static_cast<std::size_t>(same) < selectedCells.size()) {
-            selectedCells.storage()[static_cast<std::size_t>(same)] = RefPtr<ReceiptRowViewCell>(cell);
-        }
-        return;
-    }
-    switchOff();
-    if (d->lineKind != LINE_KIND_DISH && !courseTitle) {
-        return;
-    }
-    for (std::size_t i = 0; i < selectedLines.size(); ++i) {
-        if (selectedLines[i]->id == d->id) {
-            selectedLines.storage()[i] = RefPtr<DishObject>(d);
-            if (i < selectedCells.size()) {
-                selectedCells.storage()[i] = RefPtr<ReceiptRowViewCell>(cell);
-            }
-            cell->setOn2();
-            return;
-        }
-    }
-}
-
-ReceiptRowViewCell* OrderViewController::cellForLine(std::size_t index) const {
-    return dynamic_cast<ReceiptRowViewCell*>(orderList->cellAtRow(index));
-}
-
-void OrderViewController::onCellTouched(ListView* list, ListViewCell* cell, Vec2 pointInCell) {
-    if (list == orderList.get()) {
-        if (cell && cell->isVisible()) {
-            tapRowViewCell(dynamic_cast<ReceiptRowViewCell*>(cell));
-        }
-        return;
-    }
-    if (list == groupsList.get() || list == itemsList.get()) {
-        auto* row = dynamic_cast<MenuDishRowViewCell*>(cell);
-        if (keypadShown || !row) {
-            return;
-        }
-        if (MenuDishItemView* tile = row->tileAtPoint(pointInCell)) {
-            RefPtr<MenuDishItemView> keepTile(tile);
-            SoundUtils::playClick();
-            tapMenuDishItemView(tile);
-        }
-        return;
-    }
-    if (list == dishOptionsList.get() && cell && cell->hasRow()) {
-        const std::size_t index =
-            2 * cell->getRow() + (pointInCell.x < cell->getContentSize().width / 2 ? 0 : 1);
-        if (index < dishOptions.size()) {
-            runDishOption(dishOptions[index]->actionId);
-        }
-        return;
-    }
-    if (list == optionsList.get() && cell && cell->hasRow() && cell->getRow() < receiptOptions.size()) {
-        runReceiptOption(receiptOptions[cell->getRow()]->actionId);
-        return;
-    }
-    if (list == sizeList.get() && cell && cell->hasRow() && cell->getRow() < offeredSizes.size()) {
-        SoundUtils::playClick();
-        tapSizeRow(offeredSizes[cell->getRow()]);
-    }
 }

@@ -10,20 +10,24 @@
 #include "objects/DeleteReasonObject.h"
 #include "objects/DishGroupObject.h"
 #include "objects/DishObject.h"
+#include "objects/ItemNumberEntry.h"
 #include "objects/OptionObject.h"
 #include "objects/TableObject.h"
 #include "screens/OrderSequencePopup.h"
 #include "ui/CustomerPopup.h"
 #include "ui/InputKeyboardView.h"
+#include "ui/KeypadSheet.h"
+#include "ui/ListSheet.h"
 #include "ui/MenuDishItemView.h"
-#include "ui/MenuDishRowViewCell.h"
+#include "ui/MenuPanel.h"
 #include "ui/ModalSheet.h"
 #include "ui/OATablePopup.h"
 #include "ui/OrderKeyboardView.h"
-#include "ui/ReceiptRowViewCell.h"
+#include "ui/OrderLinesPanel.h"
 #include "ui/SwipeGestureRecognizer.h"
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,45 +65,34 @@ enum class OrderQueryType {
 // whole table or of one guest position) at the top, the menu groups and their dishes below, and
 // a keypad for ordering by item number that slides in over the menu on a swipe left.
 //
-// Adding a dish sends one line to the executor, then reads the order again. The same dish tapped
-// again within 3 seconds raises the quantity of the line this screen has just added, as long as
-// that line is still the last one shown and not yet sent to the kitchen; otherwise a new line is
-// added. A tap that arrives while the screen waits for the database is kept and carried out when
-// the answer is in, so quick taps are never lost.
+// The lines panel and the menu panel own their lists, cells and selections and report taps; the
+// screen wires them, sends the requests, checks what the waiter may do and moves on to other
+// screens. Adding a dish sends one line to the executor, then reads the order again. The same
+// dish tapped again within 3 seconds raises the quantity of the line this screen has just added,
+// as long as that line is still the last one shown and not yet sent to the kitchen; otherwise a
+// new line is added. A tap that arrives while the screen waits for the database is kept and
+// carried out when the answer is in, so quick taps are never lost.
 class OrderViewController : public RequestViewController<OrderQueryType>,
-                            public engine::ListViewDataSource,
-                            public engine::ListViewDelegate,
                             public OrderKeyboardViewDelegate,
                             public InputKeyboardViewDelegate,
                             public OATablePopupDelegate,
                             public CustomerPopupDelegate,
                             public OrderSequencePopupDelegate {
 public:
-    static constexpr float kRecentAddSeconds = 3.0f;
+    static constexpr float kRecentAddSeconds = MenuPanel::kRecentAddSeconds;
     static constexpr const char* kWholeTableLabel = "ALL";
 
     static engine::RefPtr<engine::Scene> createScene(TableObject* table);
 
-    // The columns of an order load, in the order the records expect them.
-    static const std::vector<std::string>& orderColumns();
-    // The columns of a menu item.
-    static const std::vector<std::string>& itemColumns();
-
-    // Text rules of the item-number entry ("12x3": item 12, three times). Each takes the shown text
-    // and gives the new one.
+    // Text rules of the item-number entry ("12x3": item 12, three times), as the keypad applies
+    // them. Each takes the shown text and gives the new one.
     static std::string entryAfterKey(const std::string& text, const std::string& key);
     static std::string entryAfterDelete(const std::string& text);
     static std::string entryAfterMultiply(const std::string& text);
     static std::string entryAfterPlus(const std::string& text);
     static std::string entryAfterMinus(const std::string& text);
-    // What an entry orders. An entry without an item number, or whose quantity is not a whole
-    // number of at least 1, orders nothing: `problemKey` then names the notice that says why.
-    struct ParsedEntry {
-        std::string itemNumber;
-        int quantity = 0;
-        std::string problemKey;
-    };
-    static ParsedEntry parseEntry(const std::string& text);
+    using ParsedEntry = ItemNumberEntry::Order;
+    static ParsedEntry parseEntry(const std::string& text) { return ItemNumberEntry(text).order(); }
 
     // May the operation named by `key` be done on this table? Says why not when it may not.
     bool checkPermission(const std::string& key, const std::string& userName);
@@ -120,7 +113,6 @@ public:
     void tapCustomers();
     void tapUncheck();
     void tapMenuDishItemView(MenuDishItemView* tile);
-    void tapRowViewCell(ReceiptRowViewCell* cell);
     void tapSizeRow(int sizeIndex);
     void tapDismissMenuDishPopup();
     void checkToAddOrUpdateQuantity(DishObject* item);
@@ -170,44 +162,35 @@ public:
     void onTapDismissCustomerPopupCallback(CustomerPopup* popup) override;
     void onTapCellCustomerPopupCallback(CustomerPopup* popup, CustomerItemView* item) override;
 
-    // --- Lists: the order list, the two menu grids and the size chooser ---
-    std::size_t numberOfRows(engine::ListView* list) override;
-    engine::Size sizeForRow(engine::ListView* list, std::size_t row) override;
-    engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t row) override;
-    void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
-
     void onFinishExecutingQueryCallback(const engine::Rows& rows) override;
 
     // Read by tests and benchmarks.
     TableObject* getTable() const { return table.get(); }
-    const engine::RefVector<DishObject>& getDisplayedLines() const { return displayedLines; }
-    const engine::RefVector<DishObject>& getSelectedLines() const { return selectedLines; }
-    const engine::RefVector<DishGroupObject>& getMenuGroups() const { return menuGroups; }
-    const engine::RefVector<DishObject>& getGroupItems() const { return groupItems; }
-    DishGroupObject* getSelectedGroup() const { return selectedGroup.get(); }
+    const engine::RefVector<DishObject>& getDisplayedLines() const { return linesPanel->getLines(); }
+    const engine::RefVector<DishObject>& getSelectedLines() const { return linesPanel->getSelectedLines(); }
+    const engine::RefVector<DishGroupObject>& getMenuGroups() const { return menuPanel->getGroups(); }
+    const engine::RefVector<DishObject>& getGroupItems() const { return menuPanel->getGroupItems(); }
+    DishGroupObject* getSelectedGroup() const { return menuPanel->getSelectedGroup(); }
     const engine::RefVector<CustomerObject>& getGuestPositions() const { return guestPositions; }
     CustomerObject* getSelectedGuest() const { return selectedGuest.get(); }
-    DishObject* getDishToSize() const { return dishToSize.get(); }
-    const std::vector<int>& getOfferedSizes() const { return offeredSizes; }
+    DishObject* getDishToSize() const { return menuPanel->getDishToSize(); }
+    const std::vector<int>& getOfferedSizes() const { return menuPanel->getOfferedSizes(); }
     const std::string& getLastAddedLineId() const { return lastAddedLineId; }
-    bool isRecentlyAdded() const { return recentlyAdded; }
+    bool isRecentlyAdded() const { return menuPanel->isRecentlyAdded(); }
     bool isKeypadShown() const { return keypadShown; }
-    bool isSizeChooserShown() const { return sizeSheet && sizeSheet->isShown(); }
+    bool isSizeChooserShown() const { return menuPanel->isSizeChooserShown(); }
     bool isInputPanelShown() const { return inputSheet && inputSheet->isShown(); }
-    InputKeyboardView* getInputKeyboard() const { return inputKeyboard.get(); }
-    engine::Label* getInputTitle() const { return inputTitle.get(); }
+    InputKeyboardView* getInputKeyboard() const { return inputKeyboard; }
     bool isDishSheetShown() const { return dishSheet && dishSheet->isShown(); }
     const engine::RefVector<OptionObject>& getDishOptions() const { return dishOptions; }
     OATablePopup* getReasonPopup() const { return reasonPopup.get(); }
     OrderSequencePopup* getOrderSequencePopup() const { return orderSequencePopup.get(); }
     bool isOptionsSheetShown() const { return optionsSheet && optionsSheet->isShown(); }
-    const engine::RefVector<OptionObject>& getReceiptOptions() const { return receiptOptions; }
-    engine::ListView* getOptionsList() const { return optionsList.get(); }
-    bool isItemsPanelShown() const { return itemsList && itemsList->isVisible(); }
-    engine::ListView* getOrderList() const { return orderList.get(); }
-    engine::ListView* getGroupsList() const { return groupsList.get(); }
-    engine::ListView* getItemsList() const { return itemsList.get(); }
-    engine::ListView* getSizeList() const { return sizeList.get(); }
+    bool isItemsPanelShown() const { return menuPanel->isItemsShown(); }
+    engine::ListView* getOrderList() const { return linesPanel->getList(); }
+    engine::ListView* getGroupsList() const { return menuPanel->getGroupsList(); }
+    engine::ListView* getItemsList() const { return menuPanel->getItemsList(); }
+    engine::ListView* getSizeList() const { return menuPanel->getSizeList(); }
     OrderKeyboardView* getOrderKeyboard() const { return orderKeyboard.get(); }
     CustomerPopup* getCustomerPopup() const { return customerPopup.get(); }
     engine::Label* getAmountLabel() const { return lblAmount.get(); }
@@ -221,7 +204,7 @@ public:
     engine::Node* getKeypadPanel() const { return keypadPanel.get(); }
     SwipeGestureRecognizer* getSwipeRecognizer() const { return swipe.get(); }
     // The order-list cell showing displayed line `index`, or null when it is out of sight.
-    ReceiptRowViewCell* cellForLine(std::size_t index) const;
+    ReceiptRowViewCell* cellForLine(std::size_t index) const { return linesPanel->cellForLine(index); }
 
 protected:
     OrderViewController() : RequestViewController(SignInRequirement::Required) {}
@@ -242,7 +225,6 @@ private:
     void buildMenu(engine::Size visible);
     void updateTopLayers();
     void updateBottomLayers();
-    void reloadOrderList(engine::ListView::ReloadOffset offset);
 
     void applyOrderRows(const engine::Rows& rows);
     void applyMenuGroupRows(const engine::Rows& rows);
@@ -256,24 +238,17 @@ private:
     void runWaitingTaps();
     // Which line this screen added last, once the order shows it.
     void findAddedLine();
-    void restartRecentAddTimer();
     bool mayOrder();
+    // The guest position whose lines are shown, none for the whole table.
+    std::optional<std::string> shownPosition() const;
+    void onLinesSelected();
+    void onCourseTitleTapped(DishObject* title);
 
-    void showGroupsPanel();
-    void showItemsPanel();
-    void fillGroupTile(MenuDishItemView* tile, std::size_t index);
-    void fillItemTile(MenuDishItemView* tile, std::size_t index);
-    void fillOrderRow(ReceiptRowViewCell* cell, std::size_t row);
-
-    void checkToInitMenuDishPopupInterface();
-    void showMenuDishPopupInterface();
-    void hideMenuDishPopupInterface(ModalSheet::Animated animated);
-    void checkToInitOrderKeyboardInterface();
     void checkToInitReceiptPopupInterface();
-    void showReceiptPopupInterface();
     void hideReceiptPopupInterface(ModalSheet::Animated animated);
     void runReceiptOption(int actionId);
     void checkToInitDishPopupInterface();
+    engine::RefPtr<engine::ListViewCell> makeDishOptionRow(std::size_t row);
     void showDishPopupInterface();
     void hideDishPopupInterface(ModalSheet::Animated animated);
     void rebuildDishOptions();
@@ -283,27 +258,20 @@ private:
     void hideInputKeyboardInterface(ModalSheet::Animated animated);
     void runDishOption(int actionId);
     // The selected lines' ids, in the order they were selected.
-    std::vector<std::string> selectedIds() const;
+    std::vector<std::string> selectedIds() const { return linesPanel->selectedIds(); }
     void confirmDeleteUnsent();
     void deletePrinted();
     // Success of a change to the selected lines: the order again, the selection cleared unless
     // only a quantity changed.
     void reloadAfterLineChange(bool keepSelection);
+    void checkToInitOrderKeyboardInterface();
     std::string keypadText() const;
     void setKeypadText(const std::string& text);
 
     // --- The table and its order ---
     engine::RefPtr<TableObject> table;
-    engine::RefVector<DishObject> displayedLines;
-    engine::RefVector<DishGroupObject> menuGroups;
-    engine::RefVector<DishObject> groupItems;
-    engine::RefVector<DishObject> selectedLines;
-    engine::RefVector<ReceiptRowViewCell> selectedCells;
-    engine::RefPtr<DishGroupObject> selectedGroup;
     engine::RefPtr<DishObject> pendingDish;
     bool scrollToBottom = false;
-    bool recentlyAdded = false;
-    engine::RefPtr<engine::Action> recentAddTimer;
     engine::RefVector<DeleteReasonObject> deleteReasons;
     engine::RefPtr<DeleteReasonObject> chosenDeleteReason;
     engine::RefVector<CustomerObject> guestPositions;
@@ -318,9 +286,6 @@ private:
     int courseTitleMode = 0;
     engine::RefVector<OptionObject> receiptOptions;
     engine::RefVector<OptionObject> dishOptions;
-    engine::RefPtr<DishObject> dishToSize;
-    // The sizes the size chooser offers, from the top row down: 0 large, 1 medium, 2 small.
-    std::vector<int> offeredSizes;
 
     // The line this screen added last, for the quick raise; and, until the order shows it, the
     // lines that were there before it.
@@ -332,14 +297,8 @@ private:
     std::deque<engine::RefPtr<DishObject>> waitingTaps;
 
     // --- Layout ---
-    engine::Size orderCellSize;
-    std::vector<engine::Size> orderColumnSizes;
-    float orderMargin = 0;
-    engine::Size groupTileSize;
-    engine::Size itemTileSize;
-    float gridSpacing = 0;
-    float sizeRowHeight = 0;
     float sizeRowGap = 0;
+    float dishRowHeight = 0;
 
     engine::RefPtr<engine::Node> container;
     engine::RefPtr<engine::ImageButton> btnExit;
@@ -353,24 +312,16 @@ private:
     engine::RefPtr<engine::LayerColor> guestBlock;
     engine::RefPtr<engine::Label> lblGuest;
     engine::RefPtr<engine::LayerColor> uncheckBlock;
-    engine::RefPtr<engine::ListView> orderList;
-    engine::RefPtr<engine::ListView> groupsList;
-    engine::RefPtr<engine::ListView> itemsList;
+    engine::RefPtr<OrderLinesPanel> linesPanel;
+    engine::RefPtr<MenuPanel> menuPanel;
     engine::RefPtr<CustomerPopup> customerPopup;
     engine::RefPtr<SwipeGestureRecognizer> swipe;
-    engine::RefPtr<ModalSheet> sizeSheet;
-    engine::RefPtr<engine::ListView> sizeList;
-    int sizeSheetRows = 0;
-    engine::RefPtr<ModalSheet> inputSheet;
-    engine::RefPtr<engine::Label> inputTitle;
-    engine::RefPtr<InputKeyboardView> inputKeyboard;
-    engine::RefPtr<ModalSheet> dishSheet;
-    engine::RefPtr<engine::ListView> dishOptionsList;
-    float dishRowHeight = 0;
+    engine::RefPtr<KeypadSheet> inputSheet;
+    InputKeyboardView* inputKeyboard = nullptr; // kept by inputSheet
+    engine::RefPtr<ListSheet> dishSheet;
     engine::RefPtr<OATablePopup> reasonPopup;
     engine::RefPtr<OrderSequencePopup> orderSequencePopup;
-    engine::RefPtr<ModalSheet> optionsSheet;
-    engine::RefPtr<engine::ListView> optionsList;
+    engine::RefPtr<ListSheet> optionsSheet;
     engine::RefPtr<engine::LayerColor> keypadPanel;
     engine::RefPtr<OrderKeyboardView> orderKeyboard;
 };
