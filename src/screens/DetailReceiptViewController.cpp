@@ -5,6 +5,7 @@
 #include "data/ReceiptsManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/ReceiptStatements.h"
+#include "database/StatementText.h"
 #include "engine/Director.h"
 #include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
@@ -37,15 +38,6 @@ constexpr float kShortIdLeft = 219;
 constexpr float kTimeLeft = 398;
 constexpr float kAmountRight = 627;
 constexpr float kHeaderGap = 10;
-
-std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
-    if (statement.empty()) {
-        return {};
-    }
-    std::vector<std::string> params{std::move(statement)};
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
-}
 
 std::string formatted(const char* format, const std::string& value) {
     char text[256];
@@ -87,8 +79,8 @@ bool DetailReceiptViewController::init() {
         {QueryType::LoadLines,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
-              return withColumns(ReceiptStatements::receiptLines(*receipt, year),
-                                 ReceiptStatements::lineColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptLines(*receipt, year),
+                                                 ReceiptStatements::lineColumns());
           },
           [this](const Rows& rows) { applyLineRows(rows); },
           {}}},
@@ -98,8 +90,8 @@ bool DetailReceiptViewController::init() {
               if (!chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*receipt, year),
-                                 ReceiptStatements::stateColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptState(*receipt, year),
+                                                 ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); },
           {}}},
@@ -119,8 +111,8 @@ bool DetailReceiptViewController::init() {
               if (!chosenPaymentType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*receipt, year),
-                                 ReceiptStatements::stateColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptState(*receipt, year),
+                                                 ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); },
           {}}},

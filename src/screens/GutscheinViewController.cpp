@@ -4,6 +4,7 @@
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/SettingsStatements.h"
 #include "engine/Director.h"
 #include "objects/Money.h"
 #include "ui/OAPopup.h"
@@ -61,13 +62,7 @@ bool GutscheinViewController::init(ENUM_GUTSCHEIN_TYPE valueType) {
     type = valueType;
     declareRequests({
         {QueryType::LoadValues,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{
-                  "SELECT `keyid`, `value` FROM `configuration` WHERE `keyid` LIKE "
-                  "'GouponValue_' OR `keyid` LIKE 'RestaurantCheckValue_'",
-                  "keyid", "value"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return SettingsStatements::voucherValues(); },
           [this](const Rows& rows) { handleValues(rows); }, [] {}}},
         {QueryType::StoreValue,
          {DatabaseUtils::QUERY_TYPE_SAVE_VOUCHER_VALUE, [this] { return storeParams(); },

@@ -5,6 +5,7 @@
 #include "data/LanguageManager.h"
 #include "data/PalettesManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/MenuAdminStatements.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -65,22 +66,6 @@ constexpr std::size_t kMaxPriceCharacters = 12;
 
 // Below what `items` prices (DECIMAL(10,2)) can hold.
 constexpr double kPriceLimit = 100000000.0;
-
-std::string quoted(const std::string& text) {
-    return "'" + DatabaseUtils::escapeString(text) + "'";
-}
-
-std::string intText(long value) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%li", value);
-    return buffer;
-}
-
-std::vector<std::string> withColumns(std::string statement, std::initializer_list<const char*> columns) {
-    std::vector<std::string> params{std::move(statement)};
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
-}
 
 std::size_t utf8Length(const std::string& text) {
     std::size_t count = 0;
@@ -811,49 +796,33 @@ std::vector<std::string> MenuManagerViewController::groupStatement(bool update) 
     if (update && !currentGroup) {
         return {};
     }
-    const std::string name = quoted(nameField->getString());
-    const std::string order = quoted(intText(clampDisplayOrder(numberField->getString())));
-    const std::string colour = quoted(intText(DishesManager::getColorIndex(chosenColor)));
-    const std::string course = quoted(selectedCourseType ? selectedCourseType->code : std::string());
-    if (update) {
-        return {"UPDATE menu SET name = " + name + ", thutusapxepkhihienthi = " + order + ", color = " +
-                colour + ", loai_mon_an = " + course + " WHERE id = " + quoted(currentGroup->id)};
-    }
-    return {"INSERT INTO menu (name, thutusapxepkhihienthi, color, loai_mon_an) VALUES (" + name + ", " +
-            order + ", " + colour + ", " + course + ")"};
+    MenuAdminStatements::Group group;
+    group.name = nameField->getString();
+    group.displayOrder = clampDisplayOrder(numberField->getString());
+    group.colorIndex = DishesManager::getColorIndex(chosenColor);
+    group.courseType = selectedCourseType ? selectedCourseType->code : std::string();
+    return update ? MenuAdminStatements::updateGroup(currentGroup->id, group)
+                  : MenuAdminStatements::insertGroup(group);
 }
 
 std::vector<std::string> MenuManagerViewController::itemStatement(bool update) const {
-    if (!currentGroup || (update && !currentItem) || typedNumber.empty()) {
+    if (!currentGroup || (update && !currentItem)) {
         return {};
     }
-    const std::string number = quoted(typedNumber);
-    const std::string name = quoted(nameField->getString());
-    const std::string price = quoted(Money::format2(typedPrice));
-    const std::string colour = quoted(intText(DishesManager::getColorIndex(chosenColor)));
-    const std::string department =
-        quoted(selectedServiceDepartment ? selectedServiceDepartment->code : std::string());
-    if (update) {
-        return {"UPDATE items SET items_id = " + number + ", tenhang = " + name + ", bonname = " + name +
-                ", giale1 = " + price + ", gialemangve1 = " + price + ", color = " + colour +
-                ", bophanphucvu = " + department + " WHERE items_id = " + quoted(currentItem->id)};
-    }
-    return {
-        "INSERT INTO items (items_id, tenhang, bonname, nhomhang, giale1, gialemangve1, color, loai_mon_an, "
-        "bophanphucvu) VALUES (" +
-        number + ", " + name + ", " + name + ", " + quoted(currentGroup->id) + ", " + price + ", " + price +
-        ", " + colour + ", " + quoted(currentGroup->courseType) + ", " + department + ")"};
+    MenuAdminStatements::Item item;
+    item.number = typedNumber;
+    item.name = nameField->getString();
+    item.price = typedPrice;
+    item.colorIndex = DishesManager::getColorIndex(chosenColor);
+    item.serviceDepartment = selectedServiceDepartment ? selectedServiceDepartment->code : std::string();
+    return update ? MenuAdminStatements::updateItem(currentItem->id, item)
+                  : MenuAdminStatements::insertItem(currentGroup->id, currentGroup->courseType, item);
 }
 
 void MenuManagerViewController::declareMenuRequests() {
     declareRequests({
         {QueryType::LoadGroups,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return withColumns(
-                  "SELECT * FROM menu ORDER BY LENGTH(thutusapxepkhihienthi), thutusapxepkhihienthi asc",
-                  {"id", "name", "loai_mon_an", "color", "thutusapxepkhihienthi"});
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return MenuAdminStatements::groups(); },
           [this](const Rows& rows) { applyGroupRows(rows); }, [this] { applyGroupRows({}); }}},
         {QueryType::LoadItems,
          {DatabaseUtils::QUERY_TYPE_SELECT,
@@ -861,11 +830,7 @@ void MenuManagerViewController::declareMenuRequests() {
               if (!currentGroup) {
                   return std::vector<std::string>{};
               }
-              return withColumns("SELECT * FROM items WHERE nhomhang = " + quoted(currentGroup->id) +
-                                     " ORDER BY LENGTH(items_id), items_id asc",
-                                 {"items_id", "tenhang", "nhomhang", "giale1", "giale2", "giale3",
-                                  "gialemangve1", "gialemangve2", "gialemangve3", "ghichugia1", "ghichugia2",
-                                  "ghichugia3", "color", "bophanphucvu"});
+              return MenuAdminStatements::itemsOf(currentGroup->id);
           },
           [this](const Rows& rows) { applyItemRows(rows); }, [this] { applyItemRows({}); }}},
         {QueryType::InsertGroup,
@@ -882,8 +847,7 @@ void MenuManagerViewController::declareMenuRequests() {
               if (!selectedGroup) {
                   return std::vector<std::string>{};
               }
-              // The group's items stay in `items`.
-              return std::vector<std::string>{"DELETE FROM menu WHERE id = " + quoted(selectedGroup->id)};
+              return MenuAdminStatements::deleteGroup(selectedGroup->id);
           },
           [this](const Rows&) { handleDeleteAnswer(true); }, [this] { handleDeleteAnswer(false); }}},
         {QueryType::InsertItem,
@@ -900,19 +864,12 @@ void MenuManagerViewController::declareMenuRequests() {
               if (!selectedItem) {
                   return std::vector<std::string>{};
               }
-              return std::vector<std::string>{"DELETE FROM items WHERE items_id = " +
-                                              quoted(selectedItem->id)};
+              return MenuAdminStatements::deleteItem(selectedItem->id);
           },
           [this](const Rows&) { handleDeleteAnswer(true); }, [this] { handleDeleteAnswer(false); }}},
         {QueryType::CheckItemNumber,
          {DatabaseUtils::QUERY_TYPE_SELECT,
-          [this] {
-              if (typedNumber.empty()) {
-                  return std::vector<std::string>{};
-              }
-              return withColumns("SELECT items_id FROM items WHERE items_id = " + quoted(typedNumber),
-                                 {"items_id"});
-          },
+          [this] { return MenuAdminStatements::itemWithNumber(typedNumber); },
           [](const Rows&) { OAPopup::showNotice("notification_item_number_in_use"); },
           [this] { saveItemAfterNumberCheck(); }}},
     });

@@ -6,6 +6,7 @@
 #include "data/ReceiptsManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/ReceiptStatements.h"
+#include "database/StatementText.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "objects/RowConversions.h"
@@ -30,15 +31,6 @@ constexpr float kTitleFontSize = 36;
 constexpr float kHeadFontSize = 26;
 constexpr float kCaptionFontSize = 21;
 constexpr float kBottomButtonY = 65;
-
-std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
-    if (statement.empty()) {
-        return {};
-    }
-    std::vector<std::string> params{std::move(statement)};
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
-}
 
 std::string clockText(const CalendarTime& time) {
     char text[16];
@@ -162,7 +154,7 @@ void ReceiptsViewController::initInterface() {
               if (!serverDate) {
                   return std::vector<std::string>{};
               }
-              return withColumns(
+              return statement_text::withColumns(
                   ReceiptStatements::todaysReceipts(DataManager::getInstance()->userName, *serverDate, year),
                   ReceiptStatements::receiptColumns());
           },
@@ -174,8 +166,8 @@ void ReceiptsViewController::initInterface() {
               if (!actionReceipt || !chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
-                                 ReceiptStatements::stateColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
+                                                 ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); },
           {}}},
@@ -195,8 +187,8 @@ void ReceiptsViewController::initInterface() {
               if (!actionReceipt || !chosenPaymentType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
-                                 ReceiptStatements::stateColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
+                                                 ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); },
           {}}},

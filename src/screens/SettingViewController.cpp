@@ -4,6 +4,8 @@
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "database/SettingsStatements.h"
+#include "database/UserStatements.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "ui/OAPopup.h"
@@ -152,10 +154,7 @@ bool SettingViewController::init(const std::string& typedText) {
          {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return userLookupParams(); },
           [this](const Rows& rows) { handleUserLookup(rows); }}},
         {QueryType::ConfigurationLoad,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{"SELECT * FROM configuration", "keyid", "value"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return SettingsStatements::allSettings(); },
           [this](const Rows& rows) { handleConfiguration(rows); }}},
     });
 
@@ -228,12 +227,8 @@ void SettingViewController::loadInterface() {
 }
 
 std::vector<std::string> SettingViewController::userLookupParams() const {
-    // The digest is computed here: the typed code never appears in a statement.
-    std::vector<std::string> params{"SELECT * FROM `users` WHERE `password` = '" +
-                                    DatabaseUtils::escapeString(DatabaseUtils::md5Hex(typedPassword)) + "'"};
-    const std::vector<std::string>& columns = DataManager::userRowColumns();
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
+    // The typed code itself never appears in a statement, only its digest.
+    return UserStatements::userByCode(typedPassword);
 }
 
 void SettingViewController::handleUserLookup(const Rows& rows) {
