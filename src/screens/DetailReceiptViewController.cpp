@@ -241,9 +241,7 @@ void DetailReceiptViewController::initInterface() {
 
 void DetailReceiptViewController::releaseAll() {
     BaseViewController::releaseAll();
-    if (selectedCell) {
-        selectedCell->releaseAll();
-    }
+    selection.releaseAll();
 }
 
 void DetailReceiptViewController::applyLineRows(const Rows& rows) {
@@ -256,19 +254,7 @@ void DetailReceiptViewController::applyLineRows(const Rows& rows) {
 
 void DetailReceiptViewController::loadInterface() {
     lines = receipt->lines;
-    if (selectedLine) {
-        RefPtr<DishObject> match;
-        for (DishObject* line : lines) {
-            if (line == selectedLine.get() || line->id == selectedLine->id) {
-                match = line;
-                break;
-            }
-        }
-        selectedLine = match;
-        if (!match) {
-            selectedCell = nullptr;
-        }
-    }
+    selection.keepIn(lines);
     list->reloadData(ListView::ReloadOffset::Keep);
     list->setContentOffset(list->maxContainerOffset(), ListView::Animated::No);
     updateTopLayers();
@@ -328,9 +314,8 @@ RefPtr<ListViewCell> DetailReceiptViewController::cellForRow(ListView* view, std
                                           columnGap, Size(designScale.x, designScale.y));
     }
     cell->setIndex(static_cast<int>(row));
-    if (cell == selectedCell) {
-        selectedCell = nullptr; // the cell now shows another row
-    }
+    // A reused cell that showed the selected row no longer does.
+    selection.show(cell.get(), nullptr);
     if (row >= lines.size()) {
         cell->record = nullptr;
         for (int column = 0; column < cell->getColumnCount(); ++column) {
@@ -353,13 +338,7 @@ RefPtr<ListViewCell> DetailReceiptViewController::cellForRow(ListView* view, std
     cell->setTitle(NativeUtils::currencyWithFullFormat(line->lineTotal), 3);
     // A cancelled line stays listed, struck out.
     cell->checkToShowHLine(true);
-    if (selectedLine && (line == selectedLine.get() || line->id == selectedLine->id)) {
-        selectedLine = line;
-        selectedCell = cell;
-        cell->setOn();
-    } else {
-        cell->setOff();
-    }
+    selection.show(cell.get(), line);
     return cell;
 }
 
@@ -375,19 +354,7 @@ void DetailReceiptViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
     if (!cell) {
         return;
     }
-    if (selectedCell && selectedCell.get() != cell) {
-        selectedCell->setOff();
-    }
-    const int index = cell->getIndex();
-    if (cell->isOn() || index < 0 || static_cast<std::size_t>(index) >= lines.size()) {
-        cell->setOff();
-        selectedLine = nullptr;
-        selectedCell = nullptr;
-    } else {
-        selectedLine = lines[static_cast<std::size_t>(index)];
-        selectedCell = cell;
-        cell->setOn();
-    }
+    selection.tap(cell, lines);
 }
 
 // --- Actions ---
