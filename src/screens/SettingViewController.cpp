@@ -433,21 +433,9 @@ void SettingViewController::onTapCellOATablePopupCallback(OATablePopup* popup, i
 
 void SettingViewController::checkToInitInputKeyboardInterface() {
     typedTabletNumber = 0;
-    if (inputSheet) {
-        inputKeyboard->setInputText("");
-        return;
-    }
-    inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
-        RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
-        if (keypad) {
-            keypad->setDelegate(this);
-        }
-        return RefPtr<KeypadView>(keypad);
-    });
-    inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
-    addChild(inputSheet, ModalSheet::kZOrder);
-    inputKeyboard = static_cast<InputKeyboardView*>(inputSheet->getKeypad());
-    lblInputTitle = inputSheet->getTitleLabel();
+    inputKeyboard = KeypadSheet::prepare<InputKeyboardView>(this, inputSheet, this, "",
+                                                            [this] { tapDismissInputKeyboard(); });
+    lblInputTitle = inputSheet ? inputSheet->getTitleLabel() : nullptr;
 }
 
 void SettingViewController::showInputKeyboardInterface(const std::string& title, const std::string& entry,
