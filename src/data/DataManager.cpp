@@ -315,20 +315,6 @@ void DataManager::restoreSignedInUser(const SignedInUser& user) {
     }
 }
 
-const std::vector<std::string>& DataManager::userRowColumns() {
-    static const std::vector<std::string> columns = {"id",
-                                                     "username",
-                                                     "password",
-                                                     "DuocQuyenXoaMatHangTrongDonHang",
-                                                     "DuocQuyenXoaMatHangDaChonKhiDaInBep",
-                                                     "CoQuyenQuanLyToanHeThong",
-                                                     "tienbandau",
-                                                     "CoQuyenCauHinhThietBi",
-                                                     "DuocQuyenDatMonDum",
-                                                     "DuocQuyenLayBanVaThanhToan"};
-    return columns;
-}
-
 void DataManager::applyConfiguration(const Rows& rows, DBConfigurationObject* configuration) {
     if (configuration) {
         configuration->captions.clear();

@@ -145,8 +145,6 @@ public:
     SignedInUser saveSignedInUser() const;
     void restoreSignedInUser(const SignedInUser& user);
 
-    // The columns of a user lookup, in the order they are read back.
-    static const std::vector<std::string>& userRowColumns();
     // Takes over the rows of "SELECT * FROM configuration" in the order received: the order
     // keypad's command captions ("cmd1_1" to "cmd1_4", "cmd2_1" to "cmd2_19") replace those of
     // `configuration`, the voucher and restaurant-check values replace theirs, other keys are

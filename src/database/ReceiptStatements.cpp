@@ -1,16 +1,14 @@
 #include "database/ReceiptStatements.h"
 
-#include "database/DatabaseUtils.h"
+#include "database/StatementText.h"
 #include "objects/RowConversions.h"
 
 #include <cstdio>
 #include <ctime>
 
-namespace {
+using statement_text::quoted;
 
-std::string quoted(const std::string& text) {
-    return "'" + DatabaseUtils::escapeString(text) + "'";
-}
+namespace {
 
 bool isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

@@ -5,6 +5,7 @@
 #include "data/ReceiptsManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/ReceiptStatements.h"
+#include "database/StatementText.h"
 #include "engine/Director.h"
 #include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
@@ -37,15 +38,6 @@ constexpr float kShortIdLeft = 219;
 constexpr float kTimeLeft = 398;
 constexpr float kAmountRight = 627;
 constexpr float kHeaderGap = 10;
-
-std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
-    if (statement.empty()) {
-        return {};
-    }
-    std::vector<std::string> params{std::move(statement)};
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
-}
 
 std::string formatted(const char* format, const std::string& value) {
     char text[256];
@@ -87,8 +79,8 @@ bool DetailReceiptViewController::init() {
         {QueryType::LoadLines,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this, year] {
-              return withColumns(ReceiptStatements::receiptLines(*receipt, year),
-                                 ReceiptStatements::lineColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptLines(*receipt, year),
+                                                 ReceiptStatements::lineColumns());
           },
           [this](const Rows& rows) { applyLineRows(rows); },
           {}}},
@@ -98,8 +90,8 @@ bool DetailReceiptViewController::init() {
               if (!chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*receipt, year),
-                                 ReceiptStatements::stateColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptState(*receipt, year),
+                                                 ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); },
           {}}},
@@ -119,8 +111,8 @@ bool DetailReceiptViewController::init() {
               if (!chosenPaymentType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*receipt, year),
-                                 ReceiptStatements::stateColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptState(*receipt, year),
+                                                 ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); },
           {}}},
@@ -249,9 +241,7 @@ void DetailReceiptViewController::initInterface() {
 
 void DetailReceiptViewController::releaseAll() {
     BaseViewController::releaseAll();
-    if (selectedCell) {
-        selectedCell->releaseAll();
-    }
+    selection.releaseAll();
 }
 
 void DetailReceiptViewController::applyLineRows(const Rows& rows) {
@@ -264,19 +254,7 @@ void DetailReceiptViewController::applyLineRows(const Rows& rows) {
 
 void DetailReceiptViewController::loadInterface() {
     lines = receipt->lines;
-    if (selectedLine) {
-        RefPtr<DishObject> match;
-        for (DishObject* line : lines) {
-            if (line == selectedLine.get() || line->id == selectedLine->id) {
-                match = line;
-                break;
-            }
-        }
-        selectedLine = match;
-        if (!match) {
-            selectedCell = nullptr;
-        }
-    }
+    selection.keepIn(lines);
     list->reloadData(ListView::ReloadOffset::Keep);
     list->setContentOffset(list->maxContainerOffset(), ListView::Animated::No);
     updateTopLayers();
@@ -336,9 +314,8 @@ RefPtr<ListViewCell> DetailReceiptViewController::cellForRow(ListView* view, std
                                           columnGap, Size(designScale.x, designScale.y));
     }
     cell->setIndex(static_cast<int>(row));
-    if (cell == selectedCell) {
-        selectedCell = nullptr; // the cell now shows another row
-    }
+    // A reused cell that showed the selected row no longer does.
+    selection.show(cell.get(), nullptr);
     if (row >= lines.size()) {
         cell->record = nullptr;
         for (int column = 0; column < cell->getColumnCount(); ++column) {
@@ -361,13 +338,7 @@ RefPtr<ListViewCell> DetailReceiptViewController::cellForRow(ListView* view, std
     cell->setTitle(NativeUtils::currencyWithFullFormat(line->lineTotal), 3);
     // A cancelled line stays listed, struck out.
     cell->checkToShowHLine(true);
-    if (selectedLine && (line == selectedLine.get() || line->id == selectedLine->id)) {
-        selectedLine = line;
-        selectedCell = cell;
-        cell->setOn();
-    } else {
-        cell->setOff();
-    }
+    selection.show(cell.get(), line);
     return cell;
 }
 
@@ -383,19 +354,7 @@ void DetailReceiptViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
     if (!cell) {
         return;
     }
-    if (selectedCell && selectedCell.get() != cell) {
-        selectedCell->setOff();
-    }
-    const int index = cell->getIndex();
-    if (cell->isOn() || index < 0 || static_cast<std::size_t>(index) >= lines.size()) {
-        cell->setOff();
-        selectedLine = nullptr;
-        selectedCell = nullptr;
-    } else {
-        selectedLine = lines[static_cast<std::size_t>(index)];
-        selectedCell = cell;
-        cell->setOn();
-    }
+    selection.tap(cell, lines);
 }
 
 // --- Actions ---

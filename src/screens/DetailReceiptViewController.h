@@ -11,6 +11,7 @@
 #include "objects/ReceiptObject.h"
 #include "ui/OATablePopup.h"
 #include "ui/ReceiptRowViewCell.h"
+#include "ui/RowSelection.h"
 
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ public:
     // Read by tests.
     ReceiptObject* getReceipt() const { return receipt.get(); }
     const engine::RefVector<DishObject>& getLines() const { return lines; }
-    DishObject* getSelectedLine() const { return selectedLine.get(); }
+    DishObject* getSelectedLine() const { return selection.record(); }
     engine::ListView* getList() const { return list.get(); }
     OATablePopup* getPrintTypeList() const { return printTypeList.get(); }
     OATablePopup* getPaymentTypeList() const { return paymentTypeList.get(); }
@@ -93,8 +94,8 @@ private:
 
     engine::RefPtr<ReceiptObject> receipt;
     engine::RefVector<DishObject> lines;
-    engine::RefPtr<DishObject> selectedLine;
-    engine::RefPtr<ReceiptRowViewCell> selectedCell;
+    // The row chosen in the list, kept across reloads.
+    RowSelection<DishObject> selection{&DishObject::id};
     engine::RefVector<PaymentTypeObject> paymentTypes;
     engine::RefVector<PrintTypeObject> printTypes;
     engine::RefPtr<PrintTypeObject> chosenPrintType;

@@ -3,6 +3,7 @@
 #include "app/Navigator.h"
 #include "data/DishesManager.h"
 #include "data/LanguageManager.h"
+#include "database/DishOptionStatements.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "objects/Money.h"
@@ -18,8 +19,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kSpiceTable = "items_montuychon";
-constexpr const char* kNoteTable = "ghichumonan";
 constexpr Color3B kInvalidColor{177, 197, 222};
 constexpr float kGridHeight = 672;
 constexpr float kGridGap = 2;
@@ -30,12 +29,6 @@ constexpr float kPriceTitleHeight = 90;
 constexpr float kPriceKeypadHeight = 572;
 constexpr int kZContent = 0;
 constexpr int kZPageList = 4;
-
-std::string cellColumn(const char* what, int column, int row) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s_%i%.2i", what, column, row);
-    return name;
-}
 
 double priceOf(const Row& row, const std::string& column) {
     auto found = row.find(column);
@@ -50,21 +43,6 @@ double priceOf(const Row& row, const std::string& column) {
 RefPtr<Scene> DisplayTypeViewController::createScene(const RefVector<DishObject>& lines,
                                                      ENUM_DISPLAY_TYPE type) {
     return wrapInScene(createWith<DisplayTypeViewController>(lines, type));
-}
-
-std::vector<std::string> DisplayTypeViewController::pageRequest(const char* table, int page) {
-    // The table is one of two constants and the page a number formatted here.
-    char statement[96];
-    std::snprintf(statement, sizeof statement, "SELECT * FROM %s WHERE id = '%i'", table, page);
-    std::vector<std::string> params{statement};
-    for (int row = 0; row < kGridRows; ++row) {
-        for (int column = 1; column <= kGridColumns; ++column) {
-            params.push_back(cellColumn("color", column, row));
-            params.push_back(cellColumn("textdisplay", column, row));
-            params.push_back(cellColumn("giatc1", column, row));
-        }
-    }
-    return params;
 }
 
 bool DisplayTypeViewController::init(const RefVector<DishObject>& chosenLines, ENUM_DISPLAY_TYPE chosenType) {
@@ -193,10 +171,12 @@ void DisplayTypeViewController::buildPriceSheet() {
 void DisplayTypeViewController::initInterface() {
     declareRequests({
         {QueryType::SpicePage,
-         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return pageRequest(kSpiceTable, page); },
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [this] { return DishOptionStatements::choicePage(DishOptionStatements::Choices::Spices, page); },
           [this](const Rows& rows) { applyPage(rows); }, [this] { applyPage({}); }}},
         {QueryType::NotePage,
-         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return pageRequest(kNoteTable, page); },
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [this] { return DishOptionStatements::choicePage(DishOptionStatements::Choices::Notes, page); },
           [this](const Rows& rows) { applyPage(rows); }, [this] { applyPage({}); }}},
         {QueryType::AddSpice,
          {DatabaseUtils::QUERY_TYPE_SET_SPICES, [this] { return spiceParams(false); },
@@ -227,12 +207,12 @@ void DisplayTypeViewController::applyPage(const Rows& rows) {
         for (int r = 0; r < kGridRows; ++r) {
             for (int c = 1; c <= kGridColumns; ++c) {
                 auto item = DishObject::create();
-                auto text = row.find(cellColumn("textdisplay", c, r));
+                auto text = row.find(DishOptionStatements::cellColumn("textdisplay", c, r));
                 item->name = text == row.end() ? std::string() : text->second;
                 item->quantity = 1;
-                item->price = priceOf(row, cellColumn("giatc1", c, r));
+                item->price = priceOf(row, DishOptionStatements::cellColumn("giatc1", c, r));
                 item->lineTotal = item->price;
-                auto colour = row.find(cellColumn("color", c, r));
+                auto colour = row.find(DishOptionStatements::cellColumn("color", c, r));
                 item->color = colour == row.end() ? kInvalidColor
                                                   : DishesManager::getColor(colour->second, kInvalidColor);
                 gridItems.pushBack(item);
@@ -543,20 +523,15 @@ std::vector<std::string> DisplayTypeViewController::spiceParams(bool manualPrice
 }
 
 std::vector<std::string> DisplayTypeViewController::noteParams() const {
-    auto literal = [](std::size_t i, const RefVector<DishObject>& notes) {
-        return i < notes.size() ? "'" + DatabaseUtils::escapeString(notes[i]->name) + "'"
-                                : std::string("NULL");
-    };
-    std::string ids;
+    std::vector<std::string> lineIds;
     for (DishObject* dish : lines) {
-        ids += (ids.empty() ? "'" : ", '") + DatabaseUtils::escapeString(dish->id) + "'";
+        lineIds.push_back(dish->id);
     }
-    if (ids.empty()) {
-        return {};
+    std::vector<std::string> notes;
+    for (DishObject* note : entries) {
+        notes.push_back(note->name);
     }
-    // Only lines the kitchen does not have yet take a note.
-    return {"UPDATE orders_temp SET ghichu = " + literal(0, entries) + ", ghichu2 = " + literal(1, entries) +
-            " WHERE id IN (" + ids + ") AND daprintchua = 'N'"};
+    return DishOptionStatements::setNotes(lineIds, notes);
 }
 
 void DisplayTypeViewController::refused() {

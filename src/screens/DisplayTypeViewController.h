@@ -2,6 +2,7 @@
 
 #include "app/BaseViewController.h"
 #include "app/ScreenArguments.h"
+#include "database/DishOptionStatements.h"
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
 #include "engine/ListView.h"
@@ -48,15 +49,11 @@ public:
     static constexpr int kPages = 8;
     static constexpr std::size_t kMaxEntries = 10;
     static constexpr std::size_t kMaxNotes = 2;
-    static constexpr int kGridColumns = 6;
-    static constexpr int kGridRows = 7;
+    static constexpr int kGridColumns = DishOptionStatements::kGridColumns;
+    static constexpr int kGridRows = DishOptionStatements::kGridRows;
 
     static engine::RefPtr<engine::Scene> createScene(const engine::RefVector<DishObject>& lines,
                                                      ENUM_DISPLAY_TYPE type);
-
-    // The statement of grid page `page` of `table` ("items_montuychon" or "ghichumonan") with its
-    // 126 columns, six cells a row and seven rows, row by row.
-    static std::vector<std::string> pageRequest(const char* table, int page);
 
     void tapBack();
     void tapChangeTableIndex();

@@ -4,6 +4,7 @@
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/UserStatements.h"
 #include "engine/Director.h"
 #include "ui/OAPopup.h"
 #include "ui/Theme.h"
@@ -15,18 +16,6 @@ namespace {
 constexpr float kBackX = 71;
 constexpr float kBackY = 65;
 constexpr float kHeaderFontSize = 44;
-
-// The only `users` columns this screen may write.
-constexpr const char* kPermissionColumns[] = {"DuocQuyenDatMonDum", "DuocQuyenLayBanVaThanhToan"};
-
-bool isPermissionColumn(const std::string& column) {
-    for (const char* known : kPermissionColumns) {
-        if (column == known) {
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -225,13 +214,12 @@ void GeneralManagerViewController::tapCheckGeneralManagerRowViewCellCallback(
 
 std::vector<std::string> GeneralManagerViewController::permissionParams() const {
     const DataManager* data = DataManager::getInstance();
-    // The column comes from the fixed pair, never from a row or a text; the user is the one who
-    // opened the settings.
-    if (!pendingOption || !isPermissionColumn(pendingOption->columnName) || data->userName.empty()) {
+    // The statement takes only a column of the fixed pair; the user is the one who opened the
+    // settings.
+    if (!pendingOption) {
         return {};
     }
-    return {"UPDATE `users` SET `" + pendingOption->columnName + "` = '" + (pendingOption->isOn ? "N" : "Y") +
-            "' WHERE `username` = '" + DatabaseUtils::escapeString(data->userName) + "'"};
+    return UserStatements::setOption(pendingOption->columnName, !pendingOption->isOn, data->userName);
 }
 
 void GeneralManagerViewController::handlePermissionChanged() {

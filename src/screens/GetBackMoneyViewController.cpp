@@ -4,6 +4,7 @@
 #include "core/CashDenominations.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
+#include "database/CashStatements.h"
 #include "database/DatabaseUtils.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -41,15 +42,6 @@ constexpr ENUM_MONEY_TYPE kButtonTypes[GetBackMoneyViewController::kButtonCount]
 constexpr std::size_t kCoinCount = 8;
 
 // Columns of `users_tienbandau_template`, in the order they are read back.
-std::vector<std::string> templateColumns() {
-    std::vector<std::string> columns{"id"};
-    for (const CashDenomination& denomination : CashDenominations) {
-        columns.push_back(denomination.column);
-    }
-    columns.insert(columns.end(), {"totalnumbers", "totalmoney", "offset"});
-    return columns;
-}
-
 std::string totalText(double amount) {
     return NativeUtils::currencyWithFullFormat(amount) + " \xE2\x82\xAC";
 }
@@ -113,13 +105,7 @@ bool GetBackMoneyViewController::init() {
     workingTemplate = DataManager::getEmptyMoneyTemplateObject();
     declareRequests({
         {QueryType::LoadTemplates,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              std::vector<std::string> params{"SELECT * FROM users_tienbandau_template"};
-              std::vector<std::string> columns = templateColumns();
-              params.insert(params.end(), columns.begin(), columns.end());
-              return params;
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return CashStatements::cashTemplates(); },
           [this](const Rows& rows) { handleTemplates(rows); }}},
         {QueryType::RecordOpeningCash,
          {DatabaseUtils::QUERY_TYPE_RECORD_OPENING_CASH,

@@ -4,6 +4,7 @@
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/SettingsStatements.h"
 #include "engine/Director.h"
 #include "objects/Money.h"
 #include "ui/OAPopup.h"
@@ -61,13 +62,7 @@ bool GutscheinViewController::init(ENUM_GUTSCHEIN_TYPE valueType) {
     type = valueType;
     declareRequests({
         {QueryType::LoadValues,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{
-                  "SELECT `keyid`, `value` FROM `configuration` WHERE `keyid` LIKE "
-                  "'GouponValue_' OR `keyid` LIKE 'RestaurantCheckValue_'",
-                  "keyid", "value"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return SettingsStatements::voucherValues(); },
           [this](const Rows& rows) { handleValues(rows); }, [] {}}},
         {QueryType::StoreValue,
          {DatabaseUtils::QUERY_TYPE_SAVE_VOUCHER_VALUE, [this] { return storeParams(); },
@@ -208,21 +203,9 @@ void GutscheinViewController::tapTextField(OATextField* field) {
 
 void GutscheinViewController::checkToInitInputKeyboardInterface() {
     typedCents = -1;
-    if (inputSheet) {
-        inputKeyboard->setInputText("");
-        return;
-    }
-    inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
-        RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
-        if (keypad) {
-            keypad->setDelegate(this);
-        }
-        return RefPtr<KeypadView>(keypad);
-    });
-    inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
-    addChild(inputSheet, ModalSheet::kZOrder);
-    inputKeyboard = static_cast<InputKeyboardView*>(inputSheet->getKeypad());
-    lblInputTitle = inputSheet->getTitleLabel();
+    inputKeyboard = KeypadSheet::prepare<InputKeyboardView>(this, inputSheet, this, "",
+                                                            [this] { tapDismissInputKeyboard(); });
+    lblInputTitle = inputSheet ? inputSheet->getTitleLabel() : nullptr;
 }
 
 void GutscheinViewController::showInputKeyboardInterface(const std::string& title, const std::string& entry,

@@ -6,6 +6,8 @@
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "database/SettingsStatements.h"
+#include "database/UserStatements.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -51,10 +53,7 @@ bool HomeViewController::init() {
          {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return userLookupParams(); },
           [this](const Rows& rows) { handleUserLookup(rows); }}},
         {QueryType::ConfigurationLoad,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{"SELECT * FROM configuration", "keyid", "value"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return SettingsStatements::allSettings(); },
           [this](const Rows& rows) { handleConfiguration(rows); }}},
     });
 
@@ -210,11 +209,7 @@ std::vector<std::string> HomeViewController::userLookupParams() {
     // Whoever was signed in before is signed out before the new lookup starts, so nothing of
     // that user survives a failed or refused sign-in.
     DataManager::getInstance()->clearSignedInUser();
-    std::vector<std::string> params{"SELECT * FROM `users` WHERE `password` = '" +
-                                    DatabaseUtils::escapeString(md5Hex(typedPassword)) + "'"};
-    const std::vector<std::string>& columns = DataManager::userRowColumns();
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
+    return UserStatements::userByCode(typedPassword);
 }
 
 void HomeViewController::handleUserLookup(const Rows& rows) {

@@ -5,6 +5,8 @@
 #include "data/LanguageManager.h"
 #include "data/ReceiptsManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/PaymentStatements.h"
+#include "database/StatementText.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "objects/CalendarTime.h"
@@ -35,16 +37,6 @@ constexpr float kColumnGap = 13;
 constexpr float kPanelHeight = 140;
 constexpr float kSummaryRowHeight = 30;
 constexpr float kRightEdge = 631;
-
-// The table of a year's receipts, as the payment writes them.
-std::string receiptTableOfYear(long long year) {
-    if (year <= 2012) {
-        return "orders";
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "%s_%lld", "orders", year);
-    return name;
-}
 
 std::string field(const Row& row, const char* name) {
     auto it = row.find(name);
@@ -104,30 +96,16 @@ bool MakeAPaymentViewController::init(TableObject* forTable, ENUM_MAKE_A_PAYMENT
     paymentType = type;
     declareRequests({
         {QueryType::LoadShop,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{"SELECT * FROM thongtincuahang", "tencuahang"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return PaymentStatements::shop(); },
           [this](const Rows& rows) { handleShop(rows); }, [this] { handleShop({}); }}},
         {QueryType::LoadReceiptTables,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              // The server's year and time, and which of the tables that hold the day's receipt
-              // numbers exist: the first receipt of a year creates that year's table.
-              return std::vector<std::string>{
-                  "SELECT NOW() AS thoigian, YEAR(CURDATE()) AS server_year, (SELECT GROUP_CONCAT(TABLE_NAME "
-                  "SEPARATOR ',') FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
-                  "TABLE_NAME IN ('orders', CONCAT('orders_', YEAR(CURDATE())), 'receipt_numbers')) AS "
-                  "receipt_tables",
-                  "thoigian", "server_year", "receipt_tables"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return PaymentStatements::receiptTables(); },
           [this](const Rows& rows) { handleReceiptTables(rows); }, [this] { handleReceiptTables({}); }}},
         {QueryType::LoadReceiptNumber,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this] {
-              return receiptNumberStatement.empty()
-                         ? std::vector<std::string>{}
-                         : std::vector<std::string>{receiptNumberStatement, "receipt_index", "thoigian"};
+              return statement_text::withColumns(receiptNumberStatement,
+                                                 PaymentStatements::receiptNumberColumns());
           },
           [this](const Rows& rows) { handleReceiptNumber(rows); }, [this] { handleReceiptNumber({}); }}},
         {QueryType::PayTable,
@@ -321,29 +299,14 @@ void MakeAPaymentViewController::handleReceiptTables(const Rows& rows) {
     if (receipt() && !time.empty()) {
         receipt()->receiptTime = CalendarTime::parse(time);
     }
-    // The day's highest number, whether the payments' counter or a receipt already written (by
-    // any tablet or the restaurant's own system) holds it; read as a whole number, so 10000
-    // follows 9999.
-    const std::string receipts = receiptTableOfYear(std::atoll(field(row, "server_year").c_str()));
-    const std::string tables = "," + field(row, "receipt_tables") + ",";
-    std::vector<std::string> highest;
-    if (tables.find("," + receipts + ",") != std::string::npos) {
-        highest.push_back("(SELECT MAX(CAST(SUBSTRING_INDEX(`id`, '-', -1) AS UNSIGNED)) FROM `" + receipts +
-                          "` WHERE `ngaymua` = CURDATE())");
-    }
-    if (tables.find(",receipt_numbers,") != std::string::npos) {
-        highest.push_back("(SELECT MAX(`last_number`) FROM `receipt_numbers` WHERE `ngay` = CURDATE())");
-    }
-    if (highest.empty()) {
+    // The day's highest number, whether the payments' counter or a receipt already written holds it.
+    receiptNumberStatement = PaymentStatements::highestReceiptNumber(
+        std::atoll(field(row, "server_year").c_str()), field(row, "receipt_tables"));
+    if (receiptNumberStatement.empty()) {
         // No receipt of this year yet: the first one.
         handleReceiptNumber({});
         return;
     }
-    std::string greatest = "0";
-    for (const std::string& number : highest) {
-        greatest = "GREATEST(" + greatest + ", COALESCE(" + number + ", 0))";
-    }
-    receiptNumberStatement = "SELECT " + greatest + " AS receipt_index, NOW() AS thoigian";
     executeQueryType(QueryType::LoadReceiptNumber);
 }
 

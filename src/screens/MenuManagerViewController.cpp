@@ -5,99 +5,27 @@
 #include "data/LanguageManager.h"
 #include "data/PalettesManager.h"
 #include "database/DatabaseUtils.h"
-#include "engine/Action.h"
+#include "database/MenuAdminStatements.h"
 #include "engine/Director.h"
-#include "engine/Sprite.h"
 #include "objects/Money.h"
 #include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
-#include "ui/Tap.h"
 #include "ui/Theme.h"
-#include "utils/NativeUtils.h"
-
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
 
 using namespace engine;
 
 namespace {
 
 // Design-frame layout.
-constexpr float kRowHeight = 65;
 constexpr float kColumnGap = 13;
-constexpr float kGroupColumnUnits[] = {0.7f, 4, 0.7f, 1.6f};
-constexpr const char* kGroupColumnKeys[] = {"lbl_order", "lbl_name", "lbl_color", "lbl_course_type"};
-constexpr int kGroupSwatchColumn = 2;
-constexpr float kItemColumnUnits[] = {0.7f, 3, 1, 0.7f, 1.6f};
-constexpr const char* kItemColumnKeys[] = {"lbl_item_index", "lbl_name", "lbl_price", "lbl_color",
-                                           "lbl_service_department"};
-constexpr int kItemSwatchColumn = 3;
 constexpr float kListTitleFontSize = 36;
 constexpr float kFormTitleFontSize = 44;
-constexpr float kHeadFontSize = 26;
 constexpr float kBackX = 71;
 constexpr float kViewDetailX = 217;
 constexpr float kCreateNewX = 332;
 constexpr float kEditX = 443;
 constexpr float kDeleteX = 557;
 constexpr float kOkX = 557;
-
-// The forms: one caption and one field a row, from the top bar down.
-constexpr float kFormTop = 40;
-constexpr float kFormRowHeight = 110;
-constexpr float kFormFieldHeight = 80;
-constexpr float kFormCaptionX = 20;
-constexpr float kFormCaptionWidth = 185;
-constexpr float kFormFieldX = 215;
-constexpr float kFormFieldWidth = 405;
-constexpr float kFormCaptionFontSize = 30;
-constexpr float kFormFieldFontSize = 36;
-constexpr float kFieldMargin = 20;
-constexpr float kColorButtonWidth = 210;
-constexpr const char* kChooserIcon = "images/icos/ico_scroll_panel_down.png";
-
-// What the columns of the menu tables hold at most.
-constexpr std::size_t kMaxNameCharacters = 255;
-constexpr std::size_t kMaxItemNumberCharacters = 20;
-constexpr std::size_t kMaxOrderCharacters = 5;
-constexpr std::size_t kMaxPriceCharacters = 12;
-
-// Below what `items` prices (DECIMAL(10,2)) can hold.
-constexpr double kPriceLimit = 100000000.0;
-
-std::string quoted(const std::string& text) {
-    return "'" + DatabaseUtils::escapeString(text) + "'";
-}
-
-std::string intText(long value) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%li", value);
-    return buffer;
-}
-
-std::vector<std::string> withColumns(std::string statement, std::initializer_list<const char*> columns) {
-    std::vector<std::string> params{std::move(statement)};
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
-}
-
-std::size_t utf8Length(const std::string& text) {
-    std::size_t count = 0;
-    for (unsigned char c : text) {
-        count += (c & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 } // namespace
 
@@ -146,11 +74,25 @@ bool MenuManagerViewController::init(ENUM_MENU_MANAGER_TYPE pageType) {
                                     [this] { tapEdit(); });
         btnDelete = addAdminBarButton(bottomBar, "images/icos/ico_setting_delete.png", "btn_delete", kDeleteX,
                                       [this] { tapDelete(); });
-        buildListInterface(visible);
+        list = MenuListPanel::create(type == MENU_MANAGER_GROUPS ? MenuListPanel::Kind::Groups
+                                                                 : MenuListPanel::Kind::Items,
+                                     visible, Vec2(designScale.x, designScale.y), topBar);
+        if (!list) {
+            return false;
+        }
+        list->selectionCallback = [this] { updateBottomLayers(); };
+        addChild(list, 1);
     } else {
         btnOk = addAdminBarButton(bottomBar, "images/icos/ico_check_finish.png", "btn_ok", kOkX,
                                   [this] { tapOk(); });
-        buildFormInterface(visible);
+        form = MenuFormPanel::create(isGroupForm() ? MenuFormPanel::Kind::Group : MenuFormPanel::Kind::Item,
+                                     visible, Vec2(designScale.x, designScale.y));
+        if (!form) {
+            return false;
+        }
+        form->changeCallback = [this] { updateBottomLayers(); };
+        addChild(form, 1);
+        addChild(form->getPalettePicker(), 3);
     }
     return true;
 }
@@ -161,196 +103,31 @@ BaseViewController::BarButton MenuManagerViewController::addAdminBarButton(Node*
     return addBarButton(bar, icon, localized(captionKey), x, std::move(action), theme::Black);
 }
 
-void MenuManagerViewController::buildListInterface(Size visible) {
-    const bool groupList = type == MENU_MANAGER_GROUPS;
-    const float* units = groupList ? kGroupColumnUnits : kItemColumnUnits;
-    const std::size_t count = groupList ? std::size(kGroupColumnUnits) : std::size(kItemColumnUnits);
-    columnGap = dx(kColumnGap);
-    // u = (width - gaps) / 7, with a gap before, between and after the columns.
-    const float unit = (visible.width - static_cast<float>(count + 1) * columnGap) / 7;
-    for (std::size_t i = 0; i < count; ++i) {
-        columnSizes.emplace_back(units[i] * unit, dy(kRowHeight));
-    }
-
-    Node* topBar = lblTitle->getParent();
-    float x = columnGap;
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool last = i + 1 == count;
-        auto head = Label::createWithTTF(
-            "", theme::FontRegular, dy(kHeadFontSize), Size(columnSizes[i].width, dy(30)),
-            last ? TextHAlignment::Right : TextHAlignment::Left, TextVAlignment::Center);
-        head->setOverflow(LabelOverflow::Shrink);
-        head->setWrap(LabelWrap::Off);
-        head->setColor(theme::Black);
-        head->setAnchorPoint({0, 0.5f});
-        head->setPosition(x, dy(18));
-        topBar->addChild(head);
-        columnHeads.push_back(head);
-        x += columnSizes[i].width + columnGap;
-    }
-
-    const float listHeight = visible.height - dy(theme::TopBarHeight) - dy(theme::BottomBarHeight);
-    list = ListView::create(this, Size(visible.width, listHeight));
-    list->setDelegate(this);
-    list->setPosition(0, dy(theme::BottomBarHeight));
-    addChild(list, 1);
-}
-
-Node* MenuManagerViewController::addCaptionRow(Node* parent, int row, const char* captionKey) {
-    const float centreY =
-        parent->getContentSize().height - dy(kFormTop + kFormRowHeight * row + kFormRowHeight / 2);
-    auto caption = Label::createWithTTF(localized(captionKey), theme::FontCond, dy(kFormCaptionFontSize),
-                                        Size(dx(kFormCaptionWidth), dy(kFormFieldHeight)),
-                                        TextHAlignment::Left, TextVAlignment::Center);
-    caption->setOverflow(LabelOverflow::Shrink);
-    caption->setWrap(LabelWrap::Off);
-    caption->setColor(theme::Black);
-    caption->setAnchorPoint({0, 0.5f});
-    caption->setPosition(dx(kFormCaptionX), centreY);
-    parent->addChild(caption, 1);
-    // The row's field goes here, its bottom-left corner at this node's position.
-    auto slot = Node::create();
-    slot->setPosition(dx(kFormFieldX), centreY - dy(kFormFieldHeight) / 2);
-    parent->addChild(slot, 1);
-    return slot;
-}
-
-RefPtr<OATextField> MenuManagerViewController::addFieldRow(Node* parent, int row, const char* captionKey,
-                                                           const std::string& placeholder,
-                                                           std::size_t maxCharacters) {
-    Node* slot = addCaptionRow(parent, row, captionKey);
-    auto field = OATextField::create(Size(dx(kFormFieldWidth), dy(kFormFieldHeight)), placeholder,
-                                     theme::FontCond, dy(kFormFieldFontSize));
-    field->setColor(Color4B(theme::LightGrey, 255));
-    field->setTextColor(Color4B(theme::Black, 255));
-    field->setHorizontalAlignment(TextHAlignment::Left);
-    field->enableWrap(false);
-    field->setMarginLeft(dx(kFieldMargin));
-    field->setAnchorPoint({0, 0.5f});
-    OATextField* raw = field.get();
-    // The typed text goes in here, so each change refreshes OK and nothing runs past what the
-    // column holds.
-    field->insertTextCallback = [this, raw, maxCharacters](const std::string& inserted, int) {
-        if (inserted.find('\n') != std::string::npos) {
-            return false; // Enter closes the keyboard
-        }
-        std::string next = raw->getString() + inserted;
-        if (utf8Length(next) > maxCharacters) {
-            return true;
-        }
-        raw->setString(next);
-        updateBottomLayers();
-        return true;
-    };
-    field->deleteBackwardCallback = [this, raw](const std::string& deleted, int length) {
-        std::string text = raw->getString();
-        if (!text.empty()) {
-            text.erase(text.size() - std::min<std::size_t>(text.size(), static_cast<std::size_t>(length)));
-            raw->setString(text);
-        }
-        updateBottomLayers();
-        return true;
-    };
-    slot->addChild(field);
-    return field;
-}
-
-void MenuManagerViewController::buildFormInterface(Size visible) {
-    RefPtr<Node> form = Node::create();
-    form->setContentSize(Size(visible.width, visible.height - dy(theme::TopBarHeight)));
-    addChild(form, 1);
-    int row = 0;
-    if (isGroupForm()) {
-        nameField = addFieldRow(form.get(), row++, "lbl_name", "Cola group", kMaxNameCharacters);
-        numberField = addFieldRow(form.get(), row++, "lbl_order", "999", kMaxOrderCharacters);
-    } else {
-        numberField = addFieldRow(form.get(), row++, "lbl_item_index", "999", kMaxItemNumberCharacters);
-        nameField = addFieldRow(form.get(), row++, "lbl_name", "Cola", kMaxNameCharacters);
-        priceField = addFieldRow(form.get(), row++, "lbl_price", "2.50", kMaxPriceCharacters);
-    }
-
-    Node* colorSlot = addCaptionRow(form.get(), row++, "lbl_color");
-    colorButton = tap::area(Size(dx(kColorButtonWidth), dy(kFormFieldHeight)), [this] { tapInputColor(); });
-    colorSlot->addChild(colorButton);
-
-    Node* chooserSlot =
-        addCaptionRow(form.get(), row++, isGroupForm() ? "lbl_course_type" : "lbl_service_department");
-    const Size chooserSize(dx(kFormFieldWidth), dy(kFormFieldHeight));
-    chooserButton = tap::area(chooserSize, [this] {
-        if (isGroupForm()) {
-            tapCourseType();
-        } else {
-            tapServiceDept();
-        }
-    });
-    chooserButton->setColor(theme::LightGrey);
-    chooserSlot->addChild(chooserButton);
-    auto icon = Sprite::create(kChooserIcon);
-    icon->setScale(designScale.y);
-    icon->setPosition(chooserSize.width - dx(kFieldMargin) - icon->getContentSize().width * designScale.y / 2,
-                      chooserSize.height / 2);
-    chooserButton->addChild(icon, 2);
-    const float textWidth =
-        chooserSize.width - 3 * dx(kFieldMargin) - icon->getContentSize().width * designScale.y;
-    lblChooser =
-        Label::createWithTTF("", theme::FontCond, dy(kFormFieldFontSize), Size(textWidth, chooserSize.height),
-                             TextHAlignment::Left, TextVAlignment::Center);
-    lblChooser->setOverflow(LabelOverflow::Shrink);
-    lblChooser->setWrap(LabelWrap::Off);
-    lblChooser->setColor(theme::Black);
-    lblChooser->setAnchorPoint({0, 0.5f});
-    lblChooser->setPosition(dx(kFieldMargin), chooserSize.height / 2);
-    chooserButton->addChild(lblChooser, 2);
-
-    // The picker: two thirds of the screen high, in the panel's proportions, centred.
-    const float pickerHeight = visible.height * 2 / 3;
-    const float pickerWidth = std::min(visible.width, pickerHeight * PalettesTableView::kDesignWidth /
-                                                          PalettesTableView::kDesignHeight);
-    palettePicker = PalettesTableView::create(Size(pickerWidth, pickerHeight),
-                                              Vec2(visible.width / 2, visible.height / 2));
-    palettePicker->setDelegate(this);
-    palettePicker->setVisible(false);
-    addChild(palettePicker, 3);
-}
-
 void MenuManagerViewController::initData() {
+    if (isList()) {
+        return;
+    }
+    // The colour starts as the one chosen last, or the record's own.
+    const Color4B current = PalettesManager::sharedInstance()->getCurrentColor();
+    Color3B colour(current.r, current.g, current.b);
+    if (type == MENU_MANAGER_EDIT_GROUP && currentGroup) {
+        colour = currentGroup->color;
+    } else if (type == MENU_MANAGER_EDIT_ITEM && currentItem) {
+        colour = currentItem->color;
+    } else if (type == MENU_MANAGER_NEW_ITEM && currentGroup) {
+        colour = currentGroup->color;
+    }
+    form->setChosenColor(colour);
     DishesManager* catalogue = DishesManager::getInstance();
-    courseTypes = catalogue->courseTypes;
-    serviceDepartments = catalogue->serviceDepartments;
-    if (!isList()) {
-        // The colour starts as the one chosen last, or the record's own.
-        const Color4B current = PalettesManager::sharedInstance()->getCurrentColor();
-        chosenColor = Color3B(current.r, current.g, current.b);
-        if (type == MENU_MANAGER_EDIT_GROUP && currentGroup) {
-            chosenColor = currentGroup->color;
-        } else if (type == MENU_MANAGER_EDIT_ITEM && currentItem) {
-            chosenColor = currentItem->color;
-        } else if (type == MENU_MANAGER_NEW_ITEM && currentGroup) {
-            chosenColor = currentGroup->color;
-        }
+    std::optional<std::string> courseCode;
+    if (type == MENU_MANAGER_EDIT_GROUP && currentGroup) {
+        courseCode = currentGroup->courseType;
     }
-    if (!courseTypes.empty()) {
-        selectedCourseType = courseTypes[0];
-        if (type == MENU_MANAGER_EDIT_GROUP && currentGroup) {
-            for (CourseTypeObject* course : courseTypes) {
-                if (course->code == currentGroup->courseType) {
-                    selectedCourseType = course;
-                    break;
-                }
-            }
-        }
+    std::optional<std::string> departmentCode;
+    if (type == MENU_MANAGER_EDIT_ITEM && currentItem) {
+        departmentCode = currentItem->serviceDepartment;
     }
-    if (!serviceDepartments.empty()) {
-        selectedServiceDepartment = serviceDepartments[0];
-        if (type == MENU_MANAGER_EDIT_ITEM && currentItem) {
-            for (ServiceDeptObject* department : serviceDepartments) {
-                if (department->code == currentItem->serviceDepartment) {
-                    selectedServiceDepartment = department;
-                    break;
-                }
-            }
-        }
-    }
+    form->setChoices(catalogue->courseTypes, catalogue->serviceDepartments, courseCode, departmentCode);
 }
 
 void MenuManagerViewController::initInterface() {
@@ -378,11 +155,8 @@ void MenuManagerViewController::initInterface() {
     if (lblTitle->getTextSize().width > maxTitleWidth) {
         lblTitle->setScale(maxTitleWidth / lblTitle->getTextSize().width);
     }
-    const bool groupList = type == MENU_MANAGER_GROUPS;
-    for (std::size_t i = 0; i < columnHeads.size(); ++i) {
-        columnHeads[i]->setString(localized(groupList ? kGroupColumnKeys[i] : kItemColumnKeys[i]));
-    }
     if (isList()) {
+        list->localizeHeads();
         for (BarButton* entry : {&btnViewDetail, &btnEdit, &btnDelete}) {
             entry->setOffered(false, false);
         }
@@ -390,37 +164,18 @@ void MenuManagerViewController::initInterface() {
     }
 
     if (type == MENU_MANAGER_NEW_GROUP) {
-        numberField->setString("999");
+        form->getNumberField()->setString("999");
     } else if (type == MENU_MANAGER_EDIT_GROUP && currentGroup) {
-        nameField->setString(currentGroup->name);
-        numberField->setString(currentGroup->displayOrder);
+        form->getNameField()->setString(currentGroup->name);
+        form->getNumberField()->setString(currentGroup->displayOrder);
     } else if (type == MENU_MANAGER_EDIT_ITEM && currentItem) {
-        numberField->setString(currentItem->id);
-        nameField->setString(currentItem->name);
+        form->getNumberField()->setString(currentItem->id);
+        form->getNameField()->setString(currentItem->name);
         // A plain amount, as the field takes it back: "1234.50".
-        priceField->setString(Money::format2(currentItem->price));
+        form->getPriceField()->setString(Money::format2(currentItem->price));
     }
-    paintColorButton(chosenColor);
-
-    std::vector<std::string> courseNames;
-    for (CourseTypeObject* course : courseTypes) {
-        courseNames.push_back(course->name);
-    }
-    std::vector<std::string> departmentNames;
-    for (ServiceDeptObject* department : serviceDepartments) {
-        departmentNames.push_back(department->name);
-    }
-    if (isGroupForm()) {
-        courseTypePopup = OATablePopup::create();
-        courseTypePopup->setDelegate(this);
-        courseTypePopup->reloadData(TABLE_POPUP_TEXT_LIST, {}, courseNames);
-        addChild(courseTypePopup, OATablePopup::kZOrder);
-    } else {
-        serviceDeptPopup = OATablePopup::create();
-        serviceDeptPopup->setDelegate(this);
-        serviceDeptPopup->reloadData(TABLE_POPUP_TEXT_LIST, {}, departmentNames);
-        addChild(serviceDeptPopup, OATablePopup::kZOrder);
-    }
+    form->setChosenColor(form->getChosenColor());
+    addChild(form->makeChooser(), OATablePopup::kZOrder);
     btnOk.setOffered(false, false);
 }
 
@@ -438,44 +193,22 @@ void MenuManagerViewController::reloadList() {
 
 void MenuManagerViewController::loadInterface() {
     if (isList()) {
-        if (type == MENU_MANAGER_GROUPS) {
-            groups = DishesManager::getInstance()->menuGroups;
-        } else if (currentGroup) {
-            items = currentGroup->items;
-        }
         // The selection follows its record (by id) into the new list, and ends with a record that is gone.
-        if (selectedGroup) {
-            RefPtr<DishGroupObject> match;
-            for (DishGroupObject* group : groups) {
-                if (group->id == selectedGroup->id) {
-                    match = group;
-                    break;
-                }
-            }
-            selectedGroup = match;
+        if (type == MENU_MANAGER_GROUPS) {
+            list->showGroups(DishesManager::getInstance()->menuGroups);
+        } else if (currentGroup) {
+            list->showItems(currentGroup->items);
+        } else {
+            list->showItems(list->getItems());
         }
-        if (selectedItem) {
-            RefPtr<DishObject> match;
-            for (DishObject* item : items) {
-                if (item->id == selectedItem->id) {
-                    match = item;
-                    break;
-                }
-            }
-            selectedItem = match;
-        }
-        if (!selectedGroup && !selectedItem) {
-            selectedCell = nullptr;
-        }
-        list->reloadData(ListView::ReloadOffset::Keep);
     }
     updateBottomLayers();
 }
 
 void MenuManagerViewController::releaseAll() {
     BaseViewController::releaseAll();
-    if (selectedCell) {
-        selectedCell->releaseAll();
+    if (list) {
+        list->releaseSelection();
     }
 }
 
@@ -483,23 +216,15 @@ void MenuManagerViewController::releaseAll() {
 
 void MenuManagerViewController::updateBottomLayers() {
     if (isList()) {
-        const bool selected = selectedGroup || selectedItem;
+        const bool selected = list->hasSelection();
         rowActionsShown = selected;
         for (BarButton* entry : {&btnViewDetail, &btnEdit, &btnDelete}) {
             entry->setOffered(selected, isRunning());
         }
         return;
     }
-    bool complete = !nameField->getString().empty() && !trimmed(numberField->getString()).empty();
-    if (isItemForm()) {
-        complete = complete && !priceField->getString().empty();
-    }
-    if (chooserButton) {
-        const std::string chosen =
-            isGroupForm() ? (selectedCourseType ? selectedCourseType->name : std::string())
-                          : (selectedServiceDepartment ? selectedServiceDepartment->name : std::string());
-        lblChooser->setString(chosen);
-    }
+    const bool complete = form->isComplete();
+    form->showChosen();
     okShown = complete;
     btnOk.setOffered(complete, isRunning());
 }
@@ -517,10 +242,10 @@ void MenuManagerViewController::tapBack() {
 }
 
 void MenuManagerViewController::tapViewDetail() {
-    if (type != MENU_MANAGER_GROUPS || !selectedGroup || !rowActionsShown) {
+    if (type != MENU_MANAGER_GROUPS || !getSelectedGroup() || !rowActionsShown) {
         return;
     }
-    Navigator::get().openMenuManagerPage(MENU_MANAGER_ITEMS, selectedGroup, nullptr);
+    Navigator::get().openMenuManagerPage(MENU_MANAGER_ITEMS, getSelectedGroup(), nullptr);
 }
 
 void MenuManagerViewController::tapCreateNew() {
@@ -535,15 +260,15 @@ void MenuManagerViewController::tapEdit() {
     if (!isList() || !rowActionsShown) {
         return;
     }
-    if (selectedGroup) {
-        Navigator::get().openMenuManagerPage(MENU_MANAGER_EDIT_GROUP, selectedGroup, nullptr);
-    } else if (selectedItem) {
-        Navigator::get().openMenuManagerPage(MENU_MANAGER_EDIT_ITEM, currentGroup, selectedItem);
+    if (getSelectedGroup()) {
+        Navigator::get().openMenuManagerPage(MENU_MANAGER_EDIT_GROUP, getSelectedGroup(), nullptr);
+    } else if (getSelectedItem()) {
+        Navigator::get().openMenuManagerPage(MENU_MANAGER_EDIT_ITEM, currentGroup, getSelectedItem());
     }
 }
 
 void MenuManagerViewController::tapDelete() {
-    if (!isList() || !rowActionsShown || (!selectedGroup && !selectedItem)) {
+    if (!isList() || !rowActionsShown || !list->hasSelection()) {
         return;
     }
     OAPopup::showWithOptions(localized("notification_title"), localized("notification_delete_confirmation"));
@@ -566,13 +291,13 @@ void MenuManagerViewController::tapOk() {
     case MENU_MANAGER_NEW_ITEM:
     case MENU_MANAGER_EDIT_ITEM: {
         // Nothing is written unless the price is an amount and the number is free.
-        std::optional<double> price = parsePrice(priceField->getString());
+        std::optional<double> price = parsePrice(form->getPriceField()->getString());
         if (!price) {
             OAPopup::showNotice("notification_invalid_price");
             return;
         }
         typedPrice = *price;
-        typedNumber = trimmed(numberField->getString());
+        typedNumber = MenuFormPanel::trimmed(form->getNumberField()->getString());
         if (type == MENU_MANAGER_EDIT_ITEM && currentItem && typedNumber == currentItem->id) {
             saveItemAfterNumberCheck();
         } else {
@@ -590,270 +315,77 @@ void MenuManagerViewController::saveItemAfterNumberCheck() {
 }
 
 void MenuManagerViewController::tapInputColor() {
-    if (!palettePicker || palettePicker->isVisible()) {
-        return;
+    if (form) {
+        form->tapInputColor();
     }
-    palettePicker->setVisible(true);
-    palettePicker->refresh();
 }
 
 void MenuManagerViewController::tapCourseType() {
-    if (courseTypePopup && !courseTypes.empty()) {
-        courseTypePopup->show();
+    if (isGroupForm()) {
+        form->tapChooser();
     }
 }
 
 void MenuManagerViewController::tapServiceDept() {
-    if (serviceDeptPopup && !serviceDepartments.empty()) {
-        serviceDeptPopup->show();
+    if (isItemForm()) {
+        form->tapChooser();
     }
-}
-
-void MenuManagerViewController::paintColorButton(Color3B color) {
-    chosenColor = color;
-    if (colorButton) {
-        colorButton->setColor(color);
-    }
-}
-
-// --- Choosers and the colour picker ---
-
-void MenuManagerViewController::onTapDismissOATablePopupCallback(OATablePopup* popup) {
-    popup->hide(OATablePopup::Animated::Yes);
-}
-
-void MenuManagerViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int index) {
-    if (index < 0) {
-        return;
-    }
-    const auto row = static_cast<std::size_t>(index);
-    if (popup == courseTypePopup.get() && row < courseTypes.size()) {
-        selectedCourseType = courseTypes[row];
-    } else if (popup == serviceDeptPopup.get() && row < serviceDepartments.size()) {
-        selectedServiceDepartment = serviceDepartments[row];
-    } else {
-        return;
-    }
-    popup->hide(OATablePopup::Animated::Yes);
-    updateBottomLayers();
-}
-
-void MenuManagerViewController::onTapPaletteItemPalettesTableViewCallback(PalettesTableView* view,
-                                                                          PaletteRowViewCell* row,
-                                                                          PaletteItemView* item) {
-    tap::run([this, view, rowIndex = row->rowIndex, colorIndex = item->colorIndex] {
-        view->setVisible(false);
-        PalettesManager* palettes = PalettesManager::sharedInstance();
-        palettes->selectedPaletteId = rowIndex;
-        palettes->selectedColorId = colorIndex;
-        palettes->saveData();
-        const Color4B colour = palettes->getCurrentColor();
-        paintColorButton(Color3B(colour.r, colour.g, colour.b));
-    });
-}
-
-void MenuManagerViewController::onTapDismissPalettesTableViewCallback(PalettesTableView* view) {
-    tap::run([view] { view->setVisible(false); });
-}
-
-// --- List ---
-
-std::size_t MenuManagerViewController::numberOfRows(ListView*) {
-    return (type == MENU_MANAGER_GROUPS ? groups.size() : items.size()) + 1;
-}
-
-Size MenuManagerViewController::sizeForRow(ListView* view, std::size_t) {
-    return Size(view->getViewSize().width, dy(kRowHeight));
-}
-
-RefPtr<ListViewCell> MenuManagerViewController::cellForRow(ListView* view, std::size_t position) {
-    const std::size_t row = numberOfRows(view) - 1 - position;
-    RefPtr<ReceiptRowViewCell> cell = static_cast<ReceiptRowViewCell*>(view->dequeueCell());
-    if (!cell) {
-        cell = ReceiptRowViewCell::create(Size(view->getViewSize().width, dy(kRowHeight)), columnSizes,
-                                          columnGap, Size(designScale.x, designScale.y));
-        cell->loadSelectionColor(type == MENU_MANAGER_GROUPS ? kGroupSwatchColumn : kItemSwatchColumn);
-    }
-    cell->setIndex(static_cast<int>(row));
-    if (cell == selectedCell) {
-        selectedCell = nullptr; // the cell now shows another row
-    }
-    const std::size_t recordCount = type == MENU_MANAGER_GROUPS ? groups.size() : items.size();
-    if (row >= recordCount) {
-        cell->record = nullptr;
-        for (int column = 0; column < cell->getColumnCount(); ++column) {
-            cell->setTitle("", column);
-        }
-        cell->getSelectionSwatch()->setVisible(false);
-        cell->setOff();
-        cell->setBgColor(theme::White);
-        return cell;
-    }
-    cell->getSelectionSwatch()->setVisible(true);
-    bool selected = false;
-    if (type == MENU_MANAGER_GROUPS) {
-        DishGroupObject* group = groups[row];
-        cell->record = group;
-        cell->setTitle(group->displayOrder, 0);
-        cell->setTitle(group->name, 1);
-        cell->setTitle("", 2);
-        cell->setSelectionColor(group->color);
-        cell->setTitle(group->courseTypeName, 3);
-        selected = selectedGroup && selectedGroup->id == group->id;
-        if (selected) {
-            selectedGroup = group;
-        }
-    } else {
-        DishObject* item = items[row];
-        cell->record = item;
-        cell->setTitle(item->id, 0);
-        cell->setTitle(item->name, 1);
-        cell->setTitle(NativeUtils::currencyWithFullFormat(item->price), 2);
-        cell->setTitle("", 3);
-        cell->setSelectionColor(item->color);
-        cell->setTitle(item->serviceDepartmentName, 4);
-        selected = selectedItem && selectedItem->id == item->id;
-        if (selected) {
-            selectedItem = item;
-        }
-    }
-    if (selected) {
-        selectedCell = cell;
-        cell->setOn();
-    } else {
-        cell->setOff();
-    }
-    return cell;
-}
-
-void MenuManagerViewController::onCellTouched(ListView*, ListViewCell* cell, Vec2) {
-    auto* row = static_cast<ReceiptRowViewCell*>(cell);
-    if (!row->record) {
-        return; // the spacer row
-    }
-    tap::run([this, row] { tapRowViewCell(row); });
 }
 
 void MenuManagerViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
-    if (!cell || !isList()) {
-        return;
+    if (isList()) {
+        list->tapRow(cell);
     }
-    const int index = cell->getIndex();
-    const std::size_t recordCount = type == MENU_MANAGER_GROUPS ? groups.size() : items.size();
-    if (selectedCell && selectedCell.get() != cell) {
-        selectedCell->setOff();
+}
+
+void MenuManagerViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int index) {
+    if (form) {
+        form->onTapCellOATablePopupCallback(popup, index);
     }
-    if (cell->isOn() || index < 0 || static_cast<std::size_t>(index) >= recordCount) {
-        cell->setOff();
-        selectedGroup = nullptr;
-        selectedItem = nullptr;
-        selectedCell = nullptr;
-    } else {
-        if (type == MENU_MANAGER_GROUPS) {
-            selectedGroup = groups[static_cast<std::size_t>(index)];
-        } else {
-            selectedItem = items[static_cast<std::size_t>(index)];
-        }
-        selectedCell = cell;
-        cell->setOn();
-    }
-    updateBottomLayers();
 }
 
 // --- Requests ---
 
-std::optional<double> MenuManagerViewController::parsePrice(const std::string& raw) {
-    const std::string text = trimmed(raw);
-    std::size_t digits = 0;
-    std::size_t decimals = 0;
-    bool point = false;
-    for (char c : text) {
-        if (c == '.') {
-            if (point) {
-                return std::nullopt;
-            }
-            point = true;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            ++(point ? decimals : digits);
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || (point && decimals == 0) || decimals > 2) {
-        return std::nullopt;
-    }
-    const double value = Money::parse(text);
-    if (value >= kPriceLimit) {
-        return std::nullopt;
-    }
-    return Money::roundCents(value);
+std::optional<double> MenuManagerViewController::parsePrice(const std::string& text) {
+    return MenuFormPanel::parsePrice(text);
 }
 
-int MenuManagerViewController::clampDisplayOrder(const std::string& raw) {
-    const std::string text = trimmed(raw);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = std::min(100000L, value * 10 + (text[i] - '0'));
-    }
-    if (negative) {
-        value = -value;
-    }
-    return static_cast<int>(std::clamp(value, 1L, 999L));
+int MenuManagerViewController::clampDisplayOrder(const std::string& text) {
+    return MenuFormPanel::clampDisplayOrder(text);
 }
 
 std::vector<std::string> MenuManagerViewController::groupStatement(bool update) const {
     if (update && !currentGroup) {
         return {};
     }
-    const std::string name = quoted(nameField->getString());
-    const std::string order = quoted(intText(clampDisplayOrder(numberField->getString())));
-    const std::string colour = quoted(intText(DishesManager::getColorIndex(chosenColor)));
-    const std::string course = quoted(selectedCourseType ? selectedCourseType->code : std::string());
-    if (update) {
-        return {"UPDATE menu SET name = " + name + ", thutusapxepkhihienthi = " + order + ", color = " +
-                colour + ", loai_mon_an = " + course + " WHERE id = " + quoted(currentGroup->id)};
-    }
-    return {"INSERT INTO menu (name, thutusapxepkhihienthi, color, loai_mon_an) VALUES (" + name + ", " +
-            order + ", " + colour + ", " + course + ")"};
+    MenuAdminStatements::Group group;
+    group.name = form->getNameField()->getString();
+    group.displayOrder = clampDisplayOrder(form->getNumberField()->getString());
+    group.colorIndex = DishesManager::getColorIndex(form->getChosenColor());
+    group.courseType = form->getSelectedCourseType() ? form->getSelectedCourseType()->code : std::string();
+    return update ? MenuAdminStatements::updateGroup(currentGroup->id, group)
+                  : MenuAdminStatements::insertGroup(group);
 }
 
 std::vector<std::string> MenuManagerViewController::itemStatement(bool update) const {
-    if (!currentGroup || (update && !currentItem) || typedNumber.empty()) {
+    if (!currentGroup || (update && !currentItem)) {
         return {};
     }
-    const std::string number = quoted(typedNumber);
-    const std::string name = quoted(nameField->getString());
-    const std::string price = quoted(Money::format2(typedPrice));
-    const std::string colour = quoted(intText(DishesManager::getColorIndex(chosenColor)));
-    const std::string department =
-        quoted(selectedServiceDepartment ? selectedServiceDepartment->code : std::string());
-    if (update) {
-        return {"UPDATE items SET items_id = " + number + ", tenhang = " + name + ", bonname = " + name +
-                ", giale1 = " + price + ", gialemangve1 = " + price + ", color = " + colour +
-                ", bophanphucvu = " + department + " WHERE items_id = " + quoted(currentItem->id)};
-    }
-    return {
-        "INSERT INTO items (items_id, tenhang, bonname, nhomhang, giale1, gialemangve1, color, loai_mon_an, "
-        "bophanphucvu) VALUES (" +
-        number + ", " + name + ", " + name + ", " + quoted(currentGroup->id) + ", " + price + ", " + price +
-        ", " + colour + ", " + quoted(currentGroup->courseType) + ", " + department + ")"};
+    MenuAdminStatements::Item item;
+    item.number = typedNumber;
+    item.name = form->getNameField()->getString();
+    item.price = typedPrice;
+    item.colorIndex = DishesManager::getColorIndex(form->getChosenColor());
+    item.serviceDepartment =
+        form->getSelectedServiceDepartment() ? form->getSelectedServiceDepartment()->code : std::string();
+    return update ? MenuAdminStatements::updateItem(currentItem->id, item)
+                  : MenuAdminStatements::insertItem(currentGroup->id, currentGroup->courseType, item);
 }
 
 void MenuManagerViewController::declareMenuRequests() {
     declareRequests({
         {QueryType::LoadGroups,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return withColumns(
-                  "SELECT * FROM menu ORDER BY LENGTH(thutusapxepkhihienthi), thutusapxepkhihienthi asc",
-                  {"id", "name", "loai_mon_an", "color", "thutusapxepkhihienthi"});
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return MenuAdminStatements::groups(); },
           [this](const Rows& rows) { applyGroupRows(rows); }, [this] { applyGroupRows({}); }}},
         {QueryType::LoadItems,
          {DatabaseUtils::QUERY_TYPE_SELECT,
@@ -861,11 +393,7 @@ void MenuManagerViewController::declareMenuRequests() {
               if (!currentGroup) {
                   return std::vector<std::string>{};
               }
-              return withColumns("SELECT * FROM items WHERE nhomhang = " + quoted(currentGroup->id) +
-                                     " ORDER BY LENGTH(items_id), items_id asc",
-                                 {"items_id", "tenhang", "nhomhang", "giale1", "giale2", "giale3",
-                                  "gialemangve1", "gialemangve2", "gialemangve3", "ghichugia1", "ghichugia2",
-                                  "ghichugia3", "color", "bophanphucvu"});
+              return MenuAdminStatements::itemsOf(currentGroup->id);
           },
           [this](const Rows& rows) { applyItemRows(rows); }, [this] { applyItemRows({}); }}},
         {QueryType::InsertGroup,
@@ -879,11 +407,10 @@ void MenuManagerViewController::declareMenuRequests() {
         {QueryType::DeleteGroup,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
           [this] {
-              if (!selectedGroup) {
+              if (!getSelectedGroup()) {
                   return std::vector<std::string>{};
               }
-              // The group's items stay in `items`.
-              return std::vector<std::string>{"DELETE FROM menu WHERE id = " + quoted(selectedGroup->id)};
+              return MenuAdminStatements::deleteGroup(getSelectedGroup()->id);
           },
           [this](const Rows&) { handleDeleteAnswer(true); }, [this] { handleDeleteAnswer(false); }}},
         {QueryType::InsertItem,
@@ -897,22 +424,15 @@ void MenuManagerViewController::declareMenuRequests() {
         {QueryType::DeleteItem,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
           [this] {
-              if (!selectedItem) {
+              if (!getSelectedItem()) {
                   return std::vector<std::string>{};
               }
-              return std::vector<std::string>{"DELETE FROM items WHERE items_id = " +
-                                              quoted(selectedItem->id)};
+              return MenuAdminStatements::deleteItem(getSelectedItem()->id);
           },
           [this](const Rows&) { handleDeleteAnswer(true); }, [this] { handleDeleteAnswer(false); }}},
         {QueryType::CheckItemNumber,
          {DatabaseUtils::QUERY_TYPE_SELECT,
-          [this] {
-              if (typedNumber.empty()) {
-                  return std::vector<std::string>{};
-              }
-              return withColumns("SELECT items_id FROM items WHERE items_id = " + quoted(typedNumber),
-                                 {"items_id"});
-          },
+          [this] { return MenuAdminStatements::itemWithNumber(typedNumber); },
           [](const Rows&) { OAPopup::showNotice("notification_item_number_in_use"); },
           [this] { saveItemAfterNumberCheck(); }}},
     });
@@ -966,9 +486,7 @@ void MenuManagerViewController::handleSaveFailed(const char* messageKey) {
 
 void MenuManagerViewController::handleDeleteAnswer(bool deleted) {
     if (deleted) {
-        selectedGroup = nullptr;
-        selectedItem = nullptr;
-        selectedCell = nullptr;
+        list->clearSelection();
     } else {
         // Another tablet may have deleted it already: the list shows what the database holds.
         OAPopup::showNotice("notification_update_database_failed");

@@ -9,6 +9,8 @@
 #include "objects/DishGroupObject.h"
 #include "objects/DishObject.h"
 #include "objects/ServiceDeptObject.h"
+#include "screens/MenuFormPanel.h"
+#include "screens/MenuListPanel.h"
 #include "ui/OAButton.h"
 #include "ui/OATablePopup.h"
 #include "ui/OATextField.h"
@@ -37,15 +39,13 @@ enum class MenuManagerQueryType {
 // each group's items (`items`). One class shows six pages (ENUM_MENU_MANAGER_TYPE): the groups,
 // one group's items, and the forms for a new or an existing group or item. Lists open forms and
 // other lists; a form that saves closes itself and the list beneath reads the database again.
+// The pages are two panels that report to the screen: the list (MenuListPanel) and the form
+// (MenuFormPanel); the screen keeps the requests and the navigation.
 //
 // What the forms refuse: a price that is not a plain amount (digits, one point, at most two
 // decimals) and an item number that another item already has, since the order keypad finds
 // items by number. Every typed text reaches the database as an escaped literal.
-class MenuManagerViewController : public RequestViewController<MenuManagerQueryType>,
-                                  public OATablePopupDelegate,
-                                  public PalettesTableViewDelegate,
-                                  public engine::ListViewDataSource,
-                                  public engine::ListViewDelegate {
+class MenuManagerViewController : public RequestViewController<MenuManagerQueryType> {
 public:
     static engine::RefPtr<engine::Scene> createScene(ENUM_MENU_MANAGER_TYPE type);
 
@@ -66,19 +66,8 @@ public:
 
     void updateBottomLayers();
 
-    // OATablePopupDelegate: the course type and service department choosers.
-    void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
-    void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
-    // PalettesTableViewDelegate: the colour picker.
-    void onTapPaletteItemPalettesTableViewCallback(PalettesTableView* view, PaletteRowViewCell* row,
-                                                   PaletteItemView* item) override;
-    void onTapDismissPalettesTableViewCallback(PalettesTableView* view) override;
-
-    // The list: one row per record and an empty spacer row at the bottom; record 0 on top.
-    std::size_t numberOfRows(engine::ListView* list) override;
-    engine::Size sizeForRow(engine::ListView* list, std::size_t position) override;
-    engine::RefPtr<engine::ListViewCell> cellForRow(engine::ListView* list, std::size_t position) override;
-    void onCellTouched(engine::ListView* list, engine::ListViewCell* cell, engine::Vec2 pointInCell) override;
+    // A choice in the form's chooser (course type or service department).
+    void onTapCellOATablePopupCallback(OATablePopup* popup, int index);
 
     // The amount typed on the item form, when it is one: digits with at most one point and two
     // decimals, below 100,000,000.
@@ -90,23 +79,27 @@ public:
     ENUM_MENU_MANAGER_TYPE getType() const { return type; }
     DishGroupObject* getCurrentGroup() const { return currentGroup.get(); }
     DishObject* getCurrentItem() const { return currentItem.get(); }
-    DishGroupObject* getSelectedGroup() const { return selectedGroup.get(); }
-    DishObject* getSelectedItem() const { return selectedItem.get(); }
-    const engine::RefVector<DishGroupObject>& getGroups() const { return groups; }
-    const engine::RefVector<DishObject>& getItems() const { return items; }
-    OATextField* getNameField() const { return nameField.get(); }
-    OATextField* getNumberField() const { return numberField.get(); }
-    OATextField* getPriceField() const { return priceField.get(); }
-    OAButton* getColorButton() const { return colorButton.get(); }
-    engine::Color3B getChosenColor() const { return chosenColor; }
-    CourseTypeObject* getSelectedCourseType() const { return selectedCourseType.get(); }
-    ServiceDeptObject* getSelectedServiceDepartment() const { return selectedServiceDepartment.get(); }
-    OATablePopup* getCourseTypePopup() const { return courseTypePopup.get(); }
-    OATablePopup* getServiceDeptPopup() const { return serviceDeptPopup.get(); }
-    PalettesTableView* getPalettePicker() const { return palettePicker.get(); }
-    engine::ListView* getList() const { return list.get(); }
+    DishGroupObject* getSelectedGroup() const { return list ? list->selectedGroup() : nullptr; }
+    DishObject* getSelectedItem() const { return list ? list->selectedItem() : nullptr; }
+    const engine::RefVector<DishGroupObject>& getGroups() const {
+        return list ? list->getGroups() : noGroups;
+    }
+    const engine::RefVector<DishObject>& getItems() const { return list ? list->getItems() : noItems; }
+    OATextField* getNameField() const { return form ? form->getNameField() : nullptr; }
+    OATextField* getNumberField() const { return form ? form->getNumberField() : nullptr; }
+    OATextField* getPriceField() const { return form ? form->getPriceField() : nullptr; }
+    OAButton* getColorButton() const { return form ? form->getColorButton() : nullptr; }
+    engine::Color3B getChosenColor() const { return form ? form->getChosenColor() : engine::Color3B{}; }
+    CourseTypeObject* getSelectedCourseType() const { return form ? form->getSelectedCourseType() : nullptr; }
+    ServiceDeptObject* getSelectedServiceDepartment() const {
+        return form ? form->getSelectedServiceDepartment() : nullptr;
+    }
+    OATablePopup* getCourseTypePopup() const { return isGroupForm() ? form->getChooserPopup() : nullptr; }
+    OATablePopup* getServiceDeptPopup() const { return isItemForm() ? form->getChooserPopup() : nullptr; }
+    PalettesTableView* getPalettePicker() const { return form ? form->getPalettePicker() : nullptr; }
+    engine::ListView* getList() const { return list ? list->getList() : nullptr; }
     engine::Label* getTitleLabel() const { return lblTitle.get(); }
-    engine::Label* getChooserLabel() const { return lblChooser.get(); }
+    engine::Label* getChooserLabel() const { return form ? form->getChooserLabel() : nullptr; }
     bool isOkShown() const;
     bool isRowActionShown() const;
 
@@ -129,12 +122,6 @@ private:
 
     BarButton addAdminBarButton(engine::Node* bar, const char* icon, const char* captionKey, float x,
                                 std::function<void()> action);
-    void buildListInterface(engine::Size visible);
-    void buildFormInterface(engine::Size visible);
-    engine::RefPtr<OATextField> addFieldRow(engine::Node* parent, int row, const char* captionKey,
-                                            const std::string& placeholder, std::size_t maxCharacters);
-    engine::Node* addCaptionRow(engine::Node* parent, int row, const char* captionKey);
-    void paintColorButton(engine::Color3B color);
 
     void declareMenuRequests();
     std::vector<std::string> groupStatement(bool update) const;
@@ -150,16 +137,6 @@ private:
     ENUM_MENU_MANAGER_TYPE type = MENU_MANAGER_GROUPS;
     engine::RefPtr<DishGroupObject> currentGroup;
     engine::RefPtr<DishObject> currentItem;
-    engine::RefVector<DishGroupObject> groups;
-    engine::RefVector<DishObject> items;
-    engine::RefPtr<DishGroupObject> selectedGroup;
-    engine::RefPtr<DishObject> selectedItem;
-    engine::RefPtr<ReceiptRowViewCell> selectedCell;
-    engine::RefVector<CourseTypeObject> courseTypes;
-    engine::RefVector<ServiceDeptObject> serviceDepartments;
-    engine::RefPtr<CourseTypeObject> selectedCourseType;
-    engine::RefPtr<ServiceDeptObject> selectedServiceDepartment;
-    engine::Color3B chosenColor{138, 197, 86};
     // What the item form sends, read from the fields when OK is tapped.
     std::string typedNumber;
     double typedPrice = 0;
@@ -167,25 +144,16 @@ private:
     bool okShown = false;
     bool rowActionsShown = false;
 
-    std::vector<engine::Size> columnSizes;
-    float columnGap = 0;
+    // One of the two: the list pages' panel or the forms' panel.
+    engine::RefPtr<MenuListPanel> list;
+    engine::RefPtr<MenuFormPanel> form;
+    engine::RefVector<DishGroupObject> noGroups;
+    engine::RefVector<DishObject> noItems;
     engine::RefPtr<engine::Label> lblTitle;
-    std::vector<engine::RefPtr<engine::Label>> columnHeads;
-    engine::RefPtr<engine::ListView> list;
     BarButton btnBack;
     BarButton btnViewDetail;
     BarButton btnCreateNew;
     BarButton btnEdit;
     BarButton btnDelete;
     BarButton btnOk;
-
-    engine::RefPtr<OATextField> nameField;
-    engine::RefPtr<OATextField> numberField;
-    engine::RefPtr<OATextField> priceField;
-    engine::RefPtr<OAButton> colorButton;
-    engine::RefPtr<OAButton> chooserButton;
-    engine::RefPtr<engine::Label> lblChooser;
-    engine::RefPtr<OATablePopup> courseTypePopup;
-    engine::RefPtr<OATablePopup> serviceDeptPopup;
-    engine::RefPtr<PalettesTableView> palettePicker;
 };

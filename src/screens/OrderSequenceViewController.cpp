@@ -3,6 +3,7 @@
 #include "app/Navigator.h"
 #include "data/DishesManager.h"
 #include "data/LanguageManager.h"
+#include "database/CourseTitleStatements.h"
 #include "database/DatabaseUtils.h"
 #include "engine/Director.h"
 #include "ui/OAPopup.h"
@@ -79,10 +80,7 @@ bool OrderSequenceViewController::init(ENUM_ORDER_SEQUENCE_TYPE mode, OrderSeque
     editedTitle = title;
     declareRequests({
         {QueryType::LoadTitles,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{"SELECT * FROM `tieudedotdat` ORDER BY `id`", "id", "name"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return CourseTitleStatements::titles(); },
           [this](const Rows& rows) { handleTitles(rows); }, [this] { handleTitles({}); }}},
         {QueryType::InsertTitle,
          {DatabaseUtils::QUERY_TYPE_UPDATE, [this] { return insertParams(); },
@@ -426,27 +424,13 @@ void OrderSequenceViewController::handleSaved() {
 // --- Statements ---
 
 std::vector<std::string> OrderSequenceViewController::insertParams() const {
-    const std::string name = typedName();
-    if (name.empty()) {
-        return {};
-    }
-    return {"INSERT INTO `tieudedotdat` (`name`) VALUES ('" + DatabaseUtils::escapeString(name) + "')"};
+    return CourseTitleStatements::insertTitle(typedName());
 }
 
 std::vector<std::string> OrderSequenceViewController::updateParams() const {
-    const std::string name = typedName();
-    const long long id = titleId(editedTitle.get());
-    if (name.empty() || id == 0) {
-        return {};
-    }
-    return {"UPDATE `tieudedotdat` SET `name` = '" + DatabaseUtils::escapeString(name) +
-            "' WHERE `id` = " + std::to_string(id)};
+    return CourseTitleStatements::renameTitle(titleId(editedTitle.get()), typedName());
 }
 
 std::vector<std::string> OrderSequenceViewController::deleteParams() const {
-    const long long id = titleId(selectedTitle.get());
-    if (id == 0) {
-        return {};
-    }
-    return {"DELETE FROM `tieudedotdat` WHERE `id` = " + std::to_string(id)};
+    return CourseTitleStatements::deleteTitle(titleId(selectedTitle.get()));
 }

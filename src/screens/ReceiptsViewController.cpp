@@ -6,6 +6,7 @@
 #include "data/ReceiptsManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/ReceiptStatements.h"
+#include "database/StatementText.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "objects/RowConversions.h"
@@ -30,15 +31,6 @@ constexpr float kTitleFontSize = 36;
 constexpr float kHeadFontSize = 26;
 constexpr float kCaptionFontSize = 21;
 constexpr float kBottomButtonY = 65;
-
-std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
-    if (statement.empty()) {
-        return {};
-    }
-    std::vector<std::string> params{std::move(statement)};
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
-}
 
 std::string clockText(const CalendarTime& time) {
     char text[16];
@@ -162,7 +154,7 @@ void ReceiptsViewController::initInterface() {
               if (!serverDate) {
                   return std::vector<std::string>{};
               }
-              return withColumns(
+              return statement_text::withColumns(
                   ReceiptStatements::todaysReceipts(DataManager::getInstance()->userName, *serverDate, year),
                   ReceiptStatements::receiptColumns());
           },
@@ -174,8 +166,8 @@ void ReceiptsViewController::initInterface() {
               if (!actionReceipt || !chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
-                                 ReceiptStatements::stateColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
+                                                 ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); },
           {}}},
@@ -195,8 +187,8 @@ void ReceiptsViewController::initInterface() {
               if (!actionReceipt || !chosenPaymentType) {
                   return std::vector<std::string>{};
               }
-              return withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
-                                 ReceiptStatements::stateColumns());
+              return statement_text::withColumns(ReceiptStatements::receiptState(*actionReceipt, year),
+                                                 ReceiptStatements::stateColumns());
           },
           [this](const Rows& rows) { handleReceiptState(rows, QueryType::ChangePaymentType); },
           {}}},
@@ -247,9 +239,7 @@ void ReceiptsViewController::loadData() {
 
 void ReceiptsViewController::releaseAll() {
     BaseViewController::releaseAll();
-    if (selectedCell) {
-        selectedCell->releaseAll();
-    }
+    selection.releaseAll();
 }
 
 void ReceiptsViewController::applyReceiptRows(const Rows& rows) {
@@ -270,26 +260,14 @@ void ReceiptsViewController::applyReceiptRows(const Rows& rows) {
 void ReceiptsViewController::loadInterface() {
     receipts = ReceiptsManager::getInstance()->receipts;
     // The selection follows its receipt into the new list, and ends with a receipt that is gone.
-    if (selectedReceipt) {
-        RefPtr<ReceiptObject> match;
-        for (ReceiptObject* receipt : receipts) {
-            if (receipt == selectedReceipt.get() || receipt->receiptId == selectedReceipt->receiptId) {
-                match = receipt;
-                break;
-            }
-        }
-        selectedReceipt = match;
-        if (!match) {
-            selectedCell = nullptr;
-        }
-    }
+    selection.keepIn(receipts);
     list->reloadData(ListView::ReloadOffset::Keep);
     list->setContentOffset(list->maxContainerOffset(), ListView::Animated::No);
     updateBottomLayers();
 }
 
 void ReceiptsViewController::updateBottomLayers() {
-    const bool show = selectedReceipt != nullptr;
+    const bool show = static_cast<bool>(selection);
     for (BarButton* entry : {&btnViewDetail, &btnReprint, &btnChangePaymentType}) {
         entry->button->setEnabled(show);
         for (Node* node :
@@ -305,7 +283,7 @@ void ReceiptsViewController::updateBottomLayers() {
 }
 
 bool ReceiptsViewController::actionsAvailable() const {
-    return selectedReceipt && btnViewDetail.button->getOpacity() != 0;
+    return selection && btnViewDetail.button->getOpacity() != 0;
 }
 
 // --- List ---
@@ -326,9 +304,8 @@ RefPtr<ListViewCell> ReceiptsViewController::cellForRow(ListView* view, std::siz
                                           columnGap, Size(designScale.x, designScale.y));
     }
     cell->setIndex(static_cast<int>(row));
-    if (cell == selectedCell) {
-        selectedCell = nullptr; // the cell now shows another row
-    }
+    // A reused cell that showed the selected row no longer does.
+    selection.show(cell.get(), nullptr);
     if (row >= receipts.size()) {
         cell->record = nullptr;
         for (int column = 0; column < cell->getColumnCount(); ++column) {
@@ -345,14 +322,7 @@ RefPtr<ListViewCell> ReceiptsViewController::cellForRow(ListView* view, std::siz
     cell->setTitle(receipt->paymentPrintName, 3);
     cell->setTitle(NativeUtils::currencyWithFullFormat(receipt->amount), 4);
     // The highlight follows the receipt across reloads.
-    if (selectedReceipt &&
-        (receipt == selectedReceipt.get() || receipt->receiptId == selectedReceipt->receiptId)) {
-        selectedReceipt = receipt;
-        selectedCell = cell;
-        cell->setOn();
-    } else {
-        cell->setOff();
-    }
+    selection.show(cell.get(), receipt);
     return cell;
 }
 
@@ -368,19 +338,7 @@ void ReceiptsViewController::tapRowViewCell(ReceiptRowViewCell* cell) {
     if (!cell) {
         return;
     }
-    if (selectedCell && selectedCell.get() != cell) {
-        selectedCell->setOff();
-    }
-    const int index = cell->getIndex();
-    if (cell->isOn() || index < 0 || static_cast<std::size_t>(index) >= receipts.size()) {
-        cell->setOff();
-        selectedReceipt = nullptr;
-        selectedCell = nullptr;
-    } else {
-        selectedReceipt = receipts[static_cast<std::size_t>(index)];
-        selectedCell = cell;
-        cell->setOn();
-    }
+    selection.tap(cell, receipts);
     updateBottomLayers();
 }
 
@@ -394,14 +352,14 @@ void ReceiptsViewController::tapViewDetail() {
     if (!actionsAvailable()) {
         return;
     }
-    Navigator::get().openReceiptDetail(selectedReceipt);
+    Navigator::get().openReceiptDetail(selection.record());
 }
 
 void ReceiptsViewController::tapReprintReceipt() {
     if (!actionsAvailable()) {
         return;
     }
-    if (selectedReceipt->isSettled) {
+    if (selection.record()->isSettled) {
         OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
         return;
     }
@@ -412,7 +370,7 @@ void ReceiptsViewController::tapChangePaymentType() {
     if (!actionsAvailable()) {
         return;
     }
-    if (selectedReceipt->isSettled) {
+    if (selection.record()->isSettled) {
         OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
         return;
     }
@@ -431,11 +389,11 @@ void ReceiptsViewController::onTapCellOATablePopupCallback(OATablePopup* popup, 
     const auto row = static_cast<std::size_t>(index);
     if (popup == printTypeList.get() && row < printTypes.size()) {
         chosenPrintType = printTypes[row];
-        actionReceipt = selectedReceipt;
+        actionReceipt = selection.record();
         executeQueryType(QueryType::CheckBeforeReprint);
     } else if (popup == paymentTypeList.get() && row < paymentTypes.size()) {
         chosenPaymentType = paymentTypes[row];
-        actionReceipt = selectedReceipt;
+        actionReceipt = selection.record();
         executeQueryType(QueryType::CheckBeforeChange);
     }
 }

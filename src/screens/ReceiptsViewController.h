@@ -11,6 +11,7 @@
 #include "objects/ReceiptObject.h"
 #include "ui/OATablePopup.h"
 #include "ui/ReceiptRowViewCell.h"
+#include "ui/RowSelection.h"
 
 #include <optional>
 #include <string>
@@ -64,7 +65,7 @@ public:
 
     // Read by tests.
     const engine::RefVector<ReceiptObject>& getReceipts() const { return receipts; }
-    ReceiptObject* getSelectedReceipt() const { return selectedReceipt.get(); }
+    ReceiptObject* getSelectedReceipt() const { return selection.record(); }
     engine::ListView* getList() const { return list.get(); }
     OATablePopup* getPrintTypeList() const { return printTypeList.get(); }
     OATablePopup* getPaymentTypeList() const { return paymentTypeList.get(); }
@@ -99,8 +100,8 @@ private:
     engine::RefVector<ReceiptObject> receipts;
     engine::RefVector<PaymentTypeObject> paymentTypes;
     engine::RefVector<PrintTypeObject> printTypes;
-    engine::RefPtr<ReceiptObject> selectedReceipt;
-    engine::RefPtr<ReceiptRowViewCell> selectedCell;
+    // The row chosen in the list, kept across reloads.
+    RowSelection<ReceiptObject> selection{&ReceiptObject::receiptId};
     engine::RefPtr<PrintTypeObject> chosenPrintType;
     engine::RefPtr<PaymentTypeObject> chosenPaymentType;
     // The receipt a reprint or a change was asked for, kept while its requests are on their way

@@ -5,6 +5,7 @@
 #include "data/DishesManager.h"
 #include "data/LanguageManager.h"
 #include "data/TablesManager.h"
+#include "database/SeatStatements.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "ui/OAPopup.h"
@@ -279,9 +280,7 @@ std::vector<std::string> SelectTableViewController::usedPositionsParams(const Ta
     if (!table) {
         return {};
     }
-    return {"SELECT DISTINCT thutukhachtrenban FROM orders_temp WHERE banso = '" +
-                DatabaseUtils::escapeString(table->tableName) + "'",
-            "thutukhachtrenban"};
+    return SeatStatements::usedPositions(table->tableName);
 }
 
 void SelectTableViewController::applyUsedPositions(const Rows& rows, TableObject* table,

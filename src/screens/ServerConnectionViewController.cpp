@@ -268,21 +268,9 @@ void ServerConnectionViewController::tapDismissConnectKeyboard() {
 
 void ServerConnectionViewController::checkToInitConnectKeyboardInterface() {
     enteredAddress.clear();
-    if (connectSheet) {
-        connectKeyboard->setInputText("");
-        return;
-    }
-    connectSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
-        RefPtr<ConnectKeyboardView> keypad = ConnectKeyboardView::create(size, kKeypadPlaceholder);
-        if (keypad) {
-            keypad->setDelegate(this);
-        }
-        return RefPtr<KeypadView>(keypad);
-    });
-    connectSheet->dismissCallback = [this] { tapDismissConnectKeyboard(); };
-    addChild(connectSheet, ModalSheet::kZOrder);
-    connectKeyboard = static_cast<ConnectKeyboardView*>(connectSheet->getKeypad());
-    lblKeypadTitle = connectSheet->getTitleLabel();
+    connectKeyboard = KeypadSheet::prepare<ConnectKeyboardView>(this, connectSheet, this, kKeypadPlaceholder,
+                                                                [this] { tapDismissConnectKeyboard(); });
+    lblKeypadTitle = connectSheet ? connectSheet->getTitleLabel() : nullptr;
 }
 
 void ServerConnectionViewController::showConnectKeyboardInterface(const std::string& title,

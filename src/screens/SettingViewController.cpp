@@ -4,6 +4,8 @@
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "database/SettingsStatements.h"
+#include "database/UserStatements.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "ui/OAPopup.h"
@@ -152,10 +154,7 @@ bool SettingViewController::init(const std::string& typedText) {
          {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return userLookupParams(); },
           [this](const Rows& rows) { handleUserLookup(rows); }}},
         {QueryType::ConfigurationLoad,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{"SELECT * FROM configuration", "keyid", "value"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return SettingsStatements::allSettings(); },
           [this](const Rows& rows) { handleConfiguration(rows); }}},
     });
 
@@ -228,12 +227,8 @@ void SettingViewController::loadInterface() {
 }
 
 std::vector<std::string> SettingViewController::userLookupParams() const {
-    // The digest is computed here: the typed code never appears in a statement.
-    std::vector<std::string> params{"SELECT * FROM `users` WHERE `password` = '" +
-                                    DatabaseUtils::escapeString(DatabaseUtils::md5Hex(typedPassword)) + "'"};
-    const std::vector<std::string>& columns = DataManager::userRowColumns();
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
+    // The typed code itself never appears in a statement, only its digest.
+    return UserStatements::userByCode(typedPassword);
 }
 
 void SettingViewController::handleUserLookup(const Rows& rows) {
@@ -438,21 +433,9 @@ void SettingViewController::onTapCellOATablePopupCallback(OATablePopup* popup, i
 
 void SettingViewController::checkToInitInputKeyboardInterface() {
     typedTabletNumber = 0;
-    if (inputSheet) {
-        inputKeyboard->setInputText("");
-        return;
-    }
-    inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
-        RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
-        if (keypad) {
-            keypad->setDelegate(this);
-        }
-        return RefPtr<KeypadView>(keypad);
-    });
-    inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
-    addChild(inputSheet, ModalSheet::kZOrder);
-    inputKeyboard = static_cast<InputKeyboardView*>(inputSheet->getKeypad());
-    lblInputTitle = inputSheet->getTitleLabel();
+    inputKeyboard = KeypadSheet::prepare<InputKeyboardView>(this, inputSheet, this, "",
+                                                            [this] { tapDismissInputKeyboard(); });
+    lblInputTitle = inputSheet ? inputSheet->getTitleLabel() : nullptr;
 }
 
 void SettingViewController::showInputKeyboardInterface(const std::string& title, const std::string& entry,

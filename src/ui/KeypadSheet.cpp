@@ -1,5 +1,6 @@
 #include "ui/KeypadSheet.h"
 
+#include "engine/Director.h"
 #include "engine/Scene.h"
 #include "ui/Theme.h"
 
@@ -61,6 +62,10 @@ bool KeypadSheet::init(Size visible, const std::function<RefPtr<KeypadView>(Size
     keypad->setPosition(visible.width / 2, keypadHeight / 2);
     panel->addChild(keypad, 1);
     return true;
+}
+
+Size KeypadSheet::visibleSize() {
+    return Director::getInstance().getVisibleSize();
 }
 
 void KeypadSheet::show(const std::string& text, const std::string& entry, const std::string& placeholder) {

@@ -20,6 +20,33 @@ public:
     static engine::RefPtr<KeypadSheet>
     create(engine::Size visible, const std::function<engine::RefPtr<KeypadView>(engine::Size)>& makeKeypad);
 
+    // The sheet a screen opens for one value: on the first call `sheet` is made over the whole
+    // screen with a `Keypad` (created with `placeholder`, reporting to `delegate`) and added to
+    // `owner` at ModalSheet::kZOrder, and a tap on the dim calls `dismiss`; a later call only
+    // clears the entry. The keypad, or null when no sheet could be made.
+    template <class Keypad, class Delegate>
+    static Keypad* prepare(engine::Node* owner, engine::RefPtr<KeypadSheet>& sheet, Delegate* delegate,
+                           const std::string& placeholder, std::function<void()> dismiss) {
+        if (sheet) {
+            auto* keypad = static_cast<Keypad*>(sheet->getKeypad());
+            keypad->setInputText("");
+            return keypad;
+        }
+        sheet = create(visibleSize(), [delegate, &placeholder](engine::Size size) {
+            engine::RefPtr<Keypad> keypad = Keypad::create(size, placeholder);
+            if (keypad) {
+                keypad->setDelegate(delegate);
+            }
+            return engine::RefPtr<KeypadView>(keypad);
+        });
+        if (!sheet) {
+            return nullptr;
+        }
+        sheet->dismissCallback = std::move(dismiss);
+        owner->addChild(sheet, ModalSheet::kZOrder);
+        return static_cast<Keypad*>(sheet->getKeypad());
+    }
+
     // Shows `title` (made smaller when it would not fit), `entry` in the display and
     // `placeholder` behind it, then slides the sheet in.
     void show(const std::string& title, const std::string& entry, const std::string& placeholder);
@@ -40,6 +67,8 @@ protected:
               const std::function<engine::RefPtr<KeypadView>(engine::Size)>& makeKeypad);
 
 private:
+    static engine::Size visibleSize();
+
     float yFactor = 1;
     float xFactor = 1;
     engine::RefPtr<ModalSheet> sheet;

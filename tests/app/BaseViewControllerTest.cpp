@@ -43,6 +43,14 @@ public:
     RefPtr<ImageButton> button;
     int taps = 0;
 
+    // What the screen's own parts cover on the display.
+    Rect topBar() { return addTopBar(Color3B(0, 0, 0))->getBoundingBox(); }
+    Rect bottomBar() { return addBottomBar(Color3B(0, 0, 0))->getBoundingBox(); }
+    // A rectangle of the 640 x 1136 design frame, as placed on the display.
+    Rect designRect(float x, float y, float width, float height) const {
+        return Rect(dx(x), dy(y), dx(width), dy(height));
+    }
+
 protected:
     LoggingViewController() = default;
     friend class engine::Node;
@@ -136,15 +144,37 @@ TEST_F(BaseViewControllerTest, OnlyTheEndedEventOfAButtonTaps) {
     EXPECT_EQ(screen->taps, 1);
 }
 
-TEST_F(BaseViewControllerTest, WidthsAndHeightsScaleByTheirOwnFactor) {
+// The display (720 x 1280) is a little taller than the design frame's proportions: the design
+// still fills it edge to edge in both directions, and the bars lie along its top and bottom.
+TEST_F(BaseViewControllerTest, TheDesignFillsADisplayOfOtherProportionsEdgeToEdge) {
     LoggingViewController* screen = nullptr;
     Director::getInstance().runWithScene(LoggingViewController::createScene("home", false, &screen));
     frame();
-    EXPECT_FLOAT_EQ(screen->getDesignScale().x, 720.f / 640.f);
-    EXPECT_FLOAT_EQ(screen->getDesignScale().y, 1280.f / 1136.f);
-    EXPECT_NE(screen->getDesignScale().x, screen->getDesignScale().y);
-    EXPECT_EQ(screen->getContentSize(), Size(720, 1280));
+    const Size visible = Director::getInstance().getVisibleSize();
+    EXPECT_EQ(screen->getContentSize(), visible);
     EXPECT_EQ(screen->getParent()->getChildByTag(1), screen) << "the screen is the scene's only child, tag 1";
+
+    const Rect whole = screen->designRect(0, 0, 640, 1136);
+    EXPECT_FLOAT_EQ(whole.minX(), 0);
+    EXPECT_FLOAT_EQ(whole.minY(), 0);
+    EXPECT_FLOAT_EQ(whole.maxX(), visible.width);
+    EXPECT_FLOAT_EQ(whole.maxY(), visible.height);
+    // The two halves of the design meet in the middle of the display, across and down.
+    EXPECT_FLOAT_EQ(screen->designRect(0, 0, 320, 568).maxX(), visible.width / 2);
+    EXPECT_FLOAT_EQ(screen->designRect(0, 0, 320, 568).maxY(), visible.height / 2);
+    // A design square comes out taller than wide on this display: each direction keeps its own share.
+    const Rect square = screen->designRect(0, 0, 100, 100);
+    EXPECT_GT(square.size.height, square.size.width);
+
+    const Rect top = screen->topBar();
+    const Rect bottom = screen->bottomBar();
+    for (const Rect& bar : {top, bottom}) {
+        EXPECT_FLOAT_EQ(bar.minX(), 0);
+        EXPECT_FLOAT_EQ(bar.maxX(), visible.width);
+    }
+    EXPECT_FLOAT_EQ(top.maxY(), visible.height);
+    EXPECT_FLOAT_EQ(bottom.minY(), 0);
+    EXPECT_LT(bottom.maxY(), top.minY());
 }
 
 TEST_F(BaseViewControllerTest, TheBackgroundStopsFramesAndTheForegroundResumesTheSameScreen) {

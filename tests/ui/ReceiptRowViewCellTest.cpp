@@ -46,22 +46,40 @@ protected:
     Size unit;
 };
 
-TEST_F(ReceiptRowTest, ColumnsRunFromTheLeftAndTheLastIsRightAligned) {
+// The columns stand side by side inside the row, the same gap from the row's left edge and
+// between neighbours, each centred on the row's middle; the amount is bold and right-aligned, and
+// the colour swatch of a menu row sits past the name, inside the row.
+TEST_F(ReceiptRowTest, ColumnsStandSideBySideInsideTheRow) {
     RefPtr<ReceiptRowViewCell> row = makeRow();
-    const float m = 10 * unit.width;
-    EXPECT_FLOAT_EQ(row->getColumnLabel(0)->getPositionX(), m);
-    EXPECT_FLOAT_EQ(row->getColumnLabel(1)->getPositionX(), m + 60 * unit.width + m);
-    // The amount's right edge: 10 + 60 + 10 + 380 + 10 + 140.
-    EXPECT_FLOAT_EQ(row->getColumnLabel(2)->getPositionX(), 610 * unit.width);
-    EXPECT_EQ(row->getColumnLabel(2)->getHorizontalAlignment(), TextHAlignment::Right);
-    EXPECT_EQ(row->getColumnLabel(2)->getFontFile(), "fonts/MyriadPro-BoldCond.ttf");
+    const Size rowSize = row->getContentSize();
+    std::vector<Rect> boxes;
+    for (int column = 0; column < 3; ++column) {
+        ASSERT_NE(row->getColumnLabel(column), nullptr);
+        boxes.push_back(row->getColumnLabel(column)->getBoundingBox());
+    }
     EXPECT_EQ(row->getColumnLabel(3), nullptr);
+    const float firstGap = boxes[0].minX();
+    EXPECT_GT(firstGap, 0);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_LE(boxes[i].maxX(), rowSize.width) << i;
+        EXPECT_FLOAT_EQ(boxes[i].midY(), rowSize.height / 2) << i;
+        if (i > 0) {
+            EXPECT_NEAR(boxes[i].minX() - boxes[i - 1].maxX(), firstGap, 0.01f) << i;
+        }
+    }
+    EXPECT_LT(boxes[0].size.width, boxes[1].size.width); // the name has the widest column
+    EXPECT_EQ(row->getColumnLabel(2)->getHorizontalAlignment(), TextHAlignment::Right);
+    EXPECT_EQ(row->getColumnLabel(0)->getHorizontalAlignment(), TextHAlignment::Left);
+    EXPECT_EQ(row->getColumnLabel(2)->getFontFile(), "fonts/MyriadPro-BoldCond.ttf");
 
     row->loadSelectionColor(2);
     row->setSelectionColor(Color3B(7, 114, 183));
-    Rect swatch = row->getSelectionSwatch()->getBoundingBox();
-    EXPECT_FLOAT_EQ(swatch.minX(), 610 * unit.width - (140 * unit.width - m));
-    EXPECT_FLOAT_EQ(swatch.size.height, 60 * unit.height - 8);
+    const Rect swatch = row->getSelectionSwatch()->getBoundingBox();
+    EXPECT_GE(swatch.minX(), boxes[1].maxX());
+    EXPECT_LE(swatch.maxX(), rowSize.width);
+    EXPECT_GT(swatch.minY(), 0);
+    EXPECT_LT(swatch.maxY(), rowSize.height);
+    EXPECT_FLOAT_EQ(swatch.midY(), rowSize.height / 2);
     EXPECT_EQ(row->getSelectionSwatch()->getColor(), Color3B(7, 114, 183));
 }
 

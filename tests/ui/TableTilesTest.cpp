@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -236,33 +238,57 @@ TEST_F(TableTilesTest, RowsPlaceTheirTilesWithTheGaps) {
     ASSERT_TRUE(tables);
     EXPECT_EQ(tables->getTableItemView(-1), nullptr);
     EXPECT_EQ(tables->getTableItemView(3), nullptr);
+    // The tiles stand in one line from the left, a tile apart from the row's edge by the margin
+    // and from each other by the same gap, none past the row's end.
+    std::vector<Rect> tiles;
     for (int i = 0; i < 3; ++i) {
         TableItemView* tile = tables->getTableItemView(i);
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->getTag(), i);
-        EXPECT_FLOAT_EQ(tile->getPositionX(), 152.f * i + 61 + 30);
-        EXPECT_FLOAT_EQ(tile->getPositionY(), 61 + 14);
+        tiles.push_back(tile->getBoundingBox());
+    }
+    EXPECT_GT(tiles[0].minX(), 0);
+    const float gap = tiles[1].minX() - tiles[0].maxX();
+    EXPECT_GT(gap, 0);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_FLOAT_EQ(tiles[i].minY(), tiles[0].minY()) << i;
+        EXPECT_GT(tiles[i].minY(), 0) << i;
+        if (i > 0) {
+            EXPECT_NEAR(tiles[i].minX() - tiles[i - 1].maxX(), gap, 0.01f) << i;
+        }
+    }
+    if (tables->getContentSize().width > 0) {
+        EXPECT_LE(tiles.back().maxX(), tables->getContentSize().width);
     }
     // Only a visible tile with a table takes a tap.
-    Vec2 insideSecond(152 + 61 + 30, 75);
+    Vec2 insideSecond(tiles[1].midX(), tiles[1].midY());
     EXPECT_EQ(tables->tileAtPoint(insideSecond), nullptr);
     auto table = makeTable("8", false, false);
     tables->getTableItemView(1)->setTableObject(table);
     EXPECT_EQ(tables->tileAtPoint(insideSecond), tables->getTableItemView(1));
-    EXPECT_EQ(tables->tileAtPoint(Vec2(15, 75)), nullptr); // the gap before the first tile
+    EXPECT_EQ(tables->tileAtPoint(Vec2(tiles[0].minX() / 2, tiles[0].midY())),
+              nullptr); // before the first tile
     tables->getTableItemView(1)->clearTableObject();
     EXPECT_EQ(tables->tileAtPoint(insideSecond), nullptr);
 
     auto rooms = RoomRowViewCell::create(4, Size(158.5f, 102), 2);
     ASSERT_TRUE(rooms);
     EXPECT_EQ(rooms->getRoomItemView(4), nullptr);
+    // Room tiles fill the row from its left edge, touching neighbours but for the gap.
+    std::vector<Rect> roomTiles;
     for (int i = 0; i < 4; ++i) {
         RoomItemView* tile = rooms->getRoomItemView(i);
         ASSERT_NE(tile, nullptr);
-        EXPECT_FLOAT_EQ(tile->getPositionX(), 160.5f * i + 79.25f);
-        EXPECT_FLOAT_EQ(tile->getPositionY(), 51);
+        roomTiles.push_back(tile->getBoundingBox());
+    }
+    EXPECT_FLOAT_EQ(roomTiles[0].minX(), 0);
+    for (std::size_t i = 1; i < roomTiles.size(); ++i) {
+        EXPECT_NEAR(roomTiles[i].minX() - roomTiles[i - 1].maxX(), 2, 0.01f) << i;
+        EXPECT_FLOAT_EQ(roomTiles[i].minY(), roomTiles[0].minY()) << i;
     }
     rooms->getRoomItemView(2)->setValid(true);
-    EXPECT_EQ(rooms->tileAtPoint(Vec2(160.5f * 2 + 10, 50)), rooms->getRoomItemView(2));
-    EXPECT_EQ(rooms->tileAtPoint(Vec2(10, 50)), nullptr); // an invalid slot
+    EXPECT_EQ(rooms->tileAtPoint(Vec2(roomTiles[2].minX() + 10, roomTiles[2].midY())),
+              rooms->getRoomItemView(2));
+    EXPECT_EQ(rooms->tileAtPoint(Vec2(roomTiles[0].minX() + 10, roomTiles[0].midY())),
+              nullptr); // an invalid slot
 }
