@@ -3,6 +3,7 @@
 //
 //   dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] [--ports P1,P2,...]
 //                [--cluster DIR --kill-node N] [--keep]
+//   dunmo-stress --check DATABASE   only the checks of the rows alone, on DATABASE (a restored backup)
 //
 // Reads DUNMO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (the server) and, for --restarts,
 // DUNMO_TEST_DB_DATADIR: the server of that data folder is killed (SIGKILL) at random moments
@@ -72,6 +73,8 @@ struct Options {
     std::string clusterDir;
     int killNode = 0;
     bool keep = false;
+    // Only the checks of the rows alone, on this database of the server (a restored backup).
+    std::string checkDatabase;
 };
 
 std::string tableName(int index) {
@@ -624,9 +627,11 @@ std::string joined(const engine::Rows& rows, std::size_t limit = 10) {
     return rows.size() > limit ? text + "; ..." : text;
 }
 
-// What must hold after any run, read from the restaurant's rows and compared with what the
-// tablets were told.
-std::vector<std::string> checkInvariants(MYSQL* mysql, const Ledger& ledger) {
+// What must hold after any run, read from the restaurant's rows and, with `ledger`, compared
+// with what the tablets were told (without: the rows alone, as of a restored backup).
+std::vector<std::string> checkInvariants(MYSQL* mysql, const Ledger* told) {
+    static const Ledger none;
+    const Ledger& ledger = told ? *told : none;
     std::vector<std::string> problems = ledger.problems;
     std::string year = query(mysql, "SELECT YEAR(CURDATE()) AS y").front().at("y");
     std::string receipts = "`orders_" + year + "`";
@@ -686,6 +691,9 @@ std::vector<std::string> checkInvariants(MYSQL* mysql, const Ledger& ledger) {
                            sums.front().at("lines_paid"));
     }
 
+    if (!told) {
+        return problems;
+    }
     // Every line a tablet was told about is open, paid or deleted; no line is there that no
     // tablet was told about (an operation applied twice).
     std::set<std::string> present;
@@ -813,6 +821,10 @@ std::optional<Options> readOptions(int argc, char** argv) {
             options.keep = true;
             continue;
         }
+        if (name == "--check" && i + 1 < argc) {
+            options.checkDatabase = argv[++i];
+            continue;
+        }
         if (name == "--cluster" && i + 1 < argc) {
             options.clusterDir = argv[++i];
             continue;
@@ -875,6 +887,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "--restarts needs DUNMO_TEST_DB_DATADIR, the data folder of the server to kill\n");
         return 2;
+    }
+    if (!options->checkDatabase.empty()) {
+        MYSQL* check = connectWithin(*server, options->checkDatabase, std::chrono::seconds(10));
+        if (!check) {
+            return 2;
+        }
+        std::vector<std::string> problems = checkInvariants(check, nullptr);
+        mysql_close(check);
+        for (const std::string& problem : problems) {
+            std::printf("VIOLATED: %s\n", problem.c_str());
+        }
+        std::printf(problems.empty() ? "every check of the rows holds\n" : "%zu checks do not hold\n",
+                    problems.size());
+        return problems.empty() ? 0 : 1;
     }
     std::string database = "dunmo_stress_" + std::to_string(::getpid());
     MYSQL* admin = connectWithin(*server, "", std::chrono::seconds(10));
@@ -971,7 +997,7 @@ int main(int argc, char** argv) {
     // On a node of a cluster, reads wait until the node has applied everything committed
     // anywhere before them (a single server has nothing to wait for).
     mysql_query(check, "SET SESSION wsrep_sync_wait = 15");
-    std::vector<std::string> problems = checkInvariants(check, ledger);
+    std::vector<std::string> problems = checkInvariants(check, &ledger);
     engine::Rows totals =
         query(check, "SELECT (SELECT COUNT(*) FROM `orders_temp`) AS open_lines, (SELECT COUNT(*) "
                      "FROM `orders_" +
