@@ -760,9 +760,11 @@ std::vector<std::string> checkInvariants(MYSQL* mysql, const Ledger* told) {
         problems.push_back(counts + " opening cash counts recorded, " + std::to_string(ledger.cashCounts) +
                            " answered");
     }
-    // A deadlock or lock timeout is the server's business: the executor tries again.
+    // A deadlock or a cluster's conflict is the server's business: the executor tries again. A
+    // lock wait that ended is answered as busy (1105), and the tablet repeats the request as a
+    // waiter told to try again does; those are counted among the failures seen, not here.
     for (const auto& [code, times] : ledger.failures) {
-        if (code.find("deadlock") != std::string::npos || code.find("lock wait") != std::string::npos) {
+        if (code.find("deadlock") != std::string::npos) {
             problems.push_back(std::to_string(times) + " failures " + code + " reached a tablet");
         }
     }
