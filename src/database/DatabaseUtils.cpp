@@ -57,6 +57,9 @@ struct BridgeState {
     // on; empty for a --server address, which is nobody's to move away from.
     std::string connectAddress;
     std::string requestAddress;
+    // What the server at nodeStateAddress said about itself last.
+    std::optional<executor::NodeState> nodeState;
+    std::string nodeStateAddress;
 };
 
 BridgeState& state() {
@@ -107,6 +110,7 @@ public:
         state().awaitedRequestId = 0;
         DatabaseUtils::onFailExecutingQuery(code, message);
     }
+    void onNodeState(const executor::NodeState& nodeState) override { DatabaseUtils::onNodeState(nodeState); }
 };
 
 executor::SqlExecutor* DatabaseUtils::ensureExecutor() {
@@ -160,6 +164,8 @@ void DatabaseUtils::reset() {
     bridge.failover = nullptr;
     bridge.connectAddress.clear();
     bridge.requestAddress.clear();
+    bridge.nodeState.reset();
+    bridge.nodeStateAddress.clear();
     bridge.requestDelegate = nullptr;
     delegate = nullptr;
     queryType = -1;
@@ -408,6 +414,32 @@ void DatabaseUtils::onFailExecutingQuery(int code, const char* message) {
     onFailExecutingQuery(code, messageText(message));
 }
 
+void DatabaseUtils::onNodeState(const executor::NodeState& nodeState) {
+    // Told before the answer of its connect or request, so before any move to another address.
+    state().nodeState = nodeState;
+    state().nodeStateAddress = addressInUse();
+}
+
+std::optional<executor::NodeState> DatabaseUtils::nodeStateInUse() {
+    const BridgeState& bridge = state();
+    if (!bridge.nodeState || bridge.nodeStateAddress != addressInUse()) {
+        return std::nullopt;
+    }
+    return bridge.nodeState;
+}
+
+std::string DatabaseUtils::nodeStateLine() {
+    auto known = nodeStateInUse();
+    if (!known || !known->cluster) {
+        return "";
+    }
+    std::string line = text(known->ready ? "lbl_server_ready" : "lbl_server_not_ready");
+    if (auto at = line.find("%d"); at != std::string::npos) {
+        line.replace(at, 2, std::to_string(known->clusterSize));
+    }
+    return line;
+}
+
 std::string DatabaseUtils::errorTextKey(int code) {
     using executor::ExecutorCode;
     switch (static_cast<ExecutorCode>(code)) {
@@ -423,6 +455,10 @@ std::string DatabaseUtils::errorTextKey(int code) {
         return "error_connect_to_server_failed";
     case ExecutorCode::DatabaseRefused:
         return "error_connect_to_database_failed";
+    case ExecutorCode::ServerNotReady:
+        return "error_server_not_ready";
+    case ExecutorCode::ServerBusy:
+        return "error_table_busy";
     case ExecutorCode::InvalidRequest:
         return "error_execute_query_invalid_params";
     case ExecutorCode::StatementFailed:
@@ -434,7 +470,8 @@ std::string DatabaseUtils::errorTextKey(int code) {
 bool DatabaseUtils::isConnectionFailure(int code) {
     using executor::ExecutorCode;
     return code == executor::toInt(ExecutorCode::ServerUnreachable) ||
-           code == executor::toInt(ExecutorCode::DatabaseRefused);
+           code == executor::toInt(ExecutorCode::DatabaseRefused) ||
+           code == executor::toInt(ExecutorCode::ServerNotReady);
 }
 
 void DatabaseUtils::noteServerAnswered() {
@@ -451,8 +488,11 @@ void DatabaseUtils::noteServerAnswered() {
 
 void DatabaseUtils::moveOnAfter(int code, const std::string& address) {
     BridgeState& bridge = state();
-    if (code != executor::toInt(executor::ExecutorCode::ServerUnreachable) || address.empty() ||
-        !bridge.failover) {
+    // A node that answers but is not ready to serve is as far from taking orders as one that
+    // cannot be reached.
+    const bool outOfReach = code == executor::toInt(executor::ExecutorCode::ServerUnreachable) ||
+                            code == executor::toInt(executor::ExecutorCode::ServerNotReady);
+    if (!outOfReach || address.empty() || !bridge.failover) {
         return;
     }
     bridge.failover(address);

@@ -3,12 +3,14 @@
 #include "core/Ref.h"
 #include "core/Rows.h"
 #include "database/DatabaseUtilsDelegate.h"
+#include "executor/NodeState.h"
 #include "executor/RequestKind.h"
 #include "objects/DBConfigurationObject.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,8 +121,17 @@ public:
     // the server (code 1005 or 1006) is not shown again with the same code until a request or
     // connect has succeeded, even when the waiter closed the first popup.
     static void showErrorPopup(int code, const std::string& message);
-    // True for the codes that mean the server or its database could not be reached.
+    // True for the codes that mean the server or its database could not be reached, or the
+    // server is not ready to serve (a node of a cluster waiting for the others).
     static bool isConnectionFailure(int code);
+    // What the server in use last said about itself (a single server, or a cluster node ready
+    // or not, with the members it sees); nothing until a server has answered, and nothing once
+    // the tablet has moved on to another address.
+    static std::optional<executor::NodeState> nodeStateInUse();
+    // The state line of the settings' server tile: empty for a single server or an unknown
+    // state, else ready or not ready with the cluster's size ("%d" of the text is the size).
+    static std::string nodeStateLine();
+    static void onNodeState(const executor::NodeState& nodeState);
     // The text key of a known failure code; empty for any other code.
     static std::string errorTextKey(int code);
 
@@ -134,7 +145,8 @@ public:
     // The selected server address of the tablet's settings.
     static void setServerAddressProvider(ServerAddressProvider provider);
     // Called when a request failed because its server could not be reached or the link broke
-    // (code 1005: not a statement the server refused, nor a connection test without a request),
+    // (code 1005), or it answered that it is not ready to serve (code 1007), but not for a
+    // statement the server refused, nor for a connection test without a request,
     // with the tablet's address that server was reached at; not called for a --server address.
     // The request itself still fails with the error popup; the hook chooses where the next one
     // goes. The executor keeps the request key of a failed named operation across connections,

@@ -57,6 +57,14 @@ bool isConnectionLost(unsigned error) {
            error == CR_CONN_HOST_ERROR;
 }
 
+constexpr unsigned LockWaitTimeoutError = 1205;
+
+// The server answers but serves nothing: a node of a cluster that is not part of the primary
+// group ("WSREP has not yet prepared node for application use"), or a server shutting down.
+bool isNotReady(unsigned error) {
+    return error == 1047 || error == 1053;
+}
+
 } // namespace
 
 bool MariaDbConnection::isLoopbackHost(const std::string& host) {
@@ -70,8 +78,13 @@ bool MariaDbConnection::isLoopbackHost(const std::string& host) {
     return false;
 }
 
+int MariaDbConnection::lockWaitSeconds(int readWriteTimeoutSeconds) {
+    const int timeout = readWriteTimeoutSeconds > 0 ? readWriteTimeoutSeconds : 5;
+    return std::max(timeout / 2, timeout - 2);
+}
+
 std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParameters& parameters,
-                                                             OperationOutcome& failure) {
+                                                             OperationOutcome& failure, NodeState* state) {
     unsigned port = 0;
     if (parameters.host.empty()) {
         failure = OperationOutcome::failure(ExecutorCode::InvalidConnectParameters,
@@ -148,7 +161,11 @@ std::unique_ptr<MariaDbConnection> MariaDbConnection::create(const ConnectParame
     }
 
     std::unique_ptr<MariaDbConnection> connection(new MariaDbConnection(mysql));
-    if (!connection->prepareSession(failure)) {
+    const bool prepared = connection->prepareSession(parameters, failure);
+    if (state) {
+        *state = connection->m_nodeState;
+    }
+    if (!prepared) {
         return nullptr;
     }
     return connection;
@@ -161,12 +178,15 @@ MariaDbConnection::~MariaDbConnection() {
     }
 }
 
-bool MariaDbConnection::prepareSession(OperationOutcome& failure) {
-    // Keep the server's own modes but drop NO_BACKSLASH_ESCAPES.
-    static const char* const statement =
+bool MariaDbConnection::prepareSession(const ConnectParameters& parameters, OperationOutcome& failure) {
+    // Keep the server's own modes but drop NO_BACKSLASH_ESCAPES. A statement waiting for a lock
+    // another tablet holds gives up before the read timeout, so that a busy table is told
+    // apart from a server that stopped answering.
+    const std::string statement =
         "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
-        "',NO_BACKSLASH_ESCAPES,', ','), ',,', ','))";
-    if (mysql_query(m_mysql, statement) != 0) {
+        "',NO_BACKSLASH_ESCAPES,', ','), ',,', ',')), SESSION innodb_lock_wait_timeout = " +
+        std::to_string(lockWaitSeconds(parameters.readWriteTimeoutSeconds));
+    if (mysql_query(m_mysql, statement.c_str()) != 0) {
         failure = OperationOutcome::failure(ExecutorCode::DatabaseRefused,
                                             std::string("preparing the database session failed: ") +
                                                 mysql_error(m_mysql));
@@ -188,12 +208,60 @@ bool MariaDbConnection::prepareSession(OperationOutcome& failure) {
         m_clusterNode = row && row[1] && strcasecmp(row[1], "ON") == 0;
         mysql_free_result(result);
     }
-    if (m_clusterNode && mysql_query(m_mysql, "SET SESSION wsrep_sync_wait = 1") != 0) {
+    if (!m_clusterNode) {
+        return true;
+    }
+    // A node that lost the others answers but serves nothing until they are back: the tablet
+    // is better off on its next node.
+    if (!readNodeState()) {
+        failure = OperationOutcome::failure(ExecutorCode::DatabaseRefused,
+                                            std::string("reading the cluster node's state failed: ") +
+                                                mysql_error(m_mysql));
+        return false;
+    }
+    if (!m_nodeState.ready) {
+        failure = OperationOutcome::failure(
+            ExecutorCode::ServerNotReady, "the server at " + parameters.host + ":" + parameters.port +
+                                              " is a node of a cluster that is not ready (it sees " +
+                                              std::to_string(m_nodeState.clusterSize) + " members)");
+        return false;
+    }
+    if (mysql_query(m_mysql, "SET SESSION wsrep_sync_wait = 1") != 0) {
         failure = OperationOutcome::failure(ExecutorCode::DatabaseRefused,
                                             std::string("preparing the cluster session failed: ") +
                                                 mysql_error(m_mysql));
         return false;
     }
+    return true;
+}
+
+bool MariaDbConnection::readNodeState() {
+    m_nodeState.cluster = m_clusterNode;
+    if (!m_clusterNode) {
+        return true;
+    }
+    if (mysql_query(m_mysql, "SHOW STATUS WHERE `Variable_name` IN ('wsrep_ready', 'wsrep_cluster_size')") != 0) {
+        return false;
+    }
+    MYSQL_RES* result = mysql_store_result(m_mysql);
+    if (!result) {
+        return false;
+    }
+    bool ready = false;
+    int size = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        if (!row[0] || !row[1]) {
+            continue;
+        }
+        if (strcasecmp(row[0], "wsrep_ready") == 0) {
+            ready = strcasecmp(row[1], "ON") == 0;
+        } else if (strcasecmp(row[0], "wsrep_cluster_size") == 0) {
+            size = std::atoi(row[1]);
+        }
+    }
+    mysql_free_result(result);
+    m_nodeState.ready = ready;
+    m_nodeState.clusterSize = size;
     return true;
 }
 
@@ -218,6 +286,28 @@ OperationOutcome MariaDbConnection::failureFor(const std::string& what, unsigned
         return OperationOutcome::failure(ExecutorCode::ServerUnreachable,
                                          what + " failed, the link to the server broke (" +
                                              std::to_string(error) + "): " + text);
+    }
+    // A cluster node that lost the others ends a read's wait for them as a lock wait: the node
+    // says whether that is what happened.
+    const bool nodeGone = error == LockWaitTimeoutError && m_clusterNode && (!readNodeState() || !m_nodeState.ready);
+    if (isNotReady(error) || nodeGone) {
+        m_usable = false;
+        if (m_clusterNode) {
+            readNodeState();
+            m_nodeState.ready = false;
+        }
+        OperationOutcome outcome = OperationOutcome::failure(
+            ExecutorCode::ServerNotReady,
+            what + " failed, the server is not ready to serve (" + std::to_string(error) + "): " + text);
+        outcome.serverError = error;
+        return outcome;
+    }
+    if (error == LockWaitTimeoutError) {
+        OperationOutcome outcome = OperationOutcome::failure(
+            ExecutorCode::ServerBusy, what + " waited too long for a lock another session holds (" +
+                                          std::to_string(error) + "): " + text);
+        outcome.serverError = error;
+        return outcome;
     }
     OperationOutcome outcome = OperationOutcome::failure(
         ExecutorCode::StatementFailed, what + " failed (" + std::to_string(error) + "): " + text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "executor/ConnectParameters.h"
+#include "executor/NodeState.h"
 #include "executor/OperationOutcome.h"
 
 #include <memory>
@@ -35,11 +36,17 @@ private:
 // sql_mode without NO_BACKSLASH_ESCAPES, because the bridge's escaping relies on backslashes.
 class MariaDbConnection {
 public:
-    // Connects or explains why not (code 1001, 1004, 1005 or 1006). Never blocks longer than
-    // the connect timeout while the server does not answer; later reads and writes wait at most
-    // the read/write timeout, and a link that broke or timed out fails with code 1005.
+    // Connects or explains why not (code 1001, 1004, 1005, 1006, or 1007 for a node of a cluster
+    // that is not ready). Never blocks longer than the connect timeout while the server does not
+    // answer; later reads and writes wait at most the read/write timeout, and a link that broke
+    // or timed out fails with code 1005. A statement waits for another session's lock a little
+    // less than the read timeout (lockWaitSeconds) and then fails as busy (code 1105). `state`,
+    // when given, receives what the server said about itself, also when it was not ready.
     static std::unique_ptr<MariaDbConnection> create(const ConnectParameters& parameters,
-                                                     OperationOutcome& failure);
+                                                     OperationOutcome& failure, NodeState* state = nullptr);
+    // How long a statement of a session with this read timeout waits for a lock: two seconds
+    // less, at least half of it, so a lock wait never looks like a silent server.
+    static int lockWaitSeconds(int readWriteTimeoutSeconds);
     ~MariaDbConnection();
     // True for an address on this machine: 127.0.0.0/8, ::1 and "localhost". With
     // DUNMO_LOOPBACK_ONLY set (test runs), create() refuses every other address with code 1001.
@@ -80,6 +87,8 @@ public:
     // the guard row of each restaurant table they work on (see lockTable()).
     bool clusterNode() const { return m_clusterNode; }
     bool tableGuardsReady() const { return m_tableGuardsReady; }
+    // What the server said about itself at the connect, and since (a node that stopped serving).
+    const NodeState& nodeState() const { return m_nodeState; }
     void setTableGuardsReady() { m_tableGuardsReady = true; }
     MYSQL* handle() const { return m_mysql; }
 
@@ -91,12 +100,16 @@ public:
     // deadlock, since it is the same kind of conflict and is tried again the same way.
     static constexpr unsigned TransactionEndedError = 1213;
     // The same for an error reported elsewhere (a prepared statement); a lost link makes the
-    // connection unusable.
+    // connection unusable. The codes: a lost link 1005; a server that is not ready (1047,
+    // 1053, or a cluster node's wait that ended because the node is no longer ready) 1007,
+    // also unusable, so the next request connects afresh; a lock wait that ended (1205) 1105.
     OperationOutcome failureFor(const std::string& what, unsigned error, const std::string& text);
 
 private:
     explicit MariaDbConnection(MYSQL* mysql) : m_mysql(mysql) {}
-    bool prepareSession(OperationOutcome& failure);
+    bool prepareSession(const ConnectParameters& parameters, OperationOutcome& failure);
+    // Reads the node's readiness and size (a cluster node only); false when it cannot be read.
+    bool readNodeState();
 
     // The library's wait flags turned into poll events, and the wait's limit.
     int nextWait(int status, int& waitMs) const;
@@ -122,6 +135,7 @@ private:
     bool m_requestKeysReady = false;
     bool m_clusterNode = false;
     bool m_tableGuardsReady = false;
+    NodeState m_nodeState;
 };
 
 } // namespace executor

@@ -138,6 +138,9 @@ void MariaDbExecutor::endReadHere(OperationOutcome& outcome) {
         // Tasks queued while the answer was on its way may run now.
         m_wake.notify_one();
     }
+    if (m_connection) {
+        reportNodeState(m_connection->nodeState());
+    }
     const RequestId requestId = m_readHere.requestId;
     const long long milliseconds = millisecondsSince(m_readHere.started);
     // The log line is written once the screen has its answer.
@@ -223,8 +226,14 @@ void MariaDbExecutor::connectOnWorker(RequestId connectId, const ConnectParamete
     m_connection.reset();
     OperationOutcome failure;
     const auto start = std::chrono::steady_clock::now();
-    m_connection = MariaDbConnection::create(parameters, failure);
+    NodeState nodeState;
+    m_connection = MariaDbConnection::create(parameters, failure, &nodeState);
     const std::string where = parameters.host + ":" + parameters.port;
+    // Known once the server answered: connected, or a node that said it is not ready.
+    if (m_connection || failure.code == toInt(ExecutorCode::ServerNotReady)) {
+        m_nodeStateTold = false;
+        reportNodeState(nodeState);
+    }
     if (!m_connection) {
         engine::Log::warning("connecting to " + where + " failed after " +
                              std::to_string(millisecondsSince(start)) + " ms (" +
@@ -267,6 +276,9 @@ void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::
         m_requestKeys.settle(kind, params, key, !outcome.failed);
     }
     const auto answered = std::chrono::steady_clock::now();
+    if (m_connection) {
+        reportNodeState(m_connection->nodeState());
+    }
     if (m_connection && !m_connection->usable()) {
         m_connection.reset();
     }
@@ -291,6 +303,15 @@ void MariaDbExecutor::executeOnWorker(RequestId requestId, int kind, const std::
     std::string line = requestKindName(kind) + " " + std::to_string(millisecondsSince(start)) + " ms";
     line += failed ? ", failed (" + std::to_string(code) + ")" : ", " + std::to_string(rowCount) + " rows";
     engine::Log::request(line);
+}
+
+void MariaDbExecutor::reportNodeState(const NodeState& state) {
+    if (m_nodeStateTold && state == m_toldNodeState) {
+        return;
+    }
+    m_nodeStateTold = true;
+    m_toldNodeState = state;
+    report([state](SqlExecutorListener& listener) { listener.onNodeState(state); });
 }
 
 void MariaDbExecutor::closeOnWorker() {

@@ -62,6 +62,8 @@ private:
     void executeOnWorker(RequestId requestId, int kind, const std::vector<std::string>& params,
                          std::chrono::steady_clock::time_point queued);
     void closeOnWorker();
+    // Tells the listener the state of the server in use when it differs from the one told last.
+    void reportNodeState(const NodeState& state);
 
     // The reads on the calling thread.
     bool startReadHere(RequestId requestId, std::vector<std::string>&& params);
@@ -96,6 +98,9 @@ private:
     std::unique_ptr<MariaDbConnection> m_connection;
     // Outlives connections: a request repeated on a new connection keeps its key.
     RequestKeys m_requestKeys;
+    // The state told last (worker, or calling thread while m_readingHere is set); none yet.
+    NodeState m_toldNodeState;
+    bool m_nodeStateTold = false;
 
     std::thread m_worker;
 };

@@ -53,18 +53,21 @@ constexpr unsigned DuplicateKeyError = 1062;
 
 // Whether a failure is a conflict with another session that running the operation again can
 // get past; its transaction has been rolled back. Two tablets on one server meet in a
-// deadlock (1213) or, inserting new lines at once, on a table's next automatic key (1467), or
-// one waited too long for the other's lock (1205). On a node of a cluster the same conflict
-// with a tablet on another node shows as a deadlock too (the node rolled back the transaction
-// for the other node's commit, or the commit failed the cluster's check), or as an error
-// during commit (1180); a node that is not ready to serve (1047) may be so again a moment later.
+// deadlock (1213) or, inserting new lines at once, on a table's next automatic key (1467). On a
+// node of a cluster the same conflict with a tablet on another node shows as a deadlock too
+// (the node rolled back the transaction for the other node's commit, or the commit failed the
+// cluster's check), or as an error during commit (1180). A lock another tablet held for the
+// whole lock wait (1205) is not run again: the wait took most of the read timeout already, and
+// the waiter is told the table is busy. A node that is not ready ends the connection, and the
+// tablet goes on to its next node.
 bool isConflict(const OperationOutcome& outcome) {
+    if (outcome.code != toInt(ExecutorCode::StatementFailed)) {
+        return false;
+    }
     switch (outcome.serverError) {
-    case 1205:
     case 1213:
     case 1467:
     case 1180:
-    case 1047:
         return true;
     default:
         return outcome.serverError != 0 && outcome.message.find("WSREP") != std::string::npos;
@@ -160,15 +163,17 @@ OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kin
     if (!operation) {
         return invalid(kind, "this operation is not available in this version");
     }
-    OperationOutcome failure;
-    if (!prepareTableGuards(connection, failure)) {
-        return failure;
-    }
-    if (!requestKey.empty() && !prepareRequestKeys(connection, failure)) {
-        return failure;
-    }
     const int attempts = connection.clusterNode() ? MaxClusterAttempts : MaxAttempts;
-    for (int attempt = 1;; ++attempt) {
+    // This is the one place where a conflict runs again: the preparation and the lookups of a
+    // repeated request's answer meet other tablets (other nodes) as the operation does.
+    auto once = [&]() -> OperationOutcome {
+        OperationOutcome failure;
+        if (!prepareTableGuards(connection, failure)) {
+            return failure;
+        }
+        if (!requestKey.empty() && !prepareRequestKeys(connection, failure)) {
+            return failure;
+        }
         // Before each run, and once more when a run found nothing to do: the first try of this
         // request may have committed meanwhile (its answer was lost and it was still on its way,
         // on this server or on another node). Its change is then what this run found done, and
@@ -187,6 +192,10 @@ OperationOutcome NamedOperations::perform(MariaDbConnection& connection, int kin
             }
             return recorded ? *recorded : outcome;
         }
+        return outcome;
+    };
+    for (int attempt = 1;; ++attempt) {
+        OperationOutcome outcome = once();
         // Each attempt's transaction is rolled back before the next one starts.
         if (!outcome.failed || !isConflict(outcome) || attempt == attempts || !connection.usable()) {
             return outcome;

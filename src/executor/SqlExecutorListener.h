@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Rows.h"
+#include "executor/NodeState.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,10 @@ public:
     virtual void onCloseFailed(int code, const std::string& message) = 0;
     virtual void onExecuted(RequestId requestId, const engine::Rows& rows) = 0;
     virtual void onExecuteFailed(RequestId requestId, int code, const std::string& message) = 0;
+    // The state of the server in use, when it is first known after a connect and whenever it
+    // changes (a node of a cluster that is no longer ready). Executors that cannot tell say
+    // nothing.
+    virtual void onNodeState(const NodeState&) {}
 };
 
 } // namespace executor

@@ -280,6 +280,9 @@ void SettingViewController::checkToUpdateSettingObjects() {
             setting->detail = DatabaseUtils::addressInUse();
             if (setting->detail.empty()) {
                 setting->detail = localized("lbl_no_server_selected");
+            } else if (std::string state = DatabaseUtils::nodeStateLine(); !state.empty()) {
+                // On a cluster: whether the node takes requests, and how many members it sees.
+                setting->detail += " · " + state;
             }
         }
         settingObjects.pushBack(setting);

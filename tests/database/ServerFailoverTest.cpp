@@ -4,6 +4,7 @@
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <mysql.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -263,6 +265,39 @@ TEST_F(ServerFailoverTest, ARefusedStatementAConnectionTestOrAServerGivenForTheR
     EXPECT_EQ(screen.failures, std::vector<int>{kUnreachable});
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(selected, 0u);
+}
+
+// A statement waiting for the lock another tablet holds on the same table ends as busy before
+// the read timeout; the server is up, so the tablet stays on it, and the next request is
+// answered there once the lock is gone.
+TEST_F(ServerFailoverTest, ALockWaitEndsAsBusyBeforeTheReadTimeoutAndTheTabletStays) {
+    const std::string closed = "127.0.0.1:" + testsupport::unusedLoopbackPort();
+    addresses = {direct(), closed};
+    InstallationSettings::instance().set("read_write_timeout", "5");
+    read();
+    ASSERT_EQ(screen.results.size(), 1u);
+
+    std::string error;
+    MYSQL* other = TestDatabase::connect(server, database->name(), &error);
+    ASSERT_NE(other, nullptr) << error;
+    ASSERT_EQ(mysql_query(other, "START TRANSACTION"), 0);
+    ASSERT_EQ(mysql_query(other, "SELECT * FROM `table` FOR UPDATE"), 0);
+    mysql_free_result(mysql_store_result(other));
+
+    const auto started = std::chrono::steady_clock::now();
+    request(DatabaseUtils::QUERY_TYPE_UPDATE, {"UPDATE `table` SET `trangthai` = `trangthai`"});
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::milliseconds(4500)) << "the lock wait ran into the read timeout";
+    EXPECT_EQ(screen.failures, std::vector<int>{executor::toInt(executor::ExecutorCode::ServerBusy)});
+    EXPECT_EQ(popups, std::vector<std::string>{"[error_table_busy]"});
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(selected, 0u);
+
+    mysql_query(other, "ROLLBACK");
+    mysql_close(other);
+    request(DatabaseUtils::QUERY_TYPE_UPDATE, {"UPDATE `table` SET `trangthai` = `trangthai`"});
+    EXPECT_EQ(screen.failures.size(), 1u);
+    EXPECT_EQ(told.size(), 0u);
 }
 
 // A payment whose answer is lost when the first node dies after committing: the tablet moves on

@@ -3,6 +3,7 @@
 //
 //   dunmo-stress [--tablets N] [--operations N] [--seed N] [--restarts N] [--ports P1,P2,...]
 //                [--cluster DIR --kill-node N] [--keep]
+//   dunmo-stress --check DATABASE   only the checks of the rows alone, on DATABASE (a restored backup)
 //
 // Reads DUNMO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (the server) and, for --restarts,
 // DUNMO_TEST_DB_DATADIR: the server of that data folder is killed (SIGKILL) at random moments
@@ -53,6 +54,8 @@ constexpr int TableCount = 12;
 constexpr const char* Waiter = "Stress";
 // The dishes of the run's menu, by item number, with their eat-in price in cents.
 const std::vector<std::pair<std::string, std::int64_t>> Dishes{{"1", 590}, {"2", 1250}, {"3", 330}};
+// The line and bill discounts the tablets give, in per cent (some make half cents).
+const char* const Discounts[] = {"5", "10", "12.5", "33.33", "50"};
 // Opening cash denominations in cents, in the order the operation takes them.
 const std::int64_t Denominations[15] = {1,   2,    5,    10,   20,    50,    100,  200,
                                         500, 1000, 2000, 5000, 10000, 20000, 50000};
@@ -70,6 +73,8 @@ struct Options {
     std::string clusterDir;
     int killNode = 0;
     bool keep = false;
+    // Only the checks of the rows alone, on this database of the server (a restored backup).
+    std::string checkDatabase;
 };
 
 std::string tableName(int index) {
@@ -220,8 +225,8 @@ public:
             m_pending.reset();
         }
         // As the bridge does: a new connection before the next request, then the same request,
-        // on the next server address when the link to this one broke.
-        if (code == 1005) {
+        // on the next server address when the link to this one broke or its node is not ready.
+        if (code == 1005 || code == 1007) {
             moveToNextServer();
         }
         ++m_ledger.reconnects;
@@ -262,7 +267,8 @@ private:
             {RequestKind::DeleteUnsentLines, 6}, {RequestKind::MoveLines, 8},
             {RequestKind::MergeTables, 4},       {RequestKind::MoveTable, 5},
             {RequestKind::SplitLines, 7},        {RequestKind::PayTable, 10},
-            {RequestKind::PayPart, 8},           {RequestKind::RecordOpeningCash, 2}};
+            {RequestKind::PayPart, 8},           {RequestKind::RecordOpeningCash, 2},
+            {RequestKind::SetLineDiscount, 5},   {RequestKind::SetTableDiscount, 3}};
         int total = 0;
         for (const auto& [kind, weight] : weights) {
             total += weight;
@@ -296,11 +302,10 @@ private:
     // to work on.
     void act(const engine::Rows& rows) {
         std::vector<Line> lines;
-        bool discounted = false;
+        // The whole-bill discount in hundredths of a per cent.
+        std::int64_t billDiscount = 0;
         for (const auto& row : rows) {
-            if (cents(field(row, "giam")).value_or(0) != 0) {
-                discounted = true;
-            }
+            billDiscount = cents(field(row, "giam")).value_or(0);
             if (field(row, "id").empty()) {
                 continue;
             }
@@ -337,26 +342,29 @@ private:
             return;
         }
         if (kind == RequestKind::PayTable || kind == RequestKind::PayPart) {
-            if (discounted) {
-                kind = RequestKind::AddOrderLine;
-            } else {
-                std::vector<std::string> ids;
-                std::int64_t due = 0;
-                for (const Line& line : lines) {
-                    if (kind == RequestKind::PayTable || ids.empty() || pick(2) == 0) {
-                        ids.push_back(line.id);
-                        due += line.counts ? line.total : 0;
-                    }
+            std::vector<std::string> ids;
+            std::int64_t linesTotal = 0;
+            for (const Line& line : lines) {
+                if (kind == RequestKind::PayTable || ids.empty() || pick(2) == 0) {
+                    ids.push_back(line.id);
+                    linesTotal += line.counts ? line.total : 0;
                 }
-                std::vector<std::string> params{
-                    table, "0",      tablet, "true",         "BON",  "false", "0",    Waiter, "TienMat",
-                    "2",   "TaiCho", "",     centsText(due), "0.00", "0.00",  "0.00", "0.00"};
-                if (kind == RequestKind::PayPart) {
-                    params.insert(params.end(), ids.begin(), ids.end());
-                }
-                send(kind, params);
-                return;
             }
+            // What the lines come to less the bill's discount, to the cent (half up).
+            const std::int64_t due = (linesTotal * (10000 - billDiscount) + 5000) / 10000;
+            std::vector<std::string> params{
+                table, centsText(billDiscount), tablet, "true", "BON", "false", "0", Waiter, "TienMat",
+                "2",   "TaiCho", "", centsText(due), "0.00", "0.00", "0.00", "0.00"};
+            if (kind == RequestKind::PayPart) {
+                params.insert(params.end(), ids.begin(), ids.end());
+            }
+            m_due = centsText(due);
+            send(kind, params);
+            return;
+        }
+        if (kind == RequestKind::SetTableDiscount) {
+            send(kind, {table, Discounts[pick(static_cast<int>(std::size(Discounts)))]});
+            return;
         }
         const Line& line = lines.empty() ? Line() : lines[pick(static_cast<int>(lines.size()))];
         switch (kind) {
@@ -371,6 +379,9 @@ private:
             return;
         case RequestKind::MergeTables:
             send(kind, {Waiter, other, table});
+            return;
+        case RequestKind::SetLineDiscount:
+            send(kind, {table, Discounts[pick(static_cast<int>(std::size(Discounts)))], line.id});
             return;
         case RequestKind::MoveTable:
             send(kind, {Waiter, table, other});
@@ -418,6 +429,12 @@ private:
                     m_ledger.problems.push_back("receipt " + field(row, "id") +
                                                 " was answered to two payments");
                 }
+                // A repeat answered with the first payment's receipt was charged that amount,
+                // which was this request's own.
+                if (cents(field(row, "giatien")) != cents(m_due)) {
+                    m_ledger.problems.push_back("receipt " + field(row, "id") + " charged " +
+                                                field(row, "giatien") + ", the tablet asked " + m_due);
+                }
                 break;
             case RequestKind::RecordOpeningCash:
                 ++m_ledger.cashCounts;
@@ -442,6 +459,8 @@ private:
     State m_state = State::Idle;
     RequestKind m_kind = RequestKind::AddOrderLine;
     int m_table = 0;
+    // The amount the payment in flight asks for.
+    std::string m_due;
     std::optional<std::pair<RequestKind, std::vector<std::string>>> m_pending;
     Clock::time_point m_resumeAt;
     std::optional<Clock::time_point> m_failingSince;
@@ -608,9 +627,11 @@ std::string joined(const engine::Rows& rows, std::size_t limit = 10) {
     return rows.size() > limit ? text + "; ..." : text;
 }
 
-// What must hold after any run, read from the restaurant's rows and compared with what the
-// tablets were told.
-std::vector<std::string> checkInvariants(MYSQL* mysql, const Ledger& ledger) {
+// What must hold after any run, read from the restaurant's rows and, with `ledger`, compared
+// with what the tablets were told (without: the rows alone, as of a restored backup).
+std::vector<std::string> checkInvariants(MYSQL* mysql, const Ledger* told) {
+    static const Ledger none;
+    const Ledger& ledger = told ? *told : none;
     std::vector<std::string> problems = ledger.problems;
     std::string year = query(mysql, "SELECT YEAR(CURDATE()) AS y").front().at("y");
     std::string receipts = "`orders_" + year + "`";
@@ -648,16 +669,31 @@ std::vector<std::string> checkInvariants(MYSQL* mysql, const Ledger& ledger) {
                "SELECT o.`id`, o.`banso` FROM `orders_temp` o LEFT JOIN `table` t ON t.`name` = "
                "o.`banso` WHERE t.`id` IS NULL");
 
-    engine::Rows sums =
-        query(mysql, "SELECT (SELECT COALESCE(SUM(`giatien`), 0) FROM " + receipts +
-                         ") AS receipts, (SELECT COALESCE(SUM(IF(`danhdaubixoa` <> 'Y' AND `soluong` "
-                         "<> 0 AND `items_id` <> '1001', `thanhtien`, 0)), 0) FROM " +
-                         receiptLines + ") AS lines_paid");
+    // Every line's total is its quantity at its price less its own discount. A line split off
+    // another carries its share of that line's total (the two add up to it to the cent), so it
+    // may differ from its own figure by the half cents of its splits, never by a discount.
+    for (const std::string& lines : std::vector<std::string>{"`orders_temp`", receiptLines}) {
+        expectNone("lines whose total is not quantity, price and discount in " + lines,
+                   "SELECT `id`, `soluong`, `giatien`, `phantramgiam`, `thanhtien` FROM " + lines +
+                       " WHERE `danhdaubixoa` <> 'Y' AND `items_id` <> '1001' AND ABS(`thanhtien` - "
+                       "ROUND(`soluong` * `giatien` * (100 - `phantramgiam`) / 100, 2)) > 0.02");
+    }
+    // All receipts together: what the lines paid come to, each receipt less its discount.
+    engine::Rows sums = query(
+        mysql, "SELECT (SELECT COALESCE(SUM(`giatien`), 0) FROM " + receipts +
+                   ") AS receipts, (SELECT COALESCE(SUM(due), 0) FROM (SELECT ROUND(COALESCE(SUM(IF("
+                   "d.`danhdaubixoa` <> 'Y' AND d.`soluong` <> 0 AND d.`items_id` <> '1001', d.`thanhtien`, "
+                   "0)), 0) * (100 - r.`phantramgiam`) / 100, 2) AS due FROM " +
+                   receipts + " r LEFT JOIN " + receiptLines +
+                   " d ON d.`linktodetails` = r.`linktodetails` GROUP BY r.`id`) per_receipt) AS lines_paid");
     if (sums.front().at("receipts") != sums.front().at("lines_paid")) {
         problems.push_back("the receipts come to " + sums.front().at("receipts") + ", the lines paid to " +
                            sums.front().at("lines_paid"));
     }
 
+    if (!told) {
+        return problems;
+    }
     // Every line a tablet was told about is open, paid or deleted; no line is there that no
     // tablet was told about (an operation applied twice).
     std::set<std::string> present;
@@ -724,9 +760,11 @@ std::vector<std::string> checkInvariants(MYSQL* mysql, const Ledger& ledger) {
         problems.push_back(counts + " opening cash counts recorded, " + std::to_string(ledger.cashCounts) +
                            " answered");
     }
-    // A deadlock or lock timeout is the server's business: the executor tries again.
+    // A deadlock or a cluster's conflict is the server's business: the executor tries again. A
+    // lock wait that ended is answered as busy (1105), and the tablet repeats the request as a
+    // waiter told to try again does; those are counted among the failures seen, not here.
     for (const auto& [code, times] : ledger.failures) {
-        if (code.find("deadlock") != std::string::npos || code.find("lock wait") != std::string::npos) {
+        if (code.find("deadlock") != std::string::npos) {
             problems.push_back(std::to_string(times) + " failures " + code + " reached a tablet");
         }
     }
@@ -783,6 +821,10 @@ std::optional<Options> readOptions(int argc, char** argv) {
         long value = 0;
         if (name == "--keep") {
             options.keep = true;
+            continue;
+        }
+        if (name == "--check" && i + 1 < argc) {
+            options.checkDatabase = argv[++i];
             continue;
         }
         if (name == "--cluster" && i + 1 < argc) {
@@ -847,6 +889,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "--restarts needs DUNMO_TEST_DB_DATADIR, the data folder of the server to kill\n");
         return 2;
+    }
+    if (!options->checkDatabase.empty()) {
+        MYSQL* check = connectWithin(*server, options->checkDatabase, std::chrono::seconds(10));
+        if (!check) {
+            return 2;
+        }
+        std::vector<std::string> problems = checkInvariants(check, nullptr);
+        mysql_close(check);
+        for (const std::string& problem : problems) {
+            std::printf("VIOLATED: %s\n", problem.c_str());
+        }
+        std::printf(problems.empty() ? "every check of the rows holds\n" : "%zu checks do not hold\n",
+                    problems.size());
+        return problems.empty() ? 0 : 1;
     }
     std::string database = "dunmo_stress_" + std::to_string(::getpid());
     MYSQL* admin = connectWithin(*server, "", std::chrono::seconds(10));
@@ -943,7 +999,7 @@ int main(int argc, char** argv) {
     // On a node of a cluster, reads wait until the node has applied everything committed
     // anywhere before them (a single server has nothing to wait for).
     mysql_query(check, "SET SESSION wsrep_sync_wait = 15");
-    std::vector<std::string> problems = checkInvariants(check, ledger);
+    std::vector<std::string> problems = checkInvariants(check, &ledger);
     engine::Rows totals =
         query(check, "SELECT (SELECT COUNT(*) FROM `orders_temp`) AS open_lines, (SELECT COUNT(*) "
                      "FROM `orders_" +
