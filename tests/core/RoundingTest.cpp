@@ -26,8 +26,8 @@ TEST(RoundingTest, HalvesGoAwayFromZeroAndTheRestToTheNearest) {
         {-1, 3, 0},
         {3, 2, 2},
         // 18.90 less 15 %: 16065000 ten-thousandths of a cent are 1606.5 cents, so 16.07.
-        {160650000, 10000, 1607},
-        {-160650000, 10000, -1607},
+        {16065000, 10000, 1607},
+        {-16065000, 10000, -1607},
         // A third of a 10.00 line is 3.33, two thirds 6.67.
         {1000, 3, 333},
         {2000, 3, 667},
