@@ -3,10 +3,9 @@
 #include "core/CashDenominations.h"
 
 #include "executor/MariaDbConnection.h"
+#include "executor/OperationParameters.h"
 #include "executor/OperationSupport.h"
 #include "executor/PreparedStatement.h"
-#include "executor/RequestKind.h"
-#include "executor/Transaction.h"
 
 #include <array>
 #include <cstdint>
@@ -26,13 +25,12 @@ struct CashCount {
     std::int64_t totalCents = 0;
 };
 
-// Reads fifteen counts starting at params[first], then the number of pieces and the total.
-std::optional<std::string> readCashCount(const std::vector<std::string>& params, std::size_t first,
-                                         CashCount& count) {
+// Reads the fifteen counts, then the number of pieces and the total.
+std::optional<std::string> readCashCount(const CashCountValues& sent, CashCount& count) {
     std::int64_t pieces = 0;
     std::int64_t cents = 0;
     for (std::size_t i = 0; i < Denominations.size(); ++i) {
-        auto value = parseCount(params[first + i]);
+        auto value = parseCount(sent.pieces[i]);
         if (!value) {
             return std::string("the count of ") + Denominations[i].column + " pieces is not a whole number";
         }
@@ -40,8 +38,8 @@ std::optional<std::string> readCashCount(const std::vector<std::string>& params,
         pieces += *value;
         cents += *value * Denominations[i].cents;
     }
-    auto totalNumbers = parseCount(params[first + Denominations.size()]);
-    auto totalCents = parseCents(params[first + Denominations.size() + 1]);
+    auto totalNumbers = parseCount(sent.totalPieces);
+    auto totalCents = parseCents(sent.total);
     if (!totalNumbers || !totalCents) {
         return std::string("the number of pieces and the total must be plain non-negative numbers");
     }
@@ -73,143 +71,132 @@ void appendPieces(std::vector<PreparedStatement::Value>& values, const CashCount
 } // namespace
 
 // Kind 21: user name, fifteen piece counts (1 cent up to 500 euros), number of pieces, total.
-OperationOutcome recordOpeningCash(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::RecordOpeningCash);
-    if (params.size() != 1 + Denominations.size() + 2) {
-        return invalid(kind, "expected the user name, 15 piece counts and two totals, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome recordOpeningCash(const OperationRequest& request, const std::vector<std::string>& params) {
+    RecordOpeningCashParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    if (params[0].empty()) {
-        return invalid(kind, "the user name is empty");
+    if (p.user.empty()) {
+        return request.invalid("the user name is empty");
     }
     CashCount count;
-    if (auto problem = readCashCount(params, 1, count)) {
-        return invalid(kind, *problem);
+    if (auto problem = readCashCount(p.count, count)) {
+        return request.invalid(*problem);
     }
     // An opening cash of 0 means "not counted yet"; recording it would change nothing.
     if (count.totalCents == 0) {
         return OperationOutcome::nothingChanged();
     }
 
-    OperationOutcome failure;
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    engine::Rows users;
-    if (!run(connection, "SELECT `id` FROM `users` WHERE `username` = ? FOR UPDATE", {params[0]}, failure,
-             &users)) {
-        return failure;
-    }
-    if (users.empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    std::string total = centsText(count.totalCents);
-    std::uint64_t changed = 0;
-    if (!run(connection,
-             "UPDATE `users` SET `tienbandau` = ?, `tienbandau_thoigian` = NOW() WHERE `username` = ?",
-             {total, params[0]}, failure, nullptr, &changed)) {
-        return failure;
-    }
-    std::vector<PreparedStatement::Value> values{params[0]};
-    appendPieces(values, count);
-    values.emplace_back(std::to_string(count.totalNumbers));
-    values.emplace_back(total);
-    if (!run(connection,
-             "INSERT INTO `users_tienbandau` (`username`, `thoigian`, " + pieceColumns() +
-                 ", `totalnumbers`, `totalmoney`) VALUES (?, NOW(), " +
-                 placeholders(Denominations.size() + 2) + ")",
-             values, failure)) {
-        return failure;
-    }
-    if (changed == 0) {
-        return OperationOutcome::nothingChanged();
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the opening cash");
-    }
-    return OperationOutcome::answer({{{"username", params[0]}, {"tienbandau", total}}});
+    MariaDbConnection& connection = request.connection;
+    return inTransaction(request, "the opening cash", [&] {
+        OperationOutcome failure;
+        engine::Rows users;
+        if (!run(connection, "SELECT `id` FROM `users` WHERE `username` = ? FOR UPDATE", {p.user}, failure,
+                 &users)) {
+            return failure;
+        }
+        if (users.empty()) {
+            return OperationOutcome::nothingChanged();
+        }
+        std::string total = centsText(count.totalCents);
+        std::uint64_t changed = 0;
+        if (!run(connection,
+                 "UPDATE `users` SET `tienbandau` = ?, `tienbandau_thoigian` = NOW() WHERE `username` = ?",
+                 {total, p.user}, failure, nullptr, &changed)) {
+            return failure;
+        }
+        std::vector<PreparedStatement::Value> values{p.user};
+        appendPieces(values, count);
+        values.emplace_back(std::to_string(count.totalNumbers));
+        values.emplace_back(total);
+        if (!run(connection,
+                 "INSERT INTO `users_tienbandau` (`username`, `thoigian`, " + pieceColumns() +
+                     ", `totalnumbers`, `totalmoney`) VALUES (?, NOW(), " +
+                     placeholders(Denominations.size() + 2) + ")",
+                 values, failure)) {
+            return failure;
+        }
+        if (changed == 0) {
+            return OperationOutcome::nothingChanged();
+        }
+        return OperationOutcome::answer({{{"username", p.user}, {"tienbandau", total}}});
+    });
 }
 
 // Kind 22: user name, template id, position 1 to 4, fifteen piece counts, number of pieces,
 // total. The template of that position is overwritten, or created when the position has none.
-OperationOutcome saveCashTemplate(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::SaveCashTemplate);
-    if (params.size() != 3 + Denominations.size() + 2) {
-        return invalid(kind, "expected the user name, the template id, the position, 15 piece counts and two "
-                             "totals, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome saveCashTemplate(const OperationRequest& request, const std::vector<std::string>& params) {
+    SaveCashTemplateParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    auto position = parseCount(params[2]);
+    auto position = parseCount(p.position);
     if (!position || *position < 1 || *position > 4) {
-        return invalid(kind, "the template position must be 1 to 4, not '" + params[2] + "'");
+        return request.invalid("the template position must be 1 to 4, not '" + p.position + "'");
     }
     CashCount count;
-    if (auto problem = readCashCount(params, 3, count)) {
-        return invalid(kind, *problem);
+    if (auto problem = readCashCount(p.count, count)) {
+        return request.invalid(*problem);
     }
 
-    OperationOutcome failure;
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    std::string positionText = std::to_string(*position);
-    engine::Rows existing;
-    if (!run(connection, "SELECT `id` FROM `users_tienbandau_template` WHERE `offset` = ? FOR UPDATE",
-             {positionText}, failure, &existing)) {
-        return failure;
-    }
-    std::vector<PreparedStatement::Value> values;
-    appendPieces(values, count);
-    values.emplace_back(std::to_string(count.totalNumbers));
-    values.emplace_back(centsText(count.totalCents));
-    values.emplace_back(params[0]);
+    MariaDbConnection& connection = request.connection;
+    return inTransaction(request, "the cash template", [&] {
+        OperationOutcome failure;
+        std::string positionText = std::to_string(*position);
+        engine::Rows existing;
+        if (!run(connection, "SELECT `id` FROM `users_tienbandau_template` WHERE `offset` = ? FOR UPDATE",
+                 {positionText}, failure, &existing)) {
+            return failure;
+        }
+        std::vector<PreparedStatement::Value> values;
+        appendPieces(values, count);
+        values.emplace_back(std::to_string(count.totalNumbers));
+        values.emplace_back(centsText(count.totalCents));
+        values.emplace_back(p.user);
 
-    std::string templateId;
-    std::uint64_t changed = 0;
-    if (!existing.empty() && existing.front().count("id")) {
-        templateId = existing.front().at("id");
-        std::string assignments;
-        for (const auto& denomination : Denominations) {
-            assignments += std::string("`") + denomination.column + "` = ?, ";
+        std::string templateId;
+        std::uint64_t changed = 0;
+        if (!existing.empty() && existing.front().count("id")) {
+            templateId = text(existing.front(), "id");
+            std::string assignments;
+            for (const auto& denomination : Denominations) {
+                assignments += std::string("`") + denomination.column + "` = ?, ";
+            }
+            values.emplace_back(templateId);
+            if (!run(connection,
+                     "UPDATE `users_tienbandau_template` SET " + assignments +
+                         "`totalnumbers` = ?, `totalmoney` = ?, `username` = ?, `thoigian` = NOW() WHERE "
+                         "`id` = ?",
+                     values, failure, nullptr, &changed)) {
+                return failure;
+            }
+        } else {
+            values.emplace_back(positionText);
+            PreparedStatement::PrepareError prepareError;
+            auto statement = PreparedStatement::create(
+                connection.handle(),
+                "INSERT INTO `users_tienbandau_template` (" + pieceColumns() +
+                    ", `totalnumbers`, `totalmoney`, `username`, `thoigian`, `offset`) VALUES (" +
+                    placeholders(Denominations.size() + 3) + ", NOW(), ?)",
+                &prepareError);
+            if (!statement) {
+                return connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
+            }
+            if (!statement->execute(values)) {
+                return connection.failureFor("a statement", statement->errorNumber(), statement->errorText());
+            }
+            if (!stillInTransaction(connection, failure)) {
+                return failure;
+            }
+            changed = statement->affectedRows();
+            templateId = std::to_string(statement->insertId());
         }
-        values.emplace_back(templateId);
-        if (!run(
-                connection,
-                "UPDATE `users_tienbandau_template` SET " + assignments +
-                    "`totalnumbers` = ?, `totalmoney` = ?, `username` = ?, `thoigian` = NOW() WHERE `id` = ?",
-                values, failure, nullptr, &changed)) {
-            return failure;
+        if (changed == 0) {
+            return OperationOutcome::nothingChanged();
         }
-    } else {
-        values.emplace_back(positionText);
-        PreparedStatement::PrepareError prepareError;
-        auto statement = PreparedStatement::create(
-            connection.handle(),
-            "INSERT INTO `users_tienbandau_template` (" + pieceColumns() +
-                ", `totalnumbers`, `totalmoney`, `username`, `thoigian`, `offset`) VALUES (" +
-                placeholders(Denominations.size() + 3) + ", NOW(), ?)",
-            &prepareError);
-        if (!statement) {
-            return connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
-        }
-        if (!statement->execute(values)) {
-            return connection.failureFor("a statement", statement->errorNumber(), statement->errorText());
-        }
-        if (!stillInTransaction(connection, failure)) {
-            return failure;
-        }
-        changed = statement->affectedRows();
-        templateId = std::to_string(statement->insertId());
-    }
-    if (changed == 0) {
-        return OperationOutcome::nothingChanged();
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the cash template");
-    }
-    return OperationOutcome::answer({{{"id", templateId}, {"offset", positionText}}});
+        return OperationOutcome::answer({{{"id", templateId}, {"offset", positionText}}});
+    });
 }
 
 } // namespace executor

@@ -7,11 +7,11 @@
 
 namespace executor {
 
-class MariaDbConnection;
+struct OperationRequest;
 
 // The cash drawer: the waiter's opening cash (kind 21) and the restaurant's cash templates
 // (kind 22).
-OperationOutcome recordOpeningCash(MariaDbConnection& connection, const std::vector<std::string>& params);
-OperationOutcome saveCashTemplate(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome recordOpeningCash(const OperationRequest& request, const std::vector<std::string>& params);
+OperationOutcome saveCashTemplate(const OperationRequest& request, const std::vector<std::string>& params);
 
 } // namespace executor

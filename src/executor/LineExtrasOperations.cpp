@@ -1,10 +1,9 @@
 #include "executor/LineExtrasOperations.h"
 
 #include "executor/MariaDbConnection.h"
+#include "executor/OperationParameters.h"
 #include "executor/OperationSupport.h"
 #include "executor/PreparedStatement.h"
-#include "executor/RequestKind.h"
-#include "executor/Transaction.h"
 
 #include <array>
 #include <cstdint>
@@ -77,196 +76,168 @@ const std::array<const char*, 10> VoucherKeys{
 
 } // namespace
 
-OperationOutcome setSpices(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::SetSpices);
-    if (params.size() < 3 || (params.size() - 3) % 2 != 0) {
-        return invalid(kind,
-                       "expected the table name, the new price, the line id and text and price pairs, got " +
-                           std::to_string(params.size()) + " values");
+OperationOutcome setSpices(const OperationRequest& request, const std::vector<std::string>& params) {
+    SetSpicesParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    if (params[0].empty()) {
-        return invalid(kind, "the table name is empty");
+    if (p.table.empty()) {
+        return request.invalid("the table name is empty");
     }
-    auto sentPrice = parseSignedCents(params[1]);
+    auto sentPrice = parseSignedCents(p.unitPrice);
     if (!sentPrice) {
-        return invalid(kind,
-                       "the new price must be an amount with at most two decimals, not '" + params[1] + "'");
+        return request.invalid("the new price must be an amount with at most two decimals, not '" +
+                               p.unitPrice + "'");
     }
-    auto lineId = parseId(params[2]);
+    auto lineId = parseId(p.lineId);
     if (!lineId) {
-        return invalid(kind, "the line id must be a whole positive number, not '" + params[2] + "'");
+        return request.invalid("the line id must be a whole positive number, not '" + p.lineId + "'");
     }
     std::vector<Entry> sent;
-    for (std::size_t i = 3; i < params.size(); i += 2) {
-        auto cents = parseSignedCents(params[i + 1]);
-        if (params[i].empty() || !cents) {
-            return invalid(kind, "entry " + std::to_string((i - 1) / 2) +
-                                     " needs a text and a price with at most two decimals");
+    for (const SetSpicesParameters::Entry& entry : p.entries) {
+        auto cents = parseSignedCents(entry.price);
+        if (entry.text.empty() || !cents) {
+            return request.invalid("entry " + std::to_string(sent.size() + 1) +
+                                   " needs a text and a price with at most two decimals");
         }
-        sent.push_back({params[i], *cents});
+        sent.push_back({entry.text, *cents});
     }
     // More entries than the line has slots for can never be stored.
     if (sent.size() > OptionSlots + SpiceSlots) {
         return OperationOutcome::nothingChanged();
     }
 
-    OperationOutcome failure;
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    engine::Rows table;
-    if (!lockTable(connection, params[0], failure, table)) {
-        return failure;
-    }
-    if (table.empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    std::string columns = "`id`, `soluong`, `giatien`, `phantramgiam`, `daprintchua`, `danhdaubixoa`";
-    for (std::size_t slot = 1; slot <= SpiceSlots; ++slot) {
-        columns += ", `" + spiceText(slot) + "`, `" + spicePrice(slot) + "`";
-    }
-    for (std::size_t slot = 1; slot <= OptionSlots; ++slot) {
-        columns += ", `" + optionText(slot) + "`, `" + optionPrice(slot) + "`";
-    }
-    engine::Rows lines;
-    if (!run(connection,
-             "SELECT " + columns + " FROM `orders_temp` WHERE `id` = ? AND `banso` = ? FOR UPDATE",
-             {std::to_string(*lineId), table.front().at("name")}, failure, &lines)) {
-        return failure;
-    }
-    // Only an open line of this table that the kitchen does not have yet and that is not
-    // deleted takes new entries.
-    if (lines.empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    const engine::Row& line = lines.front();
-    auto text = [&](const char* name) {
-        auto found = line.find(name);
-        return found == line.end() ? std::string() : found->second;
-    };
-    // A line the kitchen already has may still get its spices and extras (they are charged with
-    // it); a deleted line takes none.
-    if (text("danhdaubixoa") == "Y") {
-        return OperationOutcome::nothingChanged();
-    }
-    auto quantity = parseCount(text("soluong"));
-    auto unitPrice = parseSignedCents(text("giatien"));
-    auto discount = parsePercentHundredths(text("phantramgiam"));
-    auto options = storedEntries(line, OptionSlots, optionText, optionPrice);
-    auto spices = storedEntries(line, SpiceSlots, spiceText, spicePrice);
-    if (!quantity || !unitPrice || !discount || !options || !spices) {
-        return invalid(kind, "the line's stored quantity, prices or discount cannot be read");
-    }
-
-    // The tablet lists the included options first, then the spices. Options it still lists
-    // stay in their own slots (with the price it sends); every other entry is a spice. Any
-    // entry the tablet no longer lists is gone, so no entry is ever stored twice.
-    std::vector<Entry> keptOptions;
-    std::vector<Entry> newSpices;
-    std::size_t nextOption = 0;
-    for (const Entry& entry : sent) {
-        std::size_t match = nextOption;
-        while (match < options->size() && (*options)[match].text != entry.text) {
-            ++match;
+    MariaDbConnection& connection = request.connection;
+    return onLockedTable(request, p.table, "the line's entries", [&](const TableState& table) {
+        std::string columns = "`id`, `soluong`, `giatien`, `phantramgiam`, `daprintchua`, `danhdaubixoa`";
+        for (std::size_t slot = 1; slot <= SpiceSlots; ++slot) {
+            columns += ", `" + spiceText(slot) + "`, `" + spicePrice(slot) + "`";
         }
-        if (match < options->size()) {
-            keptOptions.push_back(entry);
-            nextOption = match + 1;
-        } else {
-            newSpices.push_back(entry);
+        for (std::size_t slot = 1; slot <= OptionSlots; ++slot) {
+            columns += ", `" + optionText(slot) + "`, `" + optionPrice(slot) + "`";
         }
-    }
-    if (newSpices.size() > SpiceSlots) {
-        return OperationOutcome::nothingChanged();
-    }
-    // The dish's own price is what remains of the unit price without its entries; the new unit
-    // price adds the new entries to it. A tablet that computed another price read the line
-    // before it changed, and changes nothing.
-    std::int64_t dishCents = *unitPrice - sum(*options) - sum(*spices);
-    std::int64_t newUnitCents = dishCents + sum(keptOptions) + sum(newSpices);
-    if (newUnitCents != *sentPrice) {
-        return OperationOutcome::nothingChanged();
-    }
-    std::int64_t totalCents = lineTotalCents(*quantity, newUnitCents, *discount);
+        OperationOutcome failure;
+        engine::Rows lines;
+        if (!lockLines(connection, table.name, {{*lineId}, std::nullopt}, columns, failure, lines)) {
+            return failure;
+        }
+        // Only an open line of this table takes new entries. A line the kitchen already has may
+        // still get its spices and extras (they are charged with it); a deleted line takes none.
+        if (lines.empty() || text(lines.front(), "danhdaubixoa") == "Y") {
+            return OperationOutcome::nothingChanged();
+        }
+        const engine::Row& line = lines.front();
+        auto quantity = parseCount(text(line, "soluong"));
+        auto unitPrice = parseSignedCents(text(line, "giatien"));
+        auto discount = parsePercentHundredths(text(line, "phantramgiam"));
+        auto options = storedEntries(line, OptionSlots, optionText, optionPrice);
+        auto spices = storedEntries(line, SpiceSlots, spiceText, spicePrice);
+        if (!quantity || !unitPrice || !discount || !options || !spices) {
+            return request.invalid("the line's stored quantity, prices or discount cannot be read");
+        }
 
-    std::string assignments = "`giatien` = ?, `thanhtien` = ?";
-    std::vector<Value> values{centsText(newUnitCents), centsText(totalCents)};
-    for (std::size_t slot = 1; slot <= SpiceSlots; ++slot) {
-        assignments += ", `" + spiceText(slot) + "` = ?, `" + spicePrice(slot) + "` = ?";
-        bool used = slot <= newSpices.size();
-        values.push_back(used ? Value(newSpices[slot - 1].text) : Value());
-        values.push_back(used ? Value(centsText(newSpices[slot - 1].cents)) : Value());
-    }
-    for (std::size_t slot = 1; slot <= OptionSlots; ++slot) {
-        assignments += ", `" + optionText(slot) + "` = ?, `" + optionPrice(slot) + "` = ?";
-        bool used = slot <= keptOptions.size();
-        values.push_back(used ? Value(keptOptions[slot - 1].text) : Value());
-        values.push_back(used ? Value(centsText(keptOptions[slot - 1].cents)) : Value());
-    }
-    values.emplace_back(std::to_string(*lineId));
-    if (!run(connection, "UPDATE `orders_temp` SET " + assignments + " WHERE `id` = ?", values, failure)) {
-        return failure;
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the line's entries");
-    }
-    return OperationOutcome::answer({{{"id", std::to_string(*lineId)},
-                                      {"giatien", centsText(newUnitCents)},
-                                      {"thanhtien", centsText(totalCents)}}});
+        // The tablet lists the included options first, then the spices. Options it still lists
+        // stay in their own slots (with the price it sends); every other entry is a spice. Any
+        // entry the tablet no longer lists is gone, so no entry is ever stored twice.
+        std::vector<Entry> keptOptions;
+        std::vector<Entry> newSpices;
+        std::size_t nextOption = 0;
+        for (const Entry& entry : sent) {
+            std::size_t match = nextOption;
+            while (match < options->size() && (*options)[match].text != entry.text) {
+                ++match;
+            }
+            if (match < options->size()) {
+                keptOptions.push_back(entry);
+                nextOption = match + 1;
+            } else {
+                newSpices.push_back(entry);
+            }
+        }
+        if (newSpices.size() > SpiceSlots) {
+            return OperationOutcome::nothingChanged();
+        }
+        // The dish's own price is what remains of the unit price without its entries; the new
+        // unit price adds the new entries to it. A tablet that computed another price read the
+        // line before it changed, and changes nothing.
+        std::int64_t dishCents = *unitPrice - sum(*options) - sum(*spices);
+        std::int64_t newUnitCents = dishCents + sum(keptOptions) + sum(newSpices);
+        if (newUnitCents != *sentPrice) {
+            return OperationOutcome::nothingChanged();
+        }
+        std::int64_t totalCents = lineTotalCents(*quantity, newUnitCents, *discount);
+
+        std::string assignments = "`giatien` = ?, `thanhtien` = ?";
+        std::vector<Value> values{centsText(newUnitCents), centsText(totalCents)};
+        for (std::size_t slot = 1; slot <= SpiceSlots; ++slot) {
+            assignments += ", `" + spiceText(slot) + "` = ?, `" + spicePrice(slot) + "` = ?";
+            bool used = slot <= newSpices.size();
+            values.push_back(used ? Value(newSpices[slot - 1].text) : Value());
+            values.push_back(used ? Value(centsText(newSpices[slot - 1].cents)) : Value());
+        }
+        for (std::size_t slot = 1; slot <= OptionSlots; ++slot) {
+            assignments += ", `" + optionText(slot) + "` = ?, `" + optionPrice(slot) + "` = ?";
+            bool used = slot <= keptOptions.size();
+            values.push_back(used ? Value(keptOptions[slot - 1].text) : Value());
+            values.push_back(used ? Value(centsText(keptOptions[slot - 1].cents)) : Value());
+        }
+        values.emplace_back(std::to_string(*lineId));
+        if (!run(connection, "UPDATE `orders_temp` SET " + assignments + " WHERE `id` = ?", values,
+                 failure)) {
+            return failure;
+        }
+        return OperationOutcome::answer({{{"id", std::to_string(*lineId)},
+                                          {"giatien", centsText(newUnitCents)},
+                                          {"thanhtien", centsText(totalCents)}}});
+    });
 }
 
-OperationOutcome saveVoucherValue(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::SaveVoucherValue);
-    if (params.size() != 3) {
-        return invalid(kind, "expected \"1\", the configuration key and the amount, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome saveVoucherValue(const OperationRequest& request, const std::vector<std::string>& params) {
+    SaveVoucherValueParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    if (params[0] != "1") {
-        return invalid(kind, "the first value must be \"1\", not '" + params[0] + "'");
+    if (p.marker != "1") {
+        return request.invalid("the first value must be \"1\", not '" + p.marker + "'");
     }
-    auto cents = parseCents(params[2]);
+    auto cents = parseCents(p.amount);
     if (!cents) {
-        return invalid(kind, "the amount must be a non-negative amount with at most two decimals, not '" +
-                                 params[2] + "'");
+        return request.invalid("the amount must be a non-negative amount with at most two decimals, not '" +
+                               p.amount + "'");
     }
     // Only the five voucher and five restaurant-check values are kept this way; any other
     // setting of the restaurant is out of reach of this request.
     bool known = false;
     for (const char* key : VoucherKeys) {
-        known = known || params[1] == key;
+        known = known || p.key == key;
     }
     if (!known) {
         return OperationOutcome::nothingChanged();
     }
 
-    OperationOutcome failure;
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    engine::Rows existing;
-    if (!run(connection, "SELECT `id` FROM `configuration` WHERE `keyid` = ? FOR UPDATE", {params[1]},
-             failure, &existing)) {
-        return failure;
-    }
-    std::string amount = centsText(*cents);
-    std::uint64_t changed = 0;
-    bool stored = existing.empty()
-                      ? run(connection, "INSERT INTO `configuration` (`keyid`, `value`) VALUES (?, ?)",
-                            {params[1], amount}, failure, nullptr, &changed)
-                      : run(connection, "UPDATE `configuration` SET `value` = ? WHERE `keyid` = ?",
-                            {amount, params[1]}, failure, nullptr, &changed);
-    if (!stored) {
-        return failure;
-    }
-    if (changed == 0) {
-        return OperationOutcome::nothingChanged();
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the face value");
-    }
-    return OperationOutcome::answer({{{"keyid", params[1]}, {"value", amount}}});
+    MariaDbConnection& connection = request.connection;
+    return inTransaction(request, "the face value", [&] {
+        OperationOutcome failure;
+        engine::Rows existing;
+        if (!run(connection, "SELECT `id` FROM `configuration` WHERE `keyid` = ? FOR UPDATE", {p.key},
+                 failure, &existing)) {
+            return failure;
+        }
+        std::string amount = centsText(*cents);
+        std::uint64_t changed = 0;
+        bool stored = existing.empty()
+                          ? run(connection, "INSERT INTO `configuration` (`keyid`, `value`) VALUES (?, ?)",
+                                {p.key, amount}, failure, nullptr, &changed)
+                          : run(connection, "UPDATE `configuration` SET `value` = ? WHERE `keyid` = ?",
+                                {amount, p.key}, failure, nullptr, &changed);
+        if (!stored) {
+            return failure;
+        }
+        if (changed == 0) {
+            return OperationOutcome::nothingChanged();
+        }
+        return OperationOutcome::answer({{{"keyid", p.key}, {"value", amount}}});
+    });
 }
 
 } // namespace executor

@@ -84,7 +84,7 @@ public:
     void setRequestKeysReady() { m_requestKeysReady = true; }
     // True when the server is a node of a cluster (wsrep_on): the session's reads then wait
     // until the node has applied what other nodes committed before them, and operations write
-    // the guard row of each restaurant table they work on (see lockTable()).
+    // the guard row of each restaurant table they work on (see readTable()).
     bool clusterNode() const { return m_clusterNode; }
     bool tableGuardsReady() const { return m_tableGuardsReady; }
     // What the server said about itself at the connect, and since (a node that stopped serving).

@@ -209,7 +209,7 @@ OperationOutcome NamedOperations::attempt(MariaDbConnection& connection, Operati
                                           const std::vector<std::string>& params, int kind,
                                           const std::string& requestKey) {
     CommitScope scope(connection.handle());
-    OperationOutcome outcome = operation(connection, params);
+    OperationOutcome outcome = operation(OperationRequest{connection, kind}, params);
     if (outcome.failed || !scope.pending()) {
         return outcome;
     }

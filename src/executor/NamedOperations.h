@@ -8,6 +8,7 @@
 namespace executor {
 
 class MariaDbConnection;
+struct OperationRequest;
 
 // The named operations 4 to 24: each takes plain values (never statement text), runs in one
 // transaction with bound parameters, locks the rows it changes and answers no rows when it
@@ -31,7 +32,9 @@ public:
     static constexpr int MaxClusterAttempts = 32;
     static bool isAvailable(int kind);
 
-    using Operation = OperationOutcome (*)(MariaDbConnection&, const std::vector<std::string>&);
+    // Every operation reads its values through its type in executor/OperationParameters.h and
+    // runs through inTransaction() or onLockedTable() (executor/OperationSupport.h).
+    using Operation = OperationOutcome (*)(const OperationRequest&, const std::vector<std::string>&);
 
 private:
     static Operation operationFor(int kind);

@@ -1,5 +1,7 @@
 #include "executor/OperationSupport.h"
 
+#include "core/Rounding.h"
+
 #include "executor/MariaDbConnection.h"
 #include "executor/Transaction.h"
 
@@ -143,15 +145,100 @@ std::string placeholders(std::size_t count) {
     return text;
 }
 
-bool lockTable(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure,
-               engine::Rows& tableRow) {
+PreparedStatement::Value column(const engine::Row& row, std::string_view name) {
+    auto found = row.find(name);
+    return found == row.end() ? PreparedStatement::Value() : PreparedStatement::Value(found->second);
+}
+
+std::string text(const engine::Row& row, std::string_view name) {
+    return column(row, name).value_or("");
+}
+
+namespace {
+
+const char* const TableColumns = "`id`, `name`, `trangthai`, `username`, `thoigian`, `giam`, `sokhachhang`, "
+                                 "`nguoigiaohang`, `tablet`, `dotdat`, `from_tablet`, `is_selling_on_tablet`";
+
+TableState tableState(const engine::Row& row) {
+    TableState table;
+    table.id = text(row, "id");
+    table.name = text(row, "name");
+    table.state = column(row, "trangthai");
+    table.owner = text(row, "username");
+    table.openedAt = column(row, "thoigian");
+    table.discount = column(row, "giam");
+    table.guests = column(row, "sokhachhang");
+    table.deliveryPerson = column(row, "nguoigiaohang");
+    table.tablet = column(row, "tablet");
+    table.batch = column(row, "dotdat").value_or("0");
+    table.fromTablet = column(row, "from_tablet").value_or("N");
+    table.sellingOnTablet = column(row, "is_selling_on_tablet").value_or("N");
+    return table;
+}
+
+} // namespace
+
+bool readTable(MariaDbConnection& connection, const std::string& name, bool locking,
+               OperationOutcome& failure, std::optional<TableState>& table) {
+    engine::Rows rows;
     if (!run(connection,
-             "SELECT `id`, `name`, `trangthai`, `username`, `thoigian`, `giam`, `dotdat`, `tablet`, "
-             "`from_tablet`, `is_selling_on_tablet` FROM `table` WHERE `name` = ? FOR UPDATE",
-             {tableName}, failure, &tableRow)) {
+             std::string("SELECT ") + TableColumns + " FROM `table` WHERE `name` = ?" +
+                 (locking ? " FOR UPDATE" : ""),
+             {name}, failure, &rows)) {
         return false;
     }
-    return tableRow.empty() || guardTable(connection, tableName, failure);
+    table = rows.empty() ? std::nullopt : std::optional(tableState(rows.front()));
+    return !locking || !table || guardTable(connection, name, failure);
+}
+
+bool lockLines(MariaDbConnection& connection, const std::string& tableName, const LineSelection& selection,
+               const std::string& columns, OperationOutcome& failure, engine::Rows& lines) {
+    std::vector<PreparedStatement::Value> values{tableName};
+    std::string sql = "SELECT " + columns + " FROM `orders_temp` WHERE `banso` = ?";
+    if (!selection.ids.empty()) {
+        sql += " AND `id` IN (" + placeholders(selection.ids.size()) + ")";
+        for (std::int64_t id : selection.ids) {
+            values.emplace_back(std::to_string(id));
+        }
+    }
+    if (selection.guestPosition) {
+        sql += " AND `thutukhachtrenban` = ?";
+        values.emplace_back(std::to_string(*selection.guestPosition));
+    }
+    lines.clear();
+    return run(connection, sql + " ORDER BY `id` FOR UPDATE", values, failure, &lines);
+}
+
+OperationOutcome inTransaction(const OperationRequest& request, const std::string& what,
+                               const std::function<OperationOutcome()>& body) {
+    Transaction transaction(request.connection.handle());
+    if (!transaction.started()) {
+        return request.connection.statementFailure("starting the transaction");
+    }
+    OperationOutcome outcome = body();
+    if (outcome.failed || outcome.rows.empty()) {
+        return outcome;
+    }
+    if (!transaction.commit()) {
+        return request.connection.statementFailure("committing " + what);
+    }
+    return outcome;
+}
+
+OperationOutcome onLockedTable(const OperationRequest& request, const std::string& tableName,
+                               const std::string& what,
+                               const std::function<OperationOutcome(const TableState& table)>& body) {
+    return inTransaction(request, what, [&] {
+        OperationOutcome failure;
+        std::optional<TableState> table;
+        if (!readTable(request.connection, tableName, true, failure, table)) {
+            return failure;
+        }
+        if (!table) {
+            return OperationOutcome::nothingChanged();
+        }
+        return body(*table);
+    });
 }
 
 bool guardTable(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure) {
@@ -192,8 +279,7 @@ bool prepareTableGuards(MariaDbConnection& connection, OperationOutcome& failure
 
 std::int64_t lineTotalCents(std::int64_t quantity, std::int64_t unitCents, std::int64_t discountHundredths) {
     __int128 exact = static_cast<__int128>(quantity) * unitCents * (10000 - discountHundredths);
-    __int128 rounded = (exact >= 0 ? exact + 5000 : exact - 5000) / 10000;
-    return static_cast<std::int64_t>(rounded);
+    return static_cast<std::int64_t>(engine::roundedDivision(exact, 10000));
 }
 
 bool freeTableRow(MariaDbConnection& connection, const std::string& tableId, OperationOutcome& failure) {

@@ -7,7 +7,7 @@
 
 namespace executor {
 
-class MariaDbConnection;
+struct OperationRequest;
 
 // The waiter's order lines in `orders_temp`: adding dishes and course titles, quantities,
 // deleting and cancelling, eat-in or take-away, manual prices and discounts. Each runs in one
@@ -16,24 +16,25 @@ class MariaDbConnection;
 // the operation needs unsent lines) already sent to the kitchen makes the whole request
 // answer no rows and change nothing.
 
+// Each reads its values through its type in executor/OperationParameters.h.
 // Kind 4: a dish from the menu (13 values) or a dish that is not on the menu (17 values).
-OperationOutcome addOrderLine(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome addOrderLine(const OperationRequest& request, const std::vector<std::string>& params);
 // Kind 5: table name, quantity, line id.
-OperationOutcome setLineQuantity(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome setLineQuantity(const OperationRequest& request, const std::vector<std::string>& params);
 // Kind 6: table name, ids of lines not yet sent to the kitchen.
-OperationOutcome deleteUnsentLines(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome deleteUnsentLines(const OperationRequest& request, const std::vector<std::string>& params);
 // Kind 7: table name, reason, ids of lines already sent to the kitchen.
-OperationOutcome cancelSentLines(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome cancelSentLines(const OperationRequest& request, const std::vector<std::string>& params);
 // Kind 12: table name, "TaiCho" or "MangVe", line ids.
-OperationOutcome setEatInOrTakeAway(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome setEatInOrTakeAway(const OperationRequest& request, const std::vector<std::string>& params);
 // Kind 13: table name, unit price of the dish alone, unit price with its extras, line id.
-OperationOutcome setManualPrice(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome setManualPrice(const OperationRequest& request, const std::vector<std::string>& params);
 // Kind 14: table name, sale-off percentage, line ids.
-OperationOutcome setLineDiscount(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome setLineDiscount(const OperationRequest& request, const std::vector<std::string>& params);
 // Kind 15: table name, whole-bill discount percentage.
-OperationOutcome setTableDiscount(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome setTableDiscount(const OperationRequest& request, const std::vector<std::string>& params);
 // Kind 24: title, table, tablet, order batch, guest count, waiter, delivery person, row count,
 // guest position.
-OperationOutcome addCourseTitle(MariaDbConnection& connection, const std::vector<std::string>& params);
+OperationOutcome addCourseTitle(const OperationRequest& request, const std::vector<std::string>& params);
 
 } // namespace executor

@@ -1,10 +1,11 @@
 #include "executor/PaymentOperations.h"
 
+#include "core/Rounding.h"
+
 #include "executor/MariaDbConnection.h"
+#include "executor/OperationParameters.h"
 #include "executor/OperationSupport.h"
 #include "executor/PreparedStatement.h"
-#include "executor/RequestKind.h"
-#include "executor/Transaction.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,8 +18,6 @@ namespace {
 
 using Values = std::vector<PreparedStatement::Value>;
 
-// The payment values every payment request starts with; kind 18 follows them with line ids.
-constexpr std::size_t PaymentValueCount = 17;
 // Percentages in hundredths: 100 % is 10000.
 constexpr std::int64_t WholePercent = 10000;
 // The VAT rate the receipt shows on its own line (7 %); every other rate counts to the second.
@@ -34,11 +33,6 @@ bool oneOf(const std::string& text, const std::vector<std::string>& allowed) {
 bool digitsOnly(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string field(const engine::Row& row, const char* name) {
-    auto it = row.find(name);
-    return it == row.end() ? std::string() : it->second;
 }
 
 // A whole number as the database holds it, possibly negative.
@@ -61,11 +55,6 @@ std::optional<std::int64_t> sentCents(const std::string& text) {
         return value && *value == 0 ? std::optional<std::int64_t>(0) : std::nullopt;
     }
     return parseCents(text);
-}
-
-// a / b rounded half away from zero, for b > 0.
-__int128 roundedDivision(__int128 a, __int128 b) {
-    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
 }
 
 // The receipt tables of one year: the plain `orders` and `orders_detail` up to 2012, a pair of
@@ -104,15 +93,15 @@ bool readServerDay(MariaDbConnection& connection, ServerDay& day, OperationOutco
              {}, failure, &rows)) {
         return false;
     }
-    auto year = rows.empty() ? std::nullopt : storedInteger(field(rows[0], "year"));
+    auto year = rows.empty() ? std::nullopt : storedInteger(text(rows[0], "year"));
     if (!year) {
         failure =
             OperationOutcome::failure(ExecutorCode::StatementFailed, "the server did not tell its date");
         return false;
     }
-    day.now = field(rows[0], "now_time");
-    day.today = field(rows[0], "today");
-    day.dayMonthYear = field(rows[0], "dmy");
+    day.now = text(rows[0], "now_time");
+    day.today = text(rows[0], "today");
+    day.dayMonthYear = text(rows[0], "dmy");
     day.year = *year;
     return true;
 }
@@ -132,7 +121,7 @@ bool existingTables(MariaDbConnection& connection, const std::vector<std::string
     }
     existing.clear();
     for (const auto& row : rows) {
-        existing.push_back(field(row, "name"));
+        existing.push_back(text(row, "name"));
     }
     return true;
 }
@@ -189,51 +178,53 @@ struct Payment {
     std::int64_t charged() const { return given - change - tip; }
 };
 
-std::optional<std::string> readPayment(const std::vector<std::string>& p, Payment& payment) {
-    payment.table = p[0];
+std::optional<std::string> readPayment(const PaymentParameters& p, Payment& payment) {
+    payment.table = p.table;
     if (payment.table.empty()) {
         return std::string("the table name is empty");
     }
     // The receipt discount is the table's own, read under the lock; the value sent is only
     // checked for its form.
-    if (!parsePercentHundredths(p[1])) {
-        return "the receipt discount '" + p[1] + "' is not a percentage from 0 to 100";
+    if (!parsePercentHundredths(p.discount)) {
+        return "the receipt discount '" + p.discount + "' is not a percentage from 0 to 100";
     }
-    payment.tablet = p[2];
+    payment.tablet = p.tablet;
     if (payment.tablet.empty() || payment.tablet.size() > 10 ||
         payment.tablet.find('-') != std::string::npos) {
         return "the tablet id '" + payment.tablet + "' must be 1 to 10 characters without '-'";
     }
-    if ((p[3] != "true" && p[3] != "false") || (p[5] != "true" && p[5] != "false")) {
+    if ((p.withoutPrint != "true" && p.withoutPrint != "false") ||
+        (p.hospitality != "true" && p.hospitality != "false")) {
         return std::string("the print and hospitality flags must be \"true\" or \"false\"");
     }
-    if (!oneOf(p[4], PrintCodes)) {
-        return "the print type '" + p[4] + "' is neither BON nor BON_BS";
+    if (!oneOf(p.printType, PrintCodes)) {
+        return "the print type '" + p.printType + "' is neither BON nor BON_BS";
     }
-    payment.hospitality = p[5] == "true";
-    payment.printCode = p[3] == "true" ? "None" : payment.hospitality ? "BON_BS" : p[4];
+    payment.hospitality = p.hospitality == "true";
+    payment.printCode = p.withoutPrint == "true" ? "None" : payment.hospitality ? "BON_BS" : p.printType;
     // The receipt number the tablet previewed; the number written is drawn by the payment.
-    if (!digitsOnly(p[6]) || p[6].size() > 10) {
-        return "the previewed receipt number '" + p[6] + "' is not a number";
+    if (!digitsOnly(p.receiptNumber) || p.receiptNumber.size() > 10) {
+        return "the previewed receipt number '" + p.receiptNumber + "' is not a number";
     }
-    payment.user = p[7];
+    payment.user = p.user;
     if (payment.user.empty()) {
         return std::string("the user name is empty");
     }
-    payment.paymentCode = p[8];
+    payment.paymentCode = p.paymentCode;
     if (!oneOf(payment.paymentCode, PaymentCodes)) {
         return "the payment type '" + payment.paymentCode + "' is not known";
     }
-    payment.guests = p[9];
-    payment.place = p[10];
-    payment.delivery = p[11];
+    payment.guests = p.guestCount;
+    payment.place = p.place;
+    payment.delivery = p.deliveryPerson;
     const char* names[] = {"money handed over", "tip", "change", "voucher total", "restaurant check total"};
+    const std::string* sent[] = {&p.given, &p.tip, &p.change, &p.vouchers, &p.checks};
     std::int64_t* amounts[] = {&payment.given, &payment.tip, &payment.change, &payment.vouchers,
                                &payment.checks};
     for (std::size_t i = 0; i < 5; ++i) {
-        auto value = sentCents(p[12 + i]);
+        auto value = sentCents(*sent[i]);
         if (!value) {
-            return std::string("the ") + names[i] + " '" + p[12 + i] +
+            return std::string("the ") + names[i] + " '" + *sent[i] +
                    "' is not an amount of euros with at most two decimals";
         }
         *amounts[i] = *value;
@@ -260,10 +251,10 @@ constexpr const char* LineColumns = "`id`, `items_id`, `soluong`, `thanhtien`, `
 
 std::optional<OpenLine> readLine(const engine::Row& row) {
     OpenLine line;
-    line.id = field(row, "id");
-    auto quantity = storedInteger(field(row, "soluong"));
-    auto total = parseSignedCents(field(row, "thanhtien"));
-    auto vat = parsePercentHundredths(field(row, "thue"));
+    line.id = text(row, "id");
+    auto quantity = storedInteger(text(row, "soluong"));
+    auto total = parseSignedCents(text(row, "thanhtien"));
+    auto vat = parsePercentHundredths(text(row, "thue"));
     if (line.id.empty() || !quantity || !total || !vat) {
         return std::nullopt;
     }
@@ -272,7 +263,7 @@ std::optional<OpenLine> readLine(const engine::Row& row) {
     line.vatHundredths = *vat;
     // Lines marked deleted, lines of no portions and course titles are kept on the receipt
     // for the record but are not charged, as the tablet shows them.
-    line.counts = field(row, "danhdaubixoa") != "Y" && line.quantity != 0 && field(row, "items_id") != "1001";
+    line.counts = text(row, "danhdaubixoa") != "Y" && line.quantity != 0 && text(row, "items_id") != "1001";
     return line;
 }
 
@@ -298,8 +289,8 @@ Bill billOf(const std::vector<OpenLine>& lines, std::int64_t discountHundredths)
         __int128 net = static_cast<__int128>(gross) * (WholePercent - discountHundredths);
         bill.exactDue += net;
         // Prices include VAT: the VAT contained in net is net x t / (100 % + t).
-        auto contained =
-            static_cast<std::int64_t>(roundedDivision(net * vat, (WholePercent + vat) * ExactUnitsPerCent));
+        auto contained = static_cast<std::int64_t>(
+            engine::roundedDivision(net * vat, (WholePercent + vat) * ExactUnitsPerCent));
         (vat == ReducedVat ? bill.vatReduced : bill.vatOther) += contained;
     }
     return bill;
@@ -338,7 +329,7 @@ std::optional<std::int64_t> drawReceiptNumber(MariaDbConnection& connection, con
     std::int64_t last = 0;
     for (const engine::Rows* rows : {&counter, &written}) {
         if (!rows->empty()) {
-            last = std::max(last, storedInteger(field(rows->front(), "last_number")).value_or(0));
+            last = std::max(last, storedInteger(text(rows->front(), "last_number")).value_or(0));
         }
     }
     std::int64_t next = last + 1;
@@ -354,52 +345,21 @@ std::string receiptNumberText(std::int64_t number) {
     return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
 }
 
-// Kinds 17 and 18: pays the table's open lines (listed == nullptr) or exactly the listed ones.
-OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
-                     const std::vector<std::int64_t>* listed) {
+// What pay() does once the table is locked.
+OperationOutcome payOnLockedTable(MariaDbConnection& connection, const Payment& payment,
+                                  const std::vector<std::int64_t>* listed, const ServerDay& day,
+                                  const ReceiptTables& receiptTables, const TableState& table) {
     OperationOutcome failure;
-    ServerDay day;
-    if (!readServerDay(connection, day, failure)) {
-        return failure;
-    }
-    auto tables = receiptTablesOf(day.year);
-    if (!tables) {
-        return OperationOutcome::failure(ExecutorCode::StatementFailed, "the server's year " +
-                                                                            std::to_string(day.year) +
-                                                                            " has no receipt tables");
-    }
-    if (!ensureReceiptTables(connection, *tables, failure)) {
-        return failure;
-    }
-
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the payment");
-    }
-    engine::Rows tableRow;
-    if (!lockTable(connection, payment.table, failure, tableRow)) {
-        return failure;
-    }
-    if (tableRow.empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    auto discount = parsePercentHundredths(field(tableRow[0], "giam"));
+    auto discount = parsePercentHundredths(table.discount.value_or(""));
     if (!discount) {
         return OperationOutcome::nothingChanged();
     }
 
     // The lines as they are now that the table is ours: a line another tablet paid, moved or
     // added meanwhile shows here.
-    std::string sql = std::string("SELECT ") + LineColumns + " FROM `orders_temp` WHERE `banso` = ?";
-    Values values{payment.table};
-    if (listed) {
-        sql += " AND `id` IN (" + placeholders(listed->size()) + ")";
-        for (std::int64_t id : *listed) {
-            values.emplace_back(std::to_string(id));
-        }
-    }
     engine::Rows rows;
-    if (!run(connection, sql + " FOR UPDATE", values, failure, &rows)) {
+    if (!lockLines(connection, payment.table, {listed ? *listed : std::vector<std::int64_t>{}, std::nullopt},
+                   LineColumns, failure, rows)) {
         return failure;
     }
     // Nothing left to pay (paid already, by this tablet's earlier try or by another), or a
@@ -420,7 +380,7 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
         return OperationOutcome::nothingChanged();
     }
 
-    auto number = drawReceiptNumber(connection, *tables, day, failure);
+    auto number = drawReceiptNumber(connection, receiptTables, day, failure);
     if (!number) {
         return failure;
     }
@@ -428,7 +388,7 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
     std::string receiptId = payment.tablet + "-" + day.dayMonthYear + "-" + numberText;
     std::string charged = centsText(payment.charged());
     if (!run(connection,
-             "INSERT INTO `" + tables->receipts +
+             "INSERT INTO `" + receiptTables.receipts +
                  "` (`id`, `ngaymua`, `nhanvien`, `banso`, `thoigian`, `cachtra`, `giatien`, `tienkhachdua`, "
                  "`tientip`, `phantramgiam`, `tablet`, `linktodetails`, `loaiin`, `tienthoilai`, "
                  "`tiengutschein`, "
@@ -471,7 +431,7 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
     std::uint64_t copied = 0;
     std::uint64_t removed = 0;
     if (!run(connection,
-             "INSERT INTO `" + tables->lines +
+             "INSERT INTO `" + receiptTables.lines +
                  "` (`linktodetails`, `id`, `items_id`, `tenhang`, `soluong`, `giatien`, `phantramgiam`, "
                  "`thue`, "
                  "`danhdaubixoa`, `thoigian`, `thanhtien`) SELECT ?, `id`, `items_id`, `tenhang`, `soluong`, "
@@ -502,7 +462,7 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
     if (listed && left.empty() &&
         (!run(
              connection,
-             "INSERT INTO `" + tables->lines +
+             "INSERT INTO `" + receiptTables.lines +
                  "` (`linktodetails`, `id`, `items_id`, `tenhang`, `soluong`, `giatien`, `phantramgiam`, "
                  "`thue`, `danhdaubixoa`, `thoigian`, `thanhtien`) SELECT ?, `id`, `items_id`, `tenhang`, "
                  "`soluong`, `giatien`, `phantramgiam`, `thue`, `danhdaubixoa`, `thoigian`, `thanhtien` FROM "
@@ -513,11 +473,8 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
         return failure;
     }
     bool freed = left.empty();
-    if (freed && !freeTableRow(connection, field(tableRow[0], "id"), failure)) {
+    if (freed && !freeTableRow(connection, table.id, failure)) {
         return failure;
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the payment");
     }
     return OperationOutcome::answer({{{"id", receiptId},
                                       {"receipt_number", numberText},
@@ -525,6 +482,30 @@ OperationOutcome pay(MariaDbConnection& connection, const Payment& payment,
                                       {"giatien", charged},
                                       {"banso", payment.table},
                                       {"table_free", freed ? "Y" : "N"}}});
+}
+
+// Kinds 17 and 18: pays the table's open lines (listed == nullptr) or exactly the listed ones.
+OperationOutcome pay(const OperationRequest& request, const Payment& payment,
+                     const std::vector<std::int64_t>* listed) {
+    MariaDbConnection& connection = request.connection;
+    OperationOutcome failure;
+    ServerDay day;
+    if (!readServerDay(connection, day, failure)) {
+        return failure;
+    }
+    auto tables = receiptTablesOf(day.year);
+    if (!tables) {
+        return OperationOutcome::failure(ExecutorCode::StatementFailed, "the server's year " +
+                                                                            std::to_string(day.year) +
+                                                                            " has no receipt tables");
+    }
+    if (!ensureReceiptTables(connection, *tables, failure)) {
+        return failure;
+    }
+
+    return onLockedTable(request, payment.table, "the payment", [&](const TableState& table) {
+        return payOnLockedTable(connection, payment, listed, day, *tables, table);
+    });
 }
 
 // The column names of `orders_temp` that a split copies, quoted; the key is drawn anew.
@@ -540,7 +521,7 @@ bool copiedLineColumns(MariaDbConnection& connection, std::vector<std::string>& 
     }
     columns.clear();
     for (const auto& row : rows) {
-        std::string name = field(row, "name");
+        std::string name = text(row, "name");
         if (name.empty() || name == "id") {
             continue;
         }
@@ -556,57 +537,55 @@ bool copiedLineColumns(MariaDbConnection& connection, std::vector<std::string>& 
 } // namespace
 
 // Kind 17: the seventeen payment values.
-OperationOutcome payTable(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::PayTable);
-    if (params.size() != PaymentValueCount) {
-        return invalid(kind,
-                       "expected the 17 payment values, got " + std::to_string(params.size()) + " values");
+OperationOutcome payTable(const OperationRequest& request, const std::vector<std::string>& params) {
+    PaymentParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
     Payment payment;
-    if (auto problem = readPayment(params, payment)) {
-        return invalid(kind, *problem);
+    if (auto problem = readPayment(p, payment)) {
+        return request.invalid(*problem);
     }
-    return pay(connection, payment, nullptr);
+    return pay(request, payment, nullptr);
 }
 
 // Kind 18: the seventeen payment values, then the ids of the lines to pay. Empty entries stand
 // for rows the tablet shows without a line of their own (sub-lines, vouchers, checks).
-OperationOutcome payLines(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::PayPart);
-    if (params.size() < PaymentValueCount) {
-        return invalid(kind, "expected the 17 payment values and line ids, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome payLines(const OperationRequest& request, const std::vector<std::string>& params) {
+    PayPartParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
     Payment payment;
-    if (auto problem = readPayment(params, payment)) {
-        return invalid(kind, *problem);
+    if (auto problem = readPayment(p.payment, payment)) {
+        return request.invalid(*problem);
     }
     std::vector<std::string> named;
-    std::copy_if(params.begin() + PaymentValueCount, params.end(), std::back_inserter(named),
+    std::copy_if(p.lineIds.begin(), p.lineIds.end(), std::back_inserter(named),
                  [](const std::string& id) { return !id.empty(); });
     auto ids = readIds(named, 0);
     if (!ids) {
-        return invalid(kind, "the lines to pay must be given by their ids, at least one");
+        return request.invalid("the lines to pay must be given by their ids, at least one");
     }
-    return pay(connection, payment, &*ids);
+    return pay(request, payment, &*ids);
 }
 
 // Kind 19: print type, receipt link. Marks the receipt for the restaurant's printer; a receipt
 // the waiter has settled with the house is not changed any more.
-OperationOutcome reprintReceipt(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::ReprintReceipt);
-    if (params.size() != 2) {
-        return invalid(kind, "expected the print type and the receipt link, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome reprintReceipt(const OperationRequest& request, const std::vector<std::string>& params) {
+    ReprintReceiptParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    const std::string& printCode = params[0];
-    const std::string& link = params[1];
+    const std::string& printCode = p.printType;
+    const std::string& link = p.receiptLink;
     if (!oneOf(printCode, PrintCodes)) {
-        return invalid(kind, "the print type '" + printCode + "' is neither BON nor BON_BS");
+        return request.invalid("the print type '" + printCode + "' is neither BON nor BON_BS");
     }
     if (link.empty()) {
-        return invalid(kind, "the receipt link is empty");
+        return request.invalid("the receipt link is empty");
     }
+    MariaDbConnection& connection = request.connection;
     OperationOutcome failure;
     ServerDay day;
     if (!readServerDay(connection, day, failure)) {
@@ -635,67 +614,56 @@ OperationOutcome reprintReceipt(MariaDbConnection& connection, const std::vector
         return failure;
     }
 
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the reprint");
-    }
-    for (const std::string& table : candidates) {
-        if (!oneOf(table, existing)) {
-            continue;
-        }
-        engine::Rows receipts;
-        if (!run(connection,
-                 "SELECT `id`, `dathanhtoantienvoinhanvienchua` AS `settled` FROM `" + table +
-                     "` WHERE `linktodetails` = ? FOR UPDATE",
-                 {link}, failure, &receipts)) {
-            return failure;
-        }
-        if (receipts.empty()) {
-            continue;
-        }
-        for (const auto& receipt : receipts) {
-            if (field(receipt, "settled") == "Y") {
+    return inTransaction(request, "the reprint", [&] {
+        for (const std::string& table : candidates) {
+            if (!oneOf(table, existing)) {
+                continue;
+            }
+            engine::Rows receipts;
+            if (!run(connection,
+                     "SELECT `id`, `dathanhtoantienvoinhanvienchua` AS `settled` FROM `" + table +
+                         "` WHERE `linktodetails` = ? FOR UPDATE",
+                     {link}, failure, &receipts)) {
+                return failure;
+            }
+            if (receipts.empty()) {
+                continue;
+            }
+            for (const auto& receipt : receipts) {
+                if (text(receipt, "settled") == "Y") {
+                    return OperationOutcome::nothingChanged();
+                }
+            }
+            std::uint64_t changed = 0;
+            if (!run(connection,
+                     "UPDATE `" + table +
+                         "` SET `loaiin` = ?, `inlai` = 'Y' WHERE `linktodetails` = ? AND "
+                         "`dathanhtoantienvoinhanvienchua` <> 'Y'",
+                     {printCode, link}, failure, nullptr, &changed)) {
+                return failure;
+            }
+            if (changed == 0) {
                 return OperationOutcome::nothingChanged();
             }
+            return OperationOutcome::answer(
+                {{{"id", text(receipts[0], "id")}, {"linktodetails", link}, {"loaiin", printCode}}});
         }
-        std::uint64_t changed = 0;
-        if (!run(connection,
-                 "UPDATE `" + table +
-                     "` SET `loaiin` = ?, `inlai` = 'Y' WHERE `linktodetails` = ? AND "
-                     "`dathanhtoantienvoinhanvienchua` <> 'Y'",
-                 {printCode, link}, failure, nullptr, &changed)) {
-            return failure;
-        }
-        if (changed == 0) {
-            return OperationOutcome::nothingChanged();
-        }
-        if (!transaction.commit()) {
-            return connection.statementFailure("committing the reprint");
-        }
-        return OperationOutcome::answer(
-            {{{"id", field(receipts[0], "id")}, {"linktodetails", link}, {"loaiin", printCode}}});
-    }
-    return OperationOutcome::nothingChanged();
+        return OperationOutcome::nothingChanged();
+    });
 }
 
 // Kind 20: table name, tablet id, count, then per line its id, the quantity that stays and the
 // quantity paid now. Each line keeps the portions that stay; a new line with the same dish,
 // prices, discount, extras, spices and notes takes the others, with its share of the line's
 // total, so paying in parts comes to what paying at once would, to the cent.
-OperationOutcome splitLines(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::SplitLines);
-    if (params.size() < 6) {
-        return invalid(kind, "expected the table name, the tablet id, the count and at least one line, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome splitLines(const OperationRequest& request, const std::vector<std::string>& params) {
+    SplitLinesParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    const std::string& tableName = params[0];
-    if (tableName.empty() || params[1].empty()) {
-        return invalid(kind, "the table name and the tablet id must not be empty");
-    }
-    auto count = parseCount(params[2]);
-    if (!count || *count < 1 || params.size() != 3 + 3 * static_cast<std::size_t>(*count)) {
-        return invalid(kind, "the count '" + params[2] + "' does not match the " +
-                                 std::to_string(params.size() - 3) + " values of the lines");
+    const std::string& tableName = p.table;
+    if (tableName.empty() || p.tablet.empty()) {
+        return request.invalid("the table name and the tablet id must not be empty");
     }
     struct Split {
         std::int64_t id;
@@ -703,134 +671,120 @@ OperationOutcome splitLines(MariaDbConnection& connection, const std::vector<std
         std::int64_t moves;
     };
     std::vector<Split> splits;
-    for (std::size_t i = 3; i < params.size(); i += 3) {
-        auto id = parseId(params[i]);
-        auto stays = parseCount(params[i + 1]);
-        auto moves = parseCount(params[i + 2]);
+    for (const SplitLinesParameters::Line& sent : p.lines) {
+        auto id = parseId(sent.lineId);
+        auto stays = parseCount(sent.stays);
+        auto moves = parseCount(sent.moves);
         if (!id || !stays || !moves || *stays < 1 || *moves < 1) {
-            return invalid(
-                kind, "line " + std::to_string(splits.size()) +
-                          ": the id and both quantities must be whole numbers, the quantities at least 1");
+            return request.invalid(
+                "line " + std::to_string(splits.size()) +
+                ": the id and both quantities must be whole numbers, the quantities at least 1");
         }
         if (std::any_of(splits.begin(), splits.end(), [&](const Split& s) { return s.id == *id; })) {
-            return invalid(kind, "line " + params[i] + " is named twice");
+            return request.invalid("line " + sent.lineId + " is named twice");
         }
         splits.push_back({*id, *stays, *moves});
     }
 
+    MariaDbConnection& connection = request.connection;
     OperationOutcome failure;
     std::vector<std::string> columns;
     if (!copiedLineColumns(connection, columns, failure)) {
         return failure;
     }
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the split");
-    }
-    engine::Rows tableRow;
-    if (!lockTable(connection, tableName, failure, tableRow)) {
-        return failure;
-    }
-    if (tableRow.empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    Values values{tableName};
-    for (const Split& split : splits) {
-        values.emplace_back(std::to_string(split.id));
-    }
-    engine::Rows rows;
-    if (!run(connection,
-             std::string("SELECT ") + LineColumns + " FROM `orders_temp` WHERE `banso` = ? AND `id` IN (" +
-                 placeholders(splits.size()) + ") FOR UPDATE",
-             values, failure, &rows)) {
-        return failure;
-    }
-    std::map<std::string, OpenLine> found;
-    for (const auto& row : rows) {
-        auto line = readLine(row);
-        if (!line) {
-            return OperationOutcome::nothingChanged();
+    return onLockedTable(request, tableName, "the split", [&](const TableState&) {
+        std::vector<std::int64_t> ids;
+        for (const Split& split : splits) {
+            ids.push_back(split.id);
         }
-        // A deleted line is not split: it is never charged.
-        if (field(row, "danhdaubixoa") == "Y") {
-            return OperationOutcome::nothingChanged();
-        }
-        found[line->id] = *line;
-    }
-
-    // The copy names every column but the key; quantity and total are the moved part's.
-    std::string insertColumns;
-    std::string selectColumns;
-    std::vector<std::string> replaced;
-    for (const std::string& column : columns) {
-        bool isReplaced = column == "`soluong`" || column == "`thanhtien`";
-        insertColumns += (insertColumns.empty() ? "" : ", ") + column;
-        selectColumns += (selectColumns.empty() ? "" : ", ") + (isReplaced ? std::string("?") : column);
-        if (isReplaced) {
-            replaced.push_back(column);
-        }
-    }
-    if (replaced.size() != 2) {
-        return OperationOutcome::failure(ExecutorCode::StatementFailed,
-                                         "the open lines have no quantity or total to split");
-    }
-    PreparedStatement::PrepareError prepareError;
-    auto copyStatement =
-        PreparedStatement::create(connection.handle(),
-                                  "INSERT INTO `orders_temp` (" + insertColumns + ") SELECT " +
-                                      selectColumns + " FROM `orders_temp` WHERE `id` = ?",
-                                  &prepareError);
-    if (!copyStatement) {
-        return connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
-    }
-
-    engine::Rows answer;
-    for (std::size_t index = 0; index < splits.size(); ++index) {
-        const Split& split = splits[index];
-        auto it = found.find(std::to_string(split.id));
-        // A line that is gone, at another table, or whose quantity changed since the tablet
-        // read it is not split on a guess.
-        if (it == found.end() || it->second.quantity != split.stays + split.moves) {
-            return OperationOutcome::nothingChanged();
-        }
-        const OpenLine& line = it->second;
-        auto movedTotal = static_cast<std::int64_t>(
-            roundedDivision(static_cast<__int128>(line.totalCents) * split.moves, line.quantity));
-        std::string moves = std::to_string(split.moves);
-        std::string movedText = centsText(movedTotal);
-        std::string staysText = centsText(line.totalCents - movedTotal);
-        std::uint64_t changed = 0;
-        if (!run(connection, "UPDATE `orders_temp` SET `soluong` = ?, `thanhtien` = ? WHERE `id` = ?",
-                 {std::to_string(split.stays), staysText, line.id}, failure, nullptr, &changed)) {
+        engine::Rows rows;
+        if (!lockLines(connection, tableName, {ids, std::nullopt}, LineColumns, failure, rows)) {
             return failure;
         }
-        Values copy;
-        for (const std::string& column : replaced) {
-            copy.emplace_back(column == "`soluong`" ? moves : movedText);
+        std::map<std::string, OpenLine> found;
+        for (const auto& row : rows) {
+            auto line = readLine(row);
+            if (!line) {
+                return OperationOutcome::nothingChanged();
+            }
+            // A deleted line is not split: it is never charged.
+            if (text(row, "danhdaubixoa") == "Y") {
+                return OperationOutcome::nothingChanged();
+            }
+            found[line->id] = *line;
         }
-        copy.emplace_back(line.id);
-        if (!copyStatement->execute(copy)) {
-            return connection.failureFor("a statement", copyStatement->errorNumber(),
-                                         copyStatement->errorText());
+
+        // The copy names every column but the key; quantity and total are the moved part's.
+        std::string insertColumns;
+        std::string selectColumns;
+        std::vector<std::string> replaced;
+        for (const std::string& column : columns) {
+            bool isReplaced = column == "`soluong`" || column == "`thanhtien`";
+            insertColumns += (insertColumns.empty() ? "" : ", ") + column;
+            selectColumns += (selectColumns.empty() ? "" : ", ") + (isReplaced ? std::string("?") : column);
+            if (isReplaced) {
+                replaced.push_back(column);
+            }
         }
-        if (!stillInTransaction(connection, failure)) {
-            return failure;
-        }
-        if (changed != 1 || copyStatement->affectedRows() != 1) {
+        if (replaced.size() != 2) {
             return OperationOutcome::failure(ExecutorCode::StatementFailed,
-                                             "line " + line.id + " changed while the table was locked");
+                                             "the open lines have no quantity or total to split");
         }
-        answer.push_back({{"index", std::to_string(index)},
-                          {"id", std::to_string(copyStatement->insertId())},
-                          {"source_id", line.id},
-                          {"soluong", moves},
-                          {"thanhtien", movedText},
-                          {"remaining_thanhtien", staysText}});
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the split");
-    }
-    return OperationOutcome::answer(std::move(answer));
+        PreparedStatement::PrepareError prepareError;
+        auto copyStatement =
+            PreparedStatement::create(connection.handle(),
+                                      "INSERT INTO `orders_temp` (" + insertColumns + ") SELECT " +
+                                          selectColumns + " FROM `orders_temp` WHERE `id` = ?",
+                                      &prepareError);
+        if (!copyStatement) {
+            return connection.failureFor("preparing a statement", prepareError.number, prepareError.text);
+        }
+
+        engine::Rows answer;
+        for (std::size_t index = 0; index < splits.size(); ++index) {
+            const Split& split = splits[index];
+            auto it = found.find(std::to_string(split.id));
+            // A line that is gone, at another table, or whose quantity changed since the tablet
+            // read it is not split on a guess.
+            if (it == found.end() || it->second.quantity != split.stays + split.moves) {
+                return OperationOutcome::nothingChanged();
+            }
+            const OpenLine& line = it->second;
+            auto movedTotal = static_cast<std::int64_t>(
+                engine::roundedDivision(static_cast<__int128>(line.totalCents) * split.moves, line.quantity));
+            std::string moves = std::to_string(split.moves);
+            std::string movedText = centsText(movedTotal);
+            std::string staysText = centsText(line.totalCents - movedTotal);
+            std::uint64_t changed = 0;
+            if (!run(connection, "UPDATE `orders_temp` SET `soluong` = ?, `thanhtien` = ? WHERE `id` = ?",
+                     {std::to_string(split.stays), staysText, line.id}, failure, nullptr, &changed)) {
+                return failure;
+            }
+            Values copy;
+            for (const std::string& column : replaced) {
+                copy.emplace_back(column == "`soluong`" ? moves : movedText);
+            }
+            copy.emplace_back(line.id);
+            if (!copyStatement->execute(copy)) {
+                return connection.failureFor("a statement", copyStatement->errorNumber(),
+                                             copyStatement->errorText());
+            }
+            if (!stillInTransaction(connection, failure)) {
+                return failure;
+            }
+            if (changed != 1 || copyStatement->affectedRows() != 1) {
+                return OperationOutcome::failure(ExecutorCode::StatementFailed,
+                                                 "line " + line.id + " changed while the table was locked");
+            }
+            answer.push_back({{"index", std::to_string(index)},
+                              {"id", std::to_string(copyStatement->insertId())},
+                              {"source_id", line.id},
+                              {"soluong", moves},
+                              {"thanhtien", movedText},
+                              {"remaining_thanhtien", staysText}});
+        }
+        return OperationOutcome::answer(std::move(answer));
+    });
 }
 
 } // namespace executor

@@ -1,10 +1,9 @@
 #include "executor/TableMoveOperations.h"
 
 #include "executor/MariaDbConnection.h"
+#include "executor/OperationParameters.h"
 #include "executor/OperationSupport.h"
 #include "executor/PreparedStatement.h"
-#include "executor/RequestKind.h"
-#include "executor/Transaction.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,69 +19,6 @@ using Value = PreparedStatement::Value;
 
 // What a table that gets its first lines is marked with; a free table holds "empty".
 constexpr const char* BusyState = "occupied";
-// Guest positions run from 0 (the whole table) through the seats to the spare chairs.
-constexpr std::int64_t MaxGuestPosition = 999;
-
-// A restaurant table as a move reads it. Nullable columns stay nullopt when NULL.
-struct TableState {
-    std::string id;
-    std::string name;
-    Value state;
-    std::string owner;
-    Value openedAt;
-    std::string discount;
-    Value guests;
-    Value deliveryPerson;
-    Value tablet;
-    std::string batch;
-    std::string fromTablet;
-    std::string sellingOnTablet;
-
-    // Only the exact text "empty" marks a free table; anything else, NULL included, is busy.
-    bool busy() const { return !state || *state != "empty"; }
-    // A waiter may move onto or away from a table nobody holds or one they hold themselves.
-    bool openTo(const std::string& user) const { return owner.empty() || owner == user; }
-};
-
-const char* const TableColumns = "`id`, `name`, `trangthai`, `username`, `thoigian`, `giam`, `sokhachhang`, "
-                                 "`nguoigiaohang`, `tablet`, `dotdat`, `from_tablet`, `is_selling_on_tablet`";
-
-Value column(const engine::Row& row, const char* name) {
-    auto found = row.find(name);
-    return found == row.end() ? Value() : Value(found->second);
-}
-
-TableState tableState(const engine::Row& row) {
-    TableState table;
-    table.id = column(row, "id").value_or("");
-    table.name = column(row, "name").value_or("");
-    table.state = column(row, "trangthai");
-    table.owner = column(row, "username").value_or("");
-    table.openedAt = column(row, "thoigian");
-    table.discount = column(row, "giam").value_or("0.00");
-    table.guests = column(row, "sokhachhang");
-    table.deliveryPerson = column(row, "nguoigiaohang");
-    table.tablet = column(row, "tablet");
-    table.batch = column(row, "dotdat").value_or("0");
-    table.fromTablet = column(row, "from_tablet").value_or("N");
-    table.sellingOnTablet = column(row, "is_selling_on_tablet").value_or("N");
-    return table;
-}
-
-// The table named `name` (matched as the server compares names), locked for the rest of the
-// transaction when `locking`; nullopt in `table` when there is none.
-bool readTable(MariaDbConnection& connection, const std::string& name, bool locking,
-               OperationOutcome& failure, std::optional<TableState>& table) {
-    engine::Rows rows;
-    if (!run(connection,
-             std::string("SELECT ") + TableColumns + " FROM `table` WHERE `name` = ?" +
-                 (locking ? " FOR UPDATE" : ""),
-             {name}, failure, &rows)) {
-        return false;
-    }
-    table = rows.empty() ? std::nullopt : std::optional(tableState(rows.front()));
-    return !locking || !table || guardTable(connection, name, failure);
-}
 
 // The tables of one move: first seen as the request arrives, then locked inside the
 // transaction. Rows are locked in the order of their stored names, whatever order the tablet
@@ -149,23 +85,17 @@ private:
     std::vector<TableState> m_locked;
 };
 
-// The ids of the open lines of `tableName`, locked; with `position`, only that guest's.
-bool lockLines(MariaDbConnection& connection, const std::string& tableName,
-               std::optional<std::int64_t> position, OperationOutcome& failure,
-               std::vector<std::string>& ids) {
+// The ids of the lines of `tableName`, locked; with `position`, only that guest's.
+bool lockLineIds(MariaDbConnection& connection, const std::string& tableName,
+                 std::optional<std::int64_t> position, OperationOutcome& failure,
+                 std::vector<std::string>& ids) {
     engine::Rows rows;
-    std::vector<Value> values{tableName};
-    std::string sql = "SELECT `id` FROM `orders_temp` WHERE `banso` = ?";
-    if (position) {
-        sql += " AND `thutukhachtrenban` = ?";
-        values.emplace_back(std::to_string(*position));
-    }
-    if (!run(connection, sql + " ORDER BY `id` FOR UPDATE", values, failure, &rows)) {
+    if (!lockLines(connection, tableName, {{}, position}, "`id`", failure, rows)) {
         return false;
     }
     ids.clear();
     for (const engine::Row& row : rows) {
-        ids.push_back(row.at("id"));
+        ids.push_back(text(row, "id"));
     }
     return true;
 }
@@ -173,7 +103,7 @@ bool lockLines(MariaDbConnection& connection, const std::string& tableName,
 bool countLines(MariaDbConnection& connection, const std::string& tableName, OperationOutcome& failure,
                 std::size_t& count) {
     std::vector<std::string> ids;
-    if (!lockLines(connection, tableName, std::nullopt, failure, ids)) {
+    if (!lockLineIds(connection, tableName, std::nullopt, failure, ids)) {
         return false;
     }
     count = ids.size();
@@ -185,6 +115,11 @@ bool freeTable(MariaDbConnection& connection, const TableState& table, Operation
     return freeTableRow(connection, table.id, failure);
 }
 
+// The discount a table passes on with its order; none when it has none.
+std::string discountOf(const TableState& table) {
+    return table.discount.value_or("0.00");
+}
+
 // Gives `target` the order state of `order` (busy marker, time, discount, guests, delivery,
 // tablet, batch and the tablet flags), held by `user`.
 bool takeOverState(MariaDbConnection& connection, const TableState& target, const TableState& order,
@@ -194,7 +129,7 @@ bool takeOverState(MariaDbConnection& connection, const TableState& target, cons
         "UPDATE `table` SET `trangthai` = ?, `username` = ?, `thoigian` = ?, `giam` = ?, `sokhachhang` = ?, "
         "`nguoigiaohang` = ?, `tablet` = ?, `dotdat` = ?, `from_tablet` = ?, `is_selling_on_tablet` = ? "
         "WHERE `id` = ?",
-        {order.busy() ? order.state : Value(BusyState), user, order.openedAt, order.discount, order.guests,
+        {order.busy() ? order.state : Value(BusyState), user, order.openedAt, discountOf(order), order.guests,
          order.deliveryPerson, order.tablet, order.batch, order.fromTablet, order.sellingOnTablet, target.id},
         failure);
 }
@@ -211,8 +146,8 @@ bool receiveLines(MariaDbConnection& connection, const TableState& target, const
     return run(connection,
                "UPDATE `table` SET `trangthai` = ?, `username` = ?, `thoigian` = NOW(), `giam` = ?, "
                "`tablet` = ?, `dotdat` = ?, `from_tablet` = ?, `is_selling_on_tablet` = ? WHERE `id` = ?",
-               {std::string(BusyState), user, source.discount, source.tablet, source.batch, source.fromTablet,
-                source.sellingOnTablet, target.id},
+               {std::string(BusyState), user, discountOf(source), source.tablet, source.batch,
+                source.fromTablet, source.sellingOnTablet, target.id},
                failure);
 }
 
@@ -254,8 +189,9 @@ Value mergedGuests(const std::vector<TableState>& tables) {
 }
 
 // Kind 8 under the locks: the whole order of `source` moves to the free `target`.
-OperationOutcome moveTableOnce(MariaDbConnection& connection, const std::string& user,
+OperationOutcome moveTableOnce(const OperationRequest& request, const std::string& user,
                                const std::string& sourceName, const std::string& targetName) {
+    MariaDbConnection& connection = request.connection;
     OperationOutcome failure;
     MoveTables tables;
     if (!tables.look(connection, {sourceName, targetName}, failure)) {
@@ -264,43 +200,39 @@ OperationOutcome moveTableOnce(MariaDbConnection& connection, const std::string&
     if (!tables.known()) {
         return OperationOutcome::nothingChanged();
     }
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    if (!tables.lock(connection, failure)) {
-        return failure;
-    }
-    auto source = tables.now(0);
-    auto target = tables.now(1);
-    // The source must still be an open order the waiter may give up, the target still free
-    // and not held by another waiter: the screen's lists may be older than the tables.
-    if (!source || !target || source->id == target->id || !source->busy() || !source->openTo(user) ||
-        target->busy() || !target->openTo(user)) {
-        return OperationOutcome::nothingChanged();
-    }
-    std::vector<std::string> lines;
-    if (!lockLines(connection, source->name, std::nullopt, failure, lines)) {
-        return failure;
-    }
-    if (lines.empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    if (!run(connection, "UPDATE `orders_temp` SET `banso` = ? WHERE `banso` = ?",
-             {target->name, source->name}, failure) ||
-        !takeOverState(connection, *target, *source, user, failure) ||
-        !freeTable(connection, *source, failure)) {
-        return failure;
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the table move");
-    }
-    return moved(*target, lines.size());
+    return inTransaction(request, "the table move", [&] {
+        if (!tables.lock(connection, failure)) {
+            return failure;
+        }
+        auto source = tables.now(0);
+        auto target = tables.now(1);
+        // The source must still be an open order the waiter may give up, the target still free
+        // and not held by another waiter: the screen's lists may be older than the tables.
+        if (!source || !target || source->id == target->id || !source->busy() || !source->openTo(user) ||
+            target->busy() || !target->openTo(user)) {
+            return OperationOutcome::nothingChanged();
+        }
+        std::vector<std::string> lines;
+        if (!lockLineIds(connection, source->name, std::nullopt, failure, lines)) {
+            return failure;
+        }
+        if (lines.empty()) {
+            return OperationOutcome::nothingChanged();
+        }
+        if (!run(connection, "UPDATE `orders_temp` SET `banso` = ? WHERE `banso` = ?",
+                 {target->name, source->name}, failure) ||
+            !takeOverState(connection, *target, *source, user, failure) ||
+            !freeTable(connection, *source, failure)) {
+            return failure;
+        }
+        return moved(*target, lines.size());
+    });
 }
 
 // Kind 9 under the locks: every source's lines move to `target`, each keeping its seat.
-OperationOutcome mergeTablesOnce(MariaDbConnection& connection, const std::string& user,
+OperationOutcome mergeTablesOnce(const OperationRequest& request, const std::string& user,
                                  const std::vector<std::string>& names) {
+    MariaDbConnection& connection = request.connection;
     OperationOutcome failure;
     MoveTables tables;
     if (!tables.look(connection, names, failure)) {
@@ -309,83 +241,78 @@ OperationOutcome mergeTablesOnce(MariaDbConnection& connection, const std::strin
     if (!tables.known()) {
         return OperationOutcome::nothingChanged();
     }
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    if (!tables.lock(connection, failure)) {
-        return failure;
-    }
-    auto target = tables.now(0);
-    if (!target || !target->openTo(user) || tables.closedMeanwhile(0)) {
-        return OperationOutcome::nothingChanged();
-    }
-    // The target may be named among the sources (the merge screen offers it there too); it
-    // then simply stays where it is.
-    std::vector<TableState> sources;
-    for (std::size_t i = 1; i < names.size(); ++i) {
-        auto source = tables.now(i);
-        if (!source) {
-            return OperationOutcome::nothingChanged();
-        }
-        bool repeated = std::any_of(sources.begin(), sources.end(),
-                                    [&](const TableState& seen) { return seen.id == source->id; });
-        if (source->id == target->id || repeated) {
-            continue;
-        }
-        if (!source->busy() || !source->openTo(user)) {
-            return OperationOutcome::nothingChanged();
-        }
-        sources.push_back(*source);
-    }
-    if (sources.empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    std::size_t movedLines = 0;
-    for (const TableState& source : sources) {
-        std::vector<std::string> lines;
-        if (!lockLines(connection, source.name, std::nullopt, failure, lines)) {
+    return inTransaction(request, "the merge", [&] {
+        if (!tables.lock(connection, failure)) {
             return failure;
         }
-        if (lines.empty()) {
+        auto target = tables.now(0);
+        if (!target || !target->openTo(user) || tables.closedMeanwhile(0)) {
             return OperationOutcome::nothingChanged();
         }
-        movedLines += lines.size();
-    }
+        // The target may be named among the sources (the merge screen offers it there too); it
+        // then simply stays where it is.
+        std::vector<TableState> sources;
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            auto source = tables.now(i);
+            if (!source) {
+                return OperationOutcome::nothingChanged();
+            }
+            bool repeated = std::any_of(sources.begin(), sources.end(),
+                                        [&](const TableState& seen) { return seen.id == source->id; });
+            if (source->id == target->id || repeated) {
+                continue;
+            }
+            if (!source->busy() || !source->openTo(user)) {
+                return OperationOutcome::nothingChanged();
+            }
+            sources.push_back(*source);
+        }
+        if (sources.empty()) {
+            return OperationOutcome::nothingChanged();
+        }
+        std::size_t movedLines = 0;
+        for (const TableState& source : sources) {
+            std::vector<std::string> lines;
+            if (!lockLineIds(connection, source.name, std::nullopt, failure, lines)) {
+                return failure;
+            }
+            if (lines.empty()) {
+                return OperationOutcome::nothingChanged();
+            }
+            movedLines += lines.size();
+        }
 
-    // A busy target keeps its own state and discount (the lines keep their own sale-offs); a
-    // free one takes the state of the first source, as if that table had moved there.
-    std::vector<TableState> all;
-    if (target->busy()) {
-        all.push_back(*target);
-    }
-    all.insert(all.end(), sources.begin(), sources.end());
-    TableState merged = all.front();
-    merged.guests = mergedGuests(all);
-    for (const TableState& table : all) {
-        if (table.openedAt && (!merged.openedAt || *table.openedAt < *merged.openedAt)) {
-            merged.openedAt = table.openedAt;
+        // A busy target keeps its own state and discount (the lines keep their own sale-offs); a
+        // free one takes the state of the first source, as if that table had moved there.
+        std::vector<TableState> all;
+        if (target->busy()) {
+            all.push_back(*target);
         }
-        auto batch = parseCount(table.batch);
-        auto mergedBatch = parseCount(merged.batch);
-        if (batch && (!mergedBatch || *batch > *mergedBatch)) {
-            merged.batch = table.batch;
+        all.insert(all.end(), sources.begin(), sources.end());
+        TableState merged = all.front();
+        merged.guests = mergedGuests(all);
+        for (const TableState& table : all) {
+            if (table.openedAt && (!merged.openedAt || *table.openedAt < *merged.openedAt)) {
+                merged.openedAt = table.openedAt;
+            }
+            auto batch = parseCount(table.batch);
+            auto mergedBatch = parseCount(merged.batch);
+            if (batch && (!mergedBatch || *batch > *mergedBatch)) {
+                merged.batch = table.batch;
+            }
         }
-    }
-    for (const TableState& source : sources) {
-        if (!run(connection, "UPDATE `orders_temp` SET `banso` = ? WHERE `banso` = ?",
-                 {target->name, source.name}, failure) ||
-            !freeTable(connection, source, failure)) {
+        for (const TableState& source : sources) {
+            if (!run(connection, "UPDATE `orders_temp` SET `banso` = ? WHERE `banso` = ?",
+                     {target->name, source.name}, failure) ||
+                !freeTable(connection, source, failure)) {
+                return failure;
+            }
+        }
+        if (!takeOverState(connection, *target, merged, user, failure)) {
             return failure;
         }
-    }
-    if (!takeOverState(connection, *target, merged, user, failure)) {
-        return failure;
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the merge");
-    }
-    return moved(*target, movedLines);
+        return moved(*target, movedLines);
+    });
 }
 
 // Kinds 10 and 11 under the locks: `chosen` picks the source's lines to move (nullopt from
@@ -393,9 +320,10 @@ OperationOutcome mergeTablesOnce(MariaDbConnection& connection, const std::strin
 using LineChoice = std::function<bool(MariaDbConnection&, const TableState& source, OperationOutcome& failure,
                                       std::optional<std::vector<std::string>>& lines)>;
 
-OperationOutcome moveSomeLines(MariaDbConnection& connection, const std::string& user,
+OperationOutcome moveSomeLines(const OperationRequest& request, const std::string& user,
                                const std::string& sourceName, const std::string& targetName,
                                std::int64_t position, const LineChoice& chosen) {
+    MariaDbConnection& connection = request.connection;
     OperationOutcome failure;
     MoveTables tables;
     if (!tables.look(connection, {sourceName, targetName}, failure)) {
@@ -404,101 +332,89 @@ OperationOutcome moveSomeLines(MariaDbConnection& connection, const std::string&
     if (!tables.known()) {
         return OperationOutcome::nothingChanged();
     }
-    Transaction transaction(connection.handle());
-    if (!transaction.started()) {
-        return connection.statementFailure("starting the transaction");
-    }
-    if (!tables.lock(connection, failure)) {
-        return failure;
-    }
-    auto source = tables.now(0);
-    auto target = tables.now(1);
-    if (!source || !target || !target->openTo(user) || tables.closedMeanwhile(1)) {
-        return OperationOutcome::nothingChanged();
-    }
-    std::optional<std::vector<std::string>> lines;
-    if (!chosen(connection, *source, failure, lines)) {
-        return failure;
-    }
-    if (!lines || lines->empty()) {
-        return OperationOutcome::nothingChanged();
-    }
-    if (!moveLineRows(connection, *lines, *target, position, failure)) {
-        return failure;
-    }
-    if (source->id != target->id) {
-        std::size_t left = 0;
-        if (!receiveLines(connection, *target, *source, user, failure) ||
-            !countLines(connection, source->name, failure, left) ||
-            (left == 0 && !freeTable(connection, *source, failure))) {
+    return inTransaction(request, "the moved lines", [&] {
+        if (!tables.lock(connection, failure)) {
             return failure;
         }
-    }
-    if (!transaction.commit()) {
-        return connection.statementFailure("committing the moved lines");
-    }
-    return moved(*target, lines->size());
+        auto source = tables.now(0);
+        auto target = tables.now(1);
+        if (!source || !target || !target->openTo(user) || tables.closedMeanwhile(1)) {
+            return OperationOutcome::nothingChanged();
+        }
+        std::optional<std::vector<std::string>> lines;
+        if (!chosen(connection, *source, failure, lines)) {
+            return failure;
+        }
+        if (!lines || lines->empty()) {
+            return OperationOutcome::nothingChanged();
+        }
+        if (!moveLineRows(connection, *lines, *target, position, failure)) {
+            return failure;
+        }
+        if (source->id != target->id) {
+            std::size_t left = 0;
+            if (!receiveLines(connection, *target, *source, user, failure) ||
+                !countLines(connection, source->name, failure, left) ||
+                (left == 0 && !freeTable(connection, *source, failure))) {
+                return failure;
+            }
+        }
+        return moved(*target, lines->size());
+    });
 }
 
-bool usableNames(const std::vector<std::string>& params, std::size_t first, std::size_t count) {
-    for (std::size_t i = first; i < first + count && i < params.size(); ++i) {
-        if (params[i].empty()) {
-            return false;
-        }
-    }
-    return true;
+bool usableNames(const std::vector<std::string>& names) {
+    return std::none_of(names.begin(), names.end(), [](const std::string& name) { return name.empty(); });
 }
 
 } // namespace
 
 // Kind 8: user name, source table, target table.
-OperationOutcome moveTable(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::MoveTable);
-    if (params.size() != 3) {
-        return invalid(kind, "expected the user name, the source and the target table, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome moveTable(const OperationRequest& request, const std::vector<std::string>& params) {
+    MoveTableParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    if (!usableNames(params, 0, 3)) {
-        return invalid(kind, "the user name and both table names must not be empty");
+    if (!usableNames({p.user, p.source, p.target})) {
+        return request.invalid("the user name and both table names must not be empty");
     }
-    if (params[1] == params[2]) {
-        return invalid(kind, "a table cannot move onto itself");
+    if (p.source == p.target) {
+        return request.invalid("a table cannot move onto itself");
     }
-    return moveTableOnce(connection, params[0], params[1], params[2]);
+    return moveTableOnce(request, p.user, p.source, p.target);
 }
 
 // Kind 9: user name, target table, the tables to merge into it.
-OperationOutcome mergeTables(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::MergeTables);
-    if (params.size() < 3) {
-        return invalid(kind, "expected the user name, the target and at least one table to merge, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome mergeTables(const OperationRequest& request, const std::vector<std::string>& params) {
+    MergeTablesParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    if (!usableNames(params, 0, params.size())) {
-        return invalid(kind, "the user name and the table names must not be empty");
+    std::vector<std::string> names{p.target};
+    names.insert(names.end(), p.sources.begin(), p.sources.end());
+    if (p.user.empty() || !usableNames(names)) {
+        return request.invalid("the user name and the table names must not be empty");
     }
-    std::vector<std::string> names(params.begin() + 1, params.end());
-    return mergeTablesOnce(connection, params[0], names);
+    return mergeTablesOnce(request, p.user, names);
 }
 
 // Kind 10: user name, source table, target table, target guest position, line ids.
-OperationOutcome moveLines(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::MoveLines);
-    if (params.size() < 5) {
-        return invalid(kind, "expected the user name, two tables, the target position and line ids, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome moveLines(const OperationRequest& request, const std::vector<std::string>& params) {
+    MoveLinesParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    if (!usableNames(params, 0, 3)) {
-        return invalid(kind, "the user name and both table names must not be empty");
+    if (!usableNames({p.user, p.source, p.target})) {
+        return request.invalid("the user name and both table names must not be empty");
     }
-    auto position = parsePosition(params[3]);
+    auto position = parsePosition(p.targetPosition);
     if (!position) {
-        return invalid(kind, "the guest position must be a whole number 0 to " +
-                                 std::to_string(MaxGuestPosition) + ", not '" + params[3] + "'");
+        return request.invalid("the guest position must be a whole number 0 to " +
+                               std::to_string(MaxGuestPosition) + ", not '" + p.targetPosition + "'");
     }
-    auto ids = readIds(params, 4);
+    auto ids = readIds(p.lineIds, 0);
     if (!ids) {
-        return invalid(kind, "every line id must be a whole positive number");
+        return request.invalid("every line id must be a whole positive number");
     }
     std::vector<std::string> wanted;
     for (std::int64_t id : *ids) {
@@ -509,50 +425,44 @@ OperationOutcome moveLines(MariaDbConnection& connection, const std::vector<std:
     // tablet, or this request repeated) makes the whole request change nothing.
     LineChoice chosen = [&](MariaDbConnection& c, const TableState& source, OperationOutcome& failure,
                             std::optional<std::vector<std::string>>& lines) {
-        std::vector<Value> values{source.name};
-        values.insert(values.end(), wanted.begin(), wanted.end());
         engine::Rows rows;
-        if (!run(c,
-                 "SELECT `id` FROM `orders_temp` WHERE `banso` = ? AND `id` IN (" +
-                     placeholders(wanted.size()) + ") FOR UPDATE",
-                 values, failure, &rows)) {
+        if (!lockLines(c, source.name, {*ids, std::nullopt}, "`id`", failure, rows)) {
             return false;
         }
         lines = rows.size() == wanted.size() ? std::optional(wanted) : std::nullopt;
         return true;
     };
-    return moveSomeLines(connection, params[0], params[1], params[2], *position, chosen);
+    return moveSomeLines(request, p.user, p.source, p.target, *position, chosen);
 }
 
 // Kind 11: user name, source table, target table, source guest position, target position.
-OperationOutcome moveGuest(MariaDbConnection& connection, const std::vector<std::string>& params) {
-    constexpr int kind = static_cast<int>(RequestKind::MoveGuest);
-    if (params.size() != 5) {
-        return invalid(kind, "expected the user name, two tables and two guest positions, got " +
-                                 std::to_string(params.size()) + " values");
+OperationOutcome moveGuest(const OperationRequest& request, const std::vector<std::string>& params) {
+    MoveGuestParameters p;
+    if (auto problem = p.read(params)) {
+        return request.invalid(*problem);
     }
-    if (!usableNames(params, 0, 3)) {
-        return invalid(kind, "the user name and both table names must not be empty");
+    if (!usableNames({p.user, p.source, p.target})) {
+        return request.invalid("the user name and both table names must not be empty");
     }
-    auto from = parsePosition(params[3]);
-    auto to = parsePosition(params[4]);
+    auto from = parsePosition(p.sourcePosition);
+    auto to = parsePosition(p.targetPosition);
     if (!from || !to) {
-        return invalid(kind,
-                       "guest positions must be whole numbers 0 to " + std::to_string(MaxGuestPosition));
+        return request.invalid("guest positions must be whole numbers 0 to " +
+                               std::to_string(MaxGuestPosition));
     }
     LineChoice chosen = [&](MariaDbConnection& c, const TableState& source, OperationOutcome& failure,
                             std::optional<std::vector<std::string>>& lines) {
         std::vector<std::string> ids;
-        if (!lockLines(c, source.name, *from, failure, ids)) {
+        if (!lockLineIds(c, source.name, *from, failure, ids)) {
             return false;
         }
         lines = std::move(ids);
         return true;
     };
-    if (params[1] == params[2] && *from == *to) {
+    if (p.source == p.target && *from == *to) {
         return OperationOutcome::nothingChanged();
     }
-    return moveSomeLines(connection, params[0], params[1], params[2], *to, chosen);
+    return moveSomeLines(request, p.user, p.source, p.target, *to, chosen);
 }
 
 } // namespace executor

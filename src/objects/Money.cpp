@@ -1,5 +1,7 @@
 #include "objects/Money.h"
 
+#include "core/Rounding.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -11,6 +13,8 @@ namespace {
 // Finer than any amount the restaurant stores (four decimals at most), coarse enough to absorb
 // the error of a few double multiplications on amounts far beyond a day's takings.
 constexpr double kMicrosPerEuro = 1e6;
+// Micro-euros below this fit a 64-bit integer.
+constexpr double kLargestMicros = 9e18;
 
 } // namespace
 
@@ -19,8 +23,12 @@ int64_t Money::toCents(double amount) {
         return 0;
     }
     // Whole micro-euros first, so that 11.114999... becomes the exact half 1111.5 cents; then
-    // llround takes halves away from zero.
+    // halves go away from zero as every other rounding of money does.
     const double micros = std::round(amount * kMicrosPerEuro);
+    if (std::fabs(micros) < kLargestMicros) {
+        return static_cast<int64_t>(engine::roundedDivision(static_cast<int64_t>(micros), 10000));
+    }
+    // Far beyond any amount (bad data): no whole number of micro-euros to divide.
     return static_cast<int64_t>(std::llround(micros / 10000.0));
 }
 

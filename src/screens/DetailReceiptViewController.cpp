@@ -7,6 +7,7 @@
 #include "database/ReceiptStatements.h"
 #include "database/StatementText.h"
 #include "engine/Director.h"
+#include "executor/OperationParameters.h"
 #include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
@@ -101,7 +102,7 @@ bool DetailReceiptViewController::init() {
               if (!chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return std::vector<std::string>{chosenPrintType->code, receipt->detailsLink};
+              return executor::ReprintReceiptParameters{chosenPrintType->code, receipt->detailsLink}.values();
           },
           [](const Rows&) { OAPopup::showNotice("notification_reprint_receipt_successful"); },
           {}}},

@@ -6,6 +6,7 @@
 #include "database/DishOptionStatements.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "executor/OperationParameters.h"
 #include "objects/Money.h"
 #include "ui/MenuDishRowViewCell.h"
 #include "ui/OAPopup.h"
@@ -514,12 +515,12 @@ std::vector<std::string> DisplayTypeViewController::spiceParams(bool manualPrice
     for (DishObject* entry : entries) {
         total += priceOfEntry(entry);
     }
-    std::vector<std::string> params{dish->tableName, Money::format2(Money::fromCents(total)), dish->id};
+    executor::SetSpicesParameters spices{
+        dish->tableName, Money::format2(Money::fromCents(total)), dish->id, {}};
     for (DishObject* entry : entries) {
-        params.push_back(entry->name);
-        params.push_back(Money::format2(Money::fromCents(priceOfEntry(entry))));
+        spices.entries.push_back({entry->name, Money::format2(Money::fromCents(priceOfEntry(entry)))});
     }
-    return params;
+    return spices.values();
 }
 
 std::vector<std::string> DisplayTypeViewController::noteParams() const {

@@ -6,6 +6,7 @@
 #include "data/LanguageManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "executor/OperationParameters.h"
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
 #include "ui/Theme.h"
@@ -351,23 +352,25 @@ std::vector<std::string> FreeDishViewController::addLineParams() const {
     }
     DataManager* data = DataManager::getInstance();
     const std::string waiter = table->ownerName.empty() ? data->userName : table->ownerName;
-    return {kFreeDishItem,
-            table->placeCode,
-            "",
-            table->tableName,
-            data->tabletId,
-            table->currentReceipt->orderBatch,
-            table->guestCountText,
-            waiter,
-            "",
-            table->deliveryPerson,
-            std::to_string(lineCount),
-            "1",
-            guest->positionCode,
-            selectedDepartment->code,
-            selectedCourseType->code,
-            nameField->getString(),
-            priceField->getString()};
+    return executor::AddOrderLineParameters{
+        .itemNumber = kFreeDishItem,
+        .place = table->placeCode,
+        .sizeCode = "",
+        .sizeText = "",
+        .quantity = "1",
+        .line = {.table = table->tableName,
+                 .tablet = data->tabletId,
+                 .orderBatch = table->currentReceipt->orderBatch,
+                 .guestCount = table->guestCountText,
+                 .waiter = waiter,
+                 .deliveryPerson = table->deliveryPerson,
+                 .rowCount = std::to_string(lineCount),
+                 .guestPosition = guest->positionCode},
+        .freeDish =
+            executor::AddOrderLineParameters::FreeDish{selectedDepartment->code, selectedCourseType->code,
+                                                       nameField->getString(), priceField->getString()},
+    }
+        .values();
 }
 
 void FreeDishViewController::handleAdded(const Rows& rows) {

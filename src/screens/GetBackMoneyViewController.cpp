@@ -8,6 +8,7 @@
 #include "database/DatabaseUtils.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "executor/OperationParameters.h"
 #include "objects/Money.h"
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
@@ -110,10 +111,9 @@ bool GetBackMoneyViewController::init() {
         {QueryType::RecordOpeningCash,
          {DatabaseUtils::QUERY_TYPE_RECORD_OPENING_CASH,
           [this] {
-              std::vector<std::string> params{DataManager::getInstance()->userName};
-              std::vector<std::string> counts = cashCountParams();
-              params.insert(params.end(), counts.begin(), counts.end());
-              return params;
+              return executor::RecordOpeningCashParameters{DataManager::getInstance()->userName,
+                                                           cashCountParams()}
+                  .values();
           },
           [this](const Rows& rows) { handleRecordedCash(rows); }}},
         {QueryType::SaveTemplate,
@@ -124,11 +124,10 @@ bool GetBackMoneyViewController::init() {
               // another template or changed a count.
               savingTemplate = DataManager::getCopyMoneyTemplateObject(workingTemplate.get());
               savingTemplateIndex = data->selectedMoneyTemplateIndex;
-              std::vector<std::string> params{data->userName, workingTemplate->templateId,
-                                              std::to_string(data->selectedMoneyTemplateIndex + 1)};
-              std::vector<std::string> counts = cashCountParams();
-              params.insert(params.end(), counts.begin(), counts.end());
-              return params;
+              return executor::SaveCashTemplateParameters{
+                  data->userName, workingTemplate->templateId,
+                  std::to_string(data->selectedMoneyTemplateIndex + 1), cashCountParams()}
+                  .values();
           },
           [this](const Rows& rows) { handleSavedTemplate(rows); }, [this] { handleSavedTemplate({}); }}},
     });
@@ -458,17 +457,17 @@ void GetBackMoneyViewController::updateMoneyTemplateLayers() {
 
 // --- Requests ---
 
-std::vector<std::string> GetBackMoneyViewController::cashCountParams() {
+executor::CashCountValues GetBackMoneyViewController::cashCountParams() {
     // The totals always follow the pieces, so what is recorded is what the drawer holds.
     recountTotals(workingTemplate.get());
-    std::vector<std::string> params;
+    executor::CashCountValues count;
     for (int type = 0; type < ENUM_MONEY_TYPE_COUNT; ++type) {
         MoneyObject* money = moneyObjectOf(static_cast<ENUM_MONEY_TYPE>(type));
-        params.push_back(std::to_string(money ? money->count : 0));
+        count.pieces[static_cast<std::size_t>(type)] = std::to_string(money ? money->count : 0);
     }
-    params.push_back(std::to_string(workingTemplate->totalNumbers));
-    params.push_back(Money::format2(workingTemplate->totalMoney));
-    return params;
+    count.totalPieces = std::to_string(workingTemplate->totalNumbers);
+    count.total = Money::format2(workingTemplate->totalMoney);
+    return count;
 }
 
 void GetBackMoneyViewController::handleTemplates(const Rows& rows) {

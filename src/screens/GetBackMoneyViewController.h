@@ -5,6 +5,7 @@
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "executor/OperationParameters.h"
 #include "objects/MoneyTemplateObject.h"
 #include "ui/InputKeyboardView.h"
 #include "ui/ModalSheet.h"
@@ -95,7 +96,8 @@ private:
         engine::RefPtr<engine::Label> count;
     };
 
-    std::vector<std::string> cashCountParams();
+    // The pieces counted and their totals, as a cash count request carries them.
+    executor::CashCountValues cashCountParams();
     void handleTemplates(const engine::Rows& rows);
     void handleSavedTemplate(const engine::Rows& rows);
     void handleRecordedCash(const engine::Rows& rows);

@@ -6,6 +6,7 @@
 #include "database/DatabaseUtils.h"
 #include "database/SettingsStatements.h"
 #include "engine/Director.h"
+#include "executor/OperationParameters.h"
 #include "objects/Money.h"
 #include "ui/OAPopup.h"
 #include "ui/Theme.h"
@@ -284,7 +285,9 @@ std::vector<std::string> GutscheinViewController::storeParams() const {
         return {};
     }
     // The amount is written by the code, never taken from typed text.
-    return {"1", selectedValue->valueKey, centsText(enteredCents)};
+    return executor::SaveVoucherValueParameters{.key = selectedValue->valueKey,
+                                                .amount = centsText(enteredCents)}
+        .values();
 }
 
 void GutscheinViewController::handleStored(const Rows&) {

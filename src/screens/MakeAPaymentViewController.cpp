@@ -9,6 +9,7 @@
 #include "database/StatementText.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "executor/OperationParameters.h"
 #include "objects/CalendarTime.h"
 #include "objects/Money.h"
 #include "ui/OAPopup.h"
@@ -345,32 +346,34 @@ std::vector<std::string> MakeAPaymentViewController::paymentParams() const {
     DataManager* data = DataManager::getInstance();
     const PaymentPopup& popup = *paymentPopup;
     auto amount = [](int64_t cents) { return Money::format2(Money::fromCents(cents)); };
-    std::vector<std::string> params{
-        table->tableName,
-        discountPercentText(bill->discountRate),
-        data->tabletId,
-        popup.isWithPrint() ? "false" : "true",
-        "BON",
-        popup.isHospitality() ? "true" : "false",
-        bill->receiptNumber,
-        data->userName,
-        popup.getPaymentCode(),
-        table->guestCountText,
-        table->placeCode,
-        table->deliveryPerson,
-        amount(popup.getMoneyGivenCents()),
-        amount(popup.getTipCents()),
-        amount(popup.getChangeCents()),
-        amount(popup.getVoucherTotalCents()),
-        amount(popup.getCheckTotalCents()),
+    const executor::PaymentParameters payment{
+        .table = table->tableName,
+        .discount = discountPercentText(bill->discountRate),
+        .tablet = data->tabletId,
+        .withoutPrint = popup.isWithPrint() ? "false" : "true",
+        .printType = "BON",
+        .hospitality = popup.isHospitality() ? "true" : "false",
+        .receiptNumber = bill->receiptNumber,
+        .user = data->userName,
+        .paymentCode = popup.getPaymentCode(),
+        .guestCount = table->guestCountText,
+        .place = table->placeCode,
+        .deliveryPerson = table->deliveryPerson,
+        .given = amount(popup.getMoneyGivenCents()),
+        .tip = amount(popup.getTipCents()),
+        .change = amount(popup.getChangeCents()),
+        .vouchers = amount(popup.getVoucherTotalCents()),
+        .checks = amount(popup.getCheckTotalCents()),
     };
-    if (paymentType == MAKE_A_PAYMENT_GUEST) {
-        // Exactly the lines the figures were worked out from.
-        for (const DishObject* line : bill->lines) {
-            params.push_back(line->id);
-        }
+    if (paymentType != MAKE_A_PAYMENT_GUEST) {
+        return payment.values();
     }
-    return params;
+    // Exactly the lines the figures were worked out from.
+    executor::PayPartParameters part{payment, {}};
+    for (const DishObject* line : bill->lines) {
+        part.lineIds.push_back(line->id);
+    }
+    return part.values();
 }
 
 void MakeAPaymentViewController::makeAPayment() {

@@ -9,6 +9,7 @@
 #include "database/OrderStatements.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "executor/OperationParameters.h"
 #include "objects/Money.h"
 #include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
@@ -102,6 +103,21 @@ std::vector<std::string> withColumns(std::string statement, const std::vector<st
 
 std::string intText(long value) {
     return std::to_string(value);
+}
+
+// Where a new line of `table` goes and who orders it, as a dish and a course title send it:
+// `rowCount` rows shown, for the guest at `guestPosition`.
+executor::NewLineValues newLineValues(const TableObject& table, std::size_t rowCount,
+                                      const std::string& guestPosition) {
+    DataManager* data = DataManager::getInstance();
+    return {.table = table.tableName,
+            .tablet = data->tabletId,
+            .orderBatch = table.currentReceipt ? table.currentReceipt->orderBatch : std::string("0"),
+            .guestCount = table.guestCountText,
+            .waiter = table.ownerName.empty() ? data->userName : table.ownerName,
+            .deliveryPerson = table.deliveryPerson,
+            .rowCount = intText(static_cast<long>(rowCount)),
+            .guestPosition = guestPosition};
 }
 
 Color4B opaque(Color3B c) {
@@ -432,23 +448,15 @@ void OrderViewController::declareOrderRequests() {
               if (!pendingDish || !selectedGuest) {
                   return std::vector<std::string>{};
               }
-              DataManager* data = DataManager::getInstance();
-              const ReceiptObject* bill = table->currentReceipt.get();
-              return std::vector<std::string>{
-                  pendingDish->itemNumber,
-                  table->placeCode,
-                  pendingDish->sizeCode,
-                  table->tableName,
-                  data->tabletId,
-                  bill ? bill->orderBatch : std::string("0"),
-                  table->guestCountText,
-                  table->ownerName.empty() ? data->userName : table->ownerName,
-                  pendingDish->chosenSizeText,
-                  table->deliveryPerson,
-                  intText(static_cast<long>(getDisplayedLines().size())),
-                  intText(pendingDish->quantity),
-                  selectedGuest->positionCode,
-              };
+              return executor::AddOrderLineParameters{
+                  .itemNumber = pendingDish->itemNumber,
+                  .place = table->placeCode,
+                  .sizeCode = pendingDish->sizeCode,
+                  .sizeText = pendingDish->chosenSizeText,
+                  .quantity = intText(pendingDish->quantity),
+                  .line = newLineValues(*table, getDisplayedLines().size(), selectedGuest->positionCode),
+              }
+                  .values();
           },
           [this](const Rows& rows) { applyAddedLine(rows); }, changeFailedHandler}},
         {QueryType::SetSelectedQuantity,
@@ -457,8 +465,9 @@ void OrderViewController::declareOrderRequests() {
               if (!pendingDish) {
                   return std::vector<std::string>{};
               }
-              return std::vector<std::string>{table->tableName, intText(pendingDish->quantity),
-                                              pendingDish->id};
+              return executor::SetLineQuantityParameters{table->tableName, intText(pendingDish->quantity),
+                                                         pendingDish->id}
+                  .values();
           },
           [this](const Rows&) { reloadAfterLineChange(true); }, changeFailedHandler}},
         {QueryType::DeleteLines,
@@ -468,8 +477,7 @@ void OrderViewController::declareOrderRequests() {
               if (ids.empty()) {
                   return ids;
               }
-              ids.insert(ids.begin(), table->tableName);
-              return ids;
+              return executor::DeleteUnsentLinesParameters{table->tableName, ids}.values();
           },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::LoadDeleteReasons,
@@ -500,8 +508,8 @@ void OrderViewController::declareOrderRequests() {
               if (ids.empty() || !chosenDeleteReason) {
                   return std::vector<std::string>{};
               }
-              ids.insert(ids.begin(), {table->tableName, chosenDeleteReason->name});
-              return ids;
+              return executor::CancelSentLinesParameters{table->tableName, chosenDeleteReason->name, ids}
+                  .values();
           },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::SetForHereOrToGo,
@@ -515,8 +523,9 @@ void OrderViewController::declareOrderRequests() {
               const bool anyForHere =
                   std::any_of(selectedLines.begin(), selectedLines.end(),
                               [](const RefPtr<DishObject>& line) { return !line->isToGo; });
-              ids.insert(ids.begin(), {table->tableName, anyForHere ? "MangVe" : "TaiCho"});
-              return ids;
+              return executor::SetEatInOrTakeAwayParameters{table->tableName,
+                                                            anyForHere ? "MangVe" : "TaiCho", ids}
+                  .values();
           },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::PrintLines,
@@ -538,8 +547,9 @@ void OrderViewController::declareOrderRequests() {
               for (const DishObject* extra : line->extraLines) {
                   withExtras += Money::toCents(extra->price);
               }
-              return std::vector<std::string>{table->tableName, priceText(price), priceText(withExtras),
-                                              line->id};
+              return executor::SetManualPriceParameters{table->tableName, priceText(price),
+                                                        priceText(withExtras), line->id}
+                  .values();
           },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::SetSaleOff,
@@ -549,14 +559,17 @@ void OrderViewController::declareOrderRequests() {
               if (ids.empty()) {
                   return ids;
               }
-              ids.insert(ids.begin(), {table->tableName, intText(std::lround(enteredValue))});
-              return ids;
+              return executor::SetLineDiscountParameters{table->tableName, intText(std::lround(enteredValue)),
+                                                         ids}
+                  .values();
           },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::SetReceiptDiscount,
          {DatabaseUtils::QUERY_TYPE_SET_TABLE_DISCOUNT,
           [this] {
-              return std::vector<std::string>{table->tableName, intText(std::lround(enteredValue))};
+              return executor::SetTableDiscountParameters{table->tableName,
+                                                          intText(std::lround(enteredValue))}
+                  .values();
           },
           [this](const Rows&) {
               table->discountRate = std::lround(enteredValue) / 100.0;
@@ -593,18 +606,10 @@ void OrderViewController::declareOrderRequests() {
               if (!selectedCourseTitle || !selectedGuest) {
                   return std::vector<std::string>{};
               }
-              DataManager* data = DataManager::getInstance();
-              return std::vector<std::string>{
+              return executor::AddCourseTitleParameters{
                   selectedCourseTitle->name,
-                  table->tableName,
-                  data->tabletId,
-                  table->currentReceipt ? table->currentReceipt->orderBatch : std::string("0"),
-                  table->guestCountText,
-                  table->ownerName.empty() ? data->userName : table->ownerName,
-                  table->deliveryPerson,
-                  intText(static_cast<long>(getDisplayedLines().size())),
-                  selectedGuest->positionCode,
-              };
+                  newLineValues(*table, getDisplayedLines().size(), selectedGuest->positionCode)}
+                  .values();
           },
           [this](const Rows& rows) {
               if (RowConversions::has(rows.front(), "dotdat") && table->currentReceipt) {
@@ -657,8 +662,9 @@ void OrderViewController::declareOrderRequests() {
               if (!pendingDish) {
                   return std::vector<std::string>{};
               }
-              return std::vector<std::string>{table->tableName, intText(pendingDish->quantity),
-                                              pendingDish->id};
+              return executor::SetLineQuantityParameters{table->tableName, intText(pendingDish->quantity),
+                                                         pendingDish->id}
+                  .values();
           },
           reloadAfterChange,
           [this] {

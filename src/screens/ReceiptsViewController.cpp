@@ -9,6 +9,7 @@
 #include "database/StatementText.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "executor/OperationParameters.h"
 #include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
@@ -177,7 +178,8 @@ void ReceiptsViewController::initInterface() {
               if (!actionReceipt || !chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return std::vector<std::string>{chosenPrintType->code, actionReceipt->detailsLink};
+              return executor::ReprintReceiptParameters{chosenPrintType->code, actionReceipt->detailsLink}
+                  .values();
           },
           [this](const Rows&) { handleReprinted(); },
           {}}},

@@ -8,6 +8,7 @@
 #include "database/SeatStatements.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "executor/OperationParameters.h"
 #include "ui/OAPopup.h"
 #include "ui/Theme.h"
 
@@ -261,19 +262,21 @@ std::vector<std::string> SelectTableViewController::changeTableParams() const {
     if (sourceTables.size() != 1 || selectedTables.size() != 1) {
         return {};
     }
-    return {DataManager::getInstance()->userName, sourceTables.front()->tableName,
-            selectedTables.front()->tableName};
+    return executor::MoveTableParameters{DataManager::getInstance()->userName,
+                                         sourceTables.front()->tableName, selectedTables.front()->tableName}
+        .values();
 }
 
 std::vector<std::string> SelectTableViewController::mergeTablesParams() const {
     if (sourceTables.size() < 2 || selectedTables.size() != 1) {
         return {};
     }
-    std::vector<std::string> params{DataManager::getInstance()->userName, selectedTables.front()->tableName};
+    executor::MergeTablesParameters merge{
+        DataManager::getInstance()->userName, selectedTables.front()->tableName, {}};
     for (TableObject* source : sourceTables) {
-        params.push_back(source->tableName);
+        merge.sources.push_back(source->tableName);
     }
-    return params;
+    return merge.values();
 }
 
 std::vector<std::string> SelectTableViewController::usedPositionsParams(const TableObject* table) {
@@ -343,20 +346,25 @@ std::vector<std::string> SelectTableViewController::moveDishesParams() const {
     if (!sourceTable() || dishes.empty() || !targetTable() || !targetPosition) {
         return {};
     }
-    std::vector<std::string> params{DataManager::getInstance()->userName, sourceTable()->tableName,
-                                    targetTable()->tableName, targetPosition->positionCode};
+    executor::MoveLinesParameters move{DataManager::getInstance()->userName,
+                                       sourceTable()->tableName,
+                                       targetTable()->tableName,
+                                       targetPosition->positionCode,
+                                       {}};
     for (DishObject* dish : dishes) {
-        params.push_back(dish->id);
+        move.lineIds.push_back(dish->id);
     }
-    return params;
+    return move.values();
 }
 
 std::vector<std::string> SelectTableViewController::moveGuestParams() const {
     if (!sourceTable() || !targetTable() || !sourcePosition || !targetPosition) {
         return {};
     }
-    return {DataManager::getInstance()->userName, sourceTable()->tableName, targetTable()->tableName,
-            sourcePosition->positionCode, targetPosition->positionCode};
+    return executor::MoveGuestParameters{DataManager::getInstance()->userName, sourceTable()->tableName,
+                                         targetTable()->tableName, sourcePosition->positionCode,
+                                         targetPosition->positionCode}
+        .values();
 }
 
 void SelectTableViewController::handleMoveDone(SelectTableQueryType done) {

@@ -1,10 +1,12 @@
 #include "screens/SplitDishViewController.h"
 
 #include "app/Navigator.h"
+#include "core/Rounding.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "data/ReceiptsManager.h"
 #include "engine/Director.h"
+#include "executor/OperationParameters.h"
 #include "objects/Money.h"
 #include "ui/OAPopup.h"
 #include "ui/Tap.h"
@@ -31,9 +33,7 @@ std::int64_t shareOf(std::int64_t total, std::int64_t part, std::int64_t whole) 
     if (whole <= 0) {
         return 0;
     }
-    const __int128 exact = static_cast<__int128>(total) * part;
-    const __int128 half = whole / 2;
-    return static_cast<std::int64_t>(exact >= 0 ? (exact + half) / whole : (exact - half) / whole);
+    return static_cast<std::int64_t>(engine::roundedDivision(static_cast<__int128>(total) * part, whole));
 }
 
 bool movable(const DishObject* line) {
@@ -446,14 +446,12 @@ std::vector<std::string> SplitDishViewController::splitParams() const {
     if (lines.empty()) {
         return {};
     }
-    std::vector<std::string> params{table->tableName, DataManager::getInstance()->tabletId,
-                                    std::to_string(lines.size())};
+    executor::SplitLinesParameters split{table->tableName, DataManager::getInstance()->tabletId, {}};
     for (DishObject* line : lines) {
-        params.push_back(line->id);
-        params.push_back(std::to_string(line->quantity));
-        params.push_back(std::to_string(line->splitQuantity));
+        split.lines.push_back(
+            {line->id, std::to_string(line->quantity), std::to_string(line->splitQuantity)});
     }
-    return params;
+    return split.values();
 }
 
 void SplitDishViewController::applySplit(const Rows& rows) {
@@ -479,27 +477,30 @@ std::vector<std::string> SplitDishViewController::payParams() const {
     DataManager* data = DataManager::getInstance();
     const PaymentPopup& popup = *paymentPopup;
     auto amount = [](std::int64_t cents) { return Money::format2(Money::fromCents(cents)); };
-    std::vector<std::string> params{table->tableName,
-                                    Money::percentText(table->currentReceipt->discountRate),
-                                    data->tabletId,
-                                    popup.isWithPrint() ? "false" : "true",
-                                    "BON",
-                                    popup.isHospitality() ? "true" : "false",
-                                    table->currentReceipt->receiptNumber,
-                                    data->userName,
-                                    popup.getPaymentCode(),
-                                    table->guestCountText,
-                                    table->placeCode,
-                                    table->deliveryPerson,
-                                    amount(popup.getMoneyGivenCents()),
-                                    amount(popup.getTipCents()),
-                                    amount(popup.getChangeCents()),
-                                    amount(popup.getVoucherTotalCents()),
-                                    amount(popup.getCheckTotalCents())};
+    executor::PayPartParameters part{{
+                                         .table = table->tableName,
+                                         .discount = Money::percentText(table->currentReceipt->discountRate),
+                                         .tablet = data->tabletId,
+                                         .withoutPrint = popup.isWithPrint() ? "false" : "true",
+                                         .printType = "BON",
+                                         .hospitality = popup.isHospitality() ? "true" : "false",
+                                         .receiptNumber = table->currentReceipt->receiptNumber,
+                                         .user = data->userName,
+                                         .paymentCode = popup.getPaymentCode(),
+                                         .guestCount = table->guestCountText,
+                                         .place = table->placeCode,
+                                         .deliveryPerson = table->deliveryPerson,
+                                         .given = amount(popup.getMoneyGivenCents()),
+                                         .tip = amount(popup.getTipCents()),
+                                         .change = amount(popup.getChangeCents()),
+                                         .vouchers = amount(popup.getVoucherTotalCents()),
+                                         .checks = amount(popup.getCheckTotalCents()),
+                                     },
+                                     {}};
     for (DishObject* line : getBillLines()) {
-        params.push_back(line->lineKind == LINE_KIND_DISH ? line->splitSourceId : std::string());
+        part.lineIds.push_back(line->lineKind == LINE_KIND_DISH ? line->splitSourceId : std::string());
     }
-    return params;
+    return part.values();
 }
 
 void SplitDishViewController::paymentAnswered() {

@@ -146,4 +146,43 @@ TEST_F(SplitDishScreenTest, AFailedPaymentAfterTheSplitPaysThePartsOnTheRetryWit
         "1/3.06");
 }
 
+TEST_F(SplitDishScreenTest, PortionsMovedOneTapAtATimeTakeTheirShareOfTheWholeLine) {
+    // The three drinks come to 10.00: a third is 3.33, two thirds 6.67 (not twice 3.33).
+    ASSERT_TRUE(database->exec(
+        "UPDATE orders_temp SET thanhtien = 10.00 WHERE banso = '5' AND tenhang = 'Apfelschorle'"));
+    RowConversions::loadOpenOrder(database->query("SELECT * FROM orders_temp WHERE banso = '5' ORDER BY id"),
+                                  table);
+    ASSERT_TRUE(Navigator::get().openSplitReceipt(table));
+    ASSERT_TRUE(waitIdle());
+    screen = runningScreen<SplitDishViewController>();
+    ASSERT_NE(screen, nullptr);
+    DishObject* drink = line("Apfelschorle");
+    ASSERT_NE(drink, nullptr);
+
+    struct Step {
+        int onBill;
+        double billShare;
+        double tableShare;
+    };
+    for (const Step& step : {Step{1, 3.33, 6.67}, Step{2, 6.67, 3.33}}) {
+        screen->moveLine(drink, true, 1);
+        EXPECT_EQ(drink->splitQuantity, step.onBill);
+        EXPECT_EQ(drink->quantity, 3 - step.onBill);
+        EXPECT_DOUBLE_EQ(drink->splitAmount, step.billShare) << step.onBill << " on the bill";
+        EXPECT_DOUBLE_EQ(drink->lineTotal, step.tableShare) << step.onBill << " on the bill";
+    }
+    EXPECT_EQ(screen->getBillTotalText(), "6.67");
+
+    // The payment charges what the bill showed, and the portion left keeps the rest of the line.
+    payCash();
+    EXPECT_EQ(receipts(), "1/6.67");
+    EXPECT_EQ(
+        database
+            ->query("SELECT CONCAT(soluong, '/', thanhtien) AS s FROM orders_temp WHERE banso = '5' AND "
+                    "tenhang = 'Apfelschorle'")
+            .front()
+            .at("s"),
+        "1/3.33");
+}
+
 } // namespace
