@@ -5,11 +5,13 @@
 #include "engine/Audio.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
+#include "engine/FontCache.h"
 #include "engine/Keyboard.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/TextInput.h"
+#include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
 
@@ -189,15 +191,31 @@ bool Application::isAccelerated() const {
            (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 }
 
+void Application::addReleaseStep(const std::string& name, std::function<void()> release) {
+    for (auto& step : m_releaseSteps) {
+        if (step.first == name) {
+            step.second = std::move(release);
+            return;
+        }
+    }
+    m_releaseSteps.emplace_back(name, std::move(release));
+}
+
 void Application::close() {
-    // Textures belong to the renderer that made them: drop them before it goes.
-    TextureCache::instance().removeAll();
+    // Textures belong to the renderer that made them: whatever holds them goes before it.
+    for (auto it = m_releaseSteps.rbegin(); it != m_releaseSteps.rend(); ++it) {
+        it->second();
+    }
     Director& director = Director::getInstance();
+    director.releaseScenes();
+    TextureCache::instance().removeAll();
     if (director.getRenderer() == m_renderer.get()) {
         director.setRenderer(nullptr);
     }
     m_renderer.reset();
     if (m_sdlRenderer) {
+        // SDL frees the renderer's textures with it; one still held lets go without freeing.
+        Texture::rendererDestroyed(m_sdlRenderer);
         SDL_DestroyRenderer(m_sdlRenderer);
         m_sdlRenderer = nullptr;
     }
@@ -480,9 +498,22 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
     }
     director.end();
     director.applyPendingSceneChanges();
+    teardown();
+    return exitCode;
+}
+
+void Application::teardown() {
+    // Answers and timers that arrive after the last screen closed have nobody to show them to;
+    // they may hold screens, which must go while the renderer still exists.
+    MainThreadQueue::instance().discardPending();
     close();
     Audio::instance().shutdown();
-    return exitCode;
+    FontCache::instance().removeAll();
+    if (TTF_WasInit() > 0) {
+        TTF_Quit();
+    }
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
 }
 
 } // namespace engine
