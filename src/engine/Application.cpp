@@ -110,8 +110,19 @@ bool Application::openWindow(const EngineOptions& options) {
     // user may resize. Both draw at the display's own pixel density.
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.kiosk ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
-    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect display{0, 0, 0, 0};
+    if (options.kiosk && SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0) {
+        // The window is made as large as the display where it stands: without a window manager
+        // (a common kiosk set-up) nobody answers the request for full screen, and the window
+        // would keep the portrait size it was made with.
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    }
+    m_window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!m_window) {
         Log::error(std::string("Could not open the window: ") + SDL_GetError());
         return false;

@@ -45,6 +45,26 @@ TEST(ServiceCodeCommandTest, WritesTheDigestOfTheCodeReadFromInputIntoTheUserFil
     ASSERT_TRUE(settings.loadFile(path));
     EXPECT_TRUE(settings.isServiceCode("24681357")) << "a refused code leaves the old one";
 
+    // Nothing read (an empty pipe, a lone Enter) removes nothing; the removal is its own option.
+    for (const char* input : {"", "\n", "  \r\n"}) {
+        std::istringstream empty(input);
+        std::ostringstream said;
+        EXPECT_EQ(AppDelegate::setServiceCode(options, empty, said), 2) << '"' << input << '"';
+        settings.clear();
+        ASSERT_TRUE(settings.loadFile(path));
+        EXPECT_TRUE(settings.isServiceCode("24681357")) << "an empty input keeps the code";
+    }
+    AppDelegate::Options removal;
+    ASSERT_TRUE(AppDelegate::parseOptions({"--remove-service-code"}, removal, error)) << error;
+    std::istringstream unread("24681357\n");
+    std::ostringstream told;
+    EXPECT_EQ(AppDelegate::setServiceCode(removal, unread, told), 0);
+    EXPECT_NE(told.str().find("removed from " + path), std::string::npos) << told.str();
+    settings.clear();
+    ASSERT_TRUE(settings.loadFile(path));
+    EXPECT_FALSE(settings.isServiceCode("24681357"));
+    EXPECT_TRUE(settings.get("service_code_digest").empty());
+
     settings.clear();
     if (previous) {
         setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
