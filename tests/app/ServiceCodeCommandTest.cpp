@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "database/InstallationSettings.h"
+#include "support/PrivateServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@
 namespace {
 
 TEST(ServiceCodeCommandTest, WritesTheDigestOfTheCodeReadFromInputIntoTheUserFile) {
-    char pattern[] = "/tmp/dunmo-service-code-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string home = pattern;
+    const std::string home = testsupport::scratchFolder("dunmo-service-code");
+    ASSERT_FALSE(home.empty());
     const char* previous = std::getenv("XDG_CONFIG_HOME");
     const std::string kept = previous ? previous : "";
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
