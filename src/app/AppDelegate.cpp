@@ -45,9 +45,12 @@ std::string AppDelegate::usage() {
            "                      the exit button asks for the service code\n"
            "  --verbose           also log start-up and each database request (kind and time)\n"
            "  --set-service-code  read the settings service code from standard input, store its\n"
-           "                      digest in the user's settings file and exit (an empty line\n"
-           "                      removes the code)\n"
-           "  --system            with --set-service-code: the machine's settings file instead\n"
+           "                      digest in the user's settings file and exit\n"
+           "  --remove-service-code\n"
+           "                      remove the settings service code from the user's settings file\n"
+           "                      and exit\n"
+           "  --system            with --set-service-code or --remove-service-code: the machine's\n"
+           "                      settings file instead\n"
            "  --help              show this text\n";
 }
 
@@ -137,6 +140,9 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
             }
         } else if (a == "--set-service-code") {
             options.setServiceCode = true;
+        } else if (a == "--remove-service-code") {
+            options.setServiceCode = true;
+            options.removeServiceCode = true;
         } else if (a == "--system") {
             options.systemFile = true;
         } else {
@@ -336,6 +342,18 @@ bool AppDelegate::applicationDidFinishLaunching(const SceneFactory& firstScene) 
 }
 
 int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::ostream& out) {
+    const std::string path =
+        options.systemFile ? InstallationSettings::systemFilePath() : InstallationSettings::userFilePath();
+    std::string error;
+    if (options.removeServiceCode) {
+        // Removing is asked for by name; nothing is read.
+        if (!InstallationSettings::writeServiceCodeDigest(path, "", &error)) {
+            std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
+            return 1;
+        }
+        out << "The service code is removed from " << path << "\n";
+        return 0;
+    }
     // Typed at a terminal, the code is not echoed.
     const bool terminal = &in == &std::cin && ::isatty(STDIN_FILENO);
     termios saved{};
@@ -343,7 +361,7 @@ int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::o
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        std::fprintf(stderr, "Service code (eight digits, empty to remove): ");
+        std::fprintf(stderr, "Service code (eight digits): ");
     }
     std::string code;
     std::getline(in, code);
@@ -354,15 +372,20 @@ int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::o
     while (!code.empty() && (code.back() == '\r' || code.back() == ' ' || code.back() == '\t')) {
         code.pop_back();
     }
-    const std::string path =
-        options.systemFile ? InstallationSettings::systemFilePath() : InstallationSettings::userFilePath();
-    std::string error;
+    if (code.empty()) {
+        // An empty input (a pipe that gave nothing, Enter pressed by mistake) must not take away
+        // the only way out of a kiosk.
+        std::fprintf(stderr,
+                     "dunmo-order: no service code was read; %s is left as it is (to remove the code, "
+                     "run dunmo-order --remove-service-code%s)\n",
+                     path.c_str(), options.systemFile ? " --system" : "");
+        return 2;
+    }
     if (!InstallationSettings::writeServiceCodeDigest(path, code, &error)) {
         std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
         return 1;
     }
-    out << (code.empty() ? "The service code is removed from " : "The service code is set in ") << path
-        << "\n";
+    out << "The service code is set in " << path << "\n";
     return 0;
 }
 

@@ -32,6 +32,9 @@ public:
         // Write the service code read from standard input into the user's settings file (the
         // machine's with systemFile) and exit.
         bool setServiceCode = false;
+        // --remove-service-code: the same command, removing the code instead (with systemFile,
+        // from the machine's file).
+        bool removeServiceCode = false;
         bool systemFile = false;
     };
 
@@ -44,8 +47,8 @@ public:
 
     // --set-service-code: reads the code from the first line of `in` (never from the command
     // line, where other users of the machine could read it), writes its salted digest into the
-    // settings file and tells on `out` where; an empty line removes the code. Returns the exit
-    // code.
+    // settings file and tells on `out` where. An empty line changes nothing and says how to
+    // remove the code (--remove-service-code, which reads nothing). Returns the exit code.
     static int setServiceCode(const Options& options, std::istream& in, std::ostream& out);
 
     // Runs the application with `firstScene` as the first screen; returns the exit code.

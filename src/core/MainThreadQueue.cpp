@@ -35,6 +35,18 @@ void MainThreadQueue::post(std::function<void()> fn) {
     }
 }
 
+void MainThreadQueue::discardPending() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_queue);
+    }
+    // Outside the lock: a dropped function's captures may post as they go.
+    SocketWatch watch = std::move(m_watch);
+    m_watch = SocketWatch{};
+    dropped.clear();
+}
+
 void MainThreadQueue::setWakeHandler(std::function<void()> handler) {
     std::lock_guard lock(m_mutex);
     m_wake = std::move(handler);

@@ -26,6 +26,9 @@ public:
     // while running wait for the next call. Returns how many ran.
     int drain();
     bool empty() const;
+    // Drops everything queued and the socket watch without running them (the application's
+    // teardown: nothing is left to show their results).
+    void discardPending();
 
     // A socket the main thread itself waits on: an answer read on the main thread costs no
     // hand-over between threads. While a watch is set, waitForWork also returns when the socket

@@ -5,11 +5,13 @@
 #include "engine/Audio.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
+#include "engine/FontCache.h"
 #include "engine/Keyboard.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/TextInput.h"
+#include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
 
@@ -108,8 +110,19 @@ bool Application::openWindow(const EngineOptions& options) {
     // user may resize. Both draw at the display's own pixel density.
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.kiosk ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
-    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect display{0, 0, 0, 0};
+    if (options.kiosk && SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0) {
+        // The window is made as large as the display where it stands: without a window manager
+        // (a common kiosk set-up) nobody answers the request for full screen, and the window
+        // would keep the portrait size it was made with.
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    }
+    m_window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!m_window) {
         Log::error(std::string("Could not open the window: ") + SDL_GetError());
         return false;
@@ -189,15 +202,31 @@ bool Application::isAccelerated() const {
            (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 }
 
+void Application::addReleaseStep(const std::string& name, std::function<void()> release) {
+    for (auto& step : m_releaseSteps) {
+        if (step.first == name) {
+            step.second = std::move(release);
+            return;
+        }
+    }
+    m_releaseSteps.emplace_back(name, std::move(release));
+}
+
 void Application::close() {
-    // Textures belong to the renderer that made them: drop them before it goes.
-    TextureCache::instance().removeAll();
+    // Textures belong to the renderer that made them: whatever holds them goes before it.
+    for (auto it = m_releaseSteps.rbegin(); it != m_releaseSteps.rend(); ++it) {
+        it->second();
+    }
     Director& director = Director::getInstance();
+    director.releaseScenes();
+    TextureCache::instance().removeAll();
     if (director.getRenderer() == m_renderer.get()) {
         director.setRenderer(nullptr);
     }
     m_renderer.reset();
     if (m_sdlRenderer) {
+        // SDL frees the renderer's textures with it; one still held lets go without freeing.
+        Texture::rendererDestroyed(m_sdlRenderer);
         SDL_DestroyRenderer(m_sdlRenderer);
         m_sdlRenderer = nullptr;
     }
@@ -480,9 +509,22 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
     }
     director.end();
     director.applyPendingSceneChanges();
+    teardown();
+    return exitCode;
+}
+
+void Application::teardown() {
+    // Answers and timers that arrive after the last screen closed have nobody to show them to;
+    // they may hold screens, which must go while the renderer still exists.
+    MainThreadQueue::instance().discardPending();
     close();
     Audio::instance().shutdown();
-    return exitCode;
+    FontCache::instance().removeAll();
+    if (TTF_WasInit() > 0) {
+        TTF_Quit();
+    }
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
 }
 
 } // namespace engine

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -45,7 +47,14 @@ public:
 
     // Opens an offscreen display without running a loop; tests and benchmarks drive frames.
     bool openHeadless(int width, int height);
+    // Closes the display. Everything that draws with the renderer goes first, in this order:
+    // the holders added with addReleaseStep (last added first), the director's scenes, the
+    // image cache; then the renderer, the offscreen surface and the window.
     void close();
+    // A holder of nodes or textures outside the scenes (a popup kept for the whole run) lets go
+    // of them in `release`, run by every close() before the renderer is destroyed. `name` keeps
+    // a holder from being added twice.
+    void addReleaseStep(const std::string& name, std::function<void()> release);
     bool isHeadless() const { return m_mode == DisplayMode::Headless; }
     Renderer* renderer() const { return m_renderer.get(); }
 
@@ -85,6 +94,10 @@ private:
     void scrollListAt(Vec2 world, float wheelY);
     void handleKey(const SDL_Event& event);
 
+    // The end of run(): work still queued, the display, sounds, fonts and SDL's libraries.
+    void teardown();
+
+    std::vector<std::pair<std::string, std::function<void()>>> m_releaseSteps;
     DisplayMode m_mode = DisplayMode::Window;
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;

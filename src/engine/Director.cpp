@@ -65,6 +65,15 @@ void Director::end() {
     m_pending.push_back({PendingChange::Kind::End, nullptr});
 }
 
+void Director::releaseScenes() {
+    dropDamage();
+    std::vector<PendingChange> pending = std::move(m_pending);
+    m_pending.clear();
+    std::vector<RefPtr<Scene>> stack = std::move(m_stack);
+    m_stack.clear();
+    // The scenes go here, after the director no longer names them.
+}
+
 Scene* Director::getRunningScene() const {
     return m_stack.empty() ? nullptr : m_stack.back().get();
 }

@@ -93,6 +93,9 @@ public:
     // True while one of those probes reports work outside the frame loop (a request in flight).
     bool isWaitingOnProbes() const;
 
+    // Lets go of every scene, pending change and damaged node without lifecycle calls (the
+    // application's teardown, before the renderer goes).
+    void releaseScenes();
     // Drops every scene and pending change at once, without lifecycle calls; tests use it
     // between cases. Defined in the test support (tests/support/engine), not in this library,
     // so the application does not carry it.

@@ -2,28 +2,67 @@
 
 #include <SDL.h>
 
+#include <map>
+
 namespace engine {
 
-Texture::Texture(SDL_Texture* texture) : m_texture(texture) {
+namespace {
+
+// One flag per live renderer, shared by its textures; main thread only. Never destroyed, so a
+// texture let go by a static's destructor after main still finds it.
+std::map<SDL_Renderer*, std::shared_ptr<bool>>& liveRenderers() {
+    static auto* renderers = new std::map<SDL_Renderer*, std::shared_ptr<bool>>();
+    return *renderers;
+}
+
+std::shared_ptr<bool> aliveFlagOf(SDL_Renderer* renderer) {
+    if (!renderer) {
+        return nullptr;
+    }
+    std::shared_ptr<bool>& flag = liveRenderers()[renderer];
+    if (!flag) {
+        flag = std::make_shared<bool>(true);
+    }
+    return flag;
+}
+
+} // namespace
+
+Texture::Texture(SDL_Texture* texture, SDL_Renderer* renderer)
+    : m_texture(texture), m_rendererAlive(aliveFlagOf(renderer)) {
     SDL_QueryTexture(texture, nullptr, nullptr, &m_width, &m_height);
 }
 
 Texture::~Texture() {
-    if (m_texture) {
+    // A destroyed renderer took its textures with it.
+    if (m_texture && (!m_rendererAlive || *m_rendererAlive)) {
         SDL_DestroyTexture(m_texture);
     }
 }
 
-RefPtr<Texture> Texture::adoptSdlTexture(SDL_Texture* texture) {
+void Texture::rendererDestroyed(SDL_Renderer* renderer) {
+    auto& renderers = liveRenderers();
+    auto it = renderers.find(renderer);
+    if (it != renderers.end()) {
+        *it->second = false;
+        renderers.erase(it);
+    }
+}
+
+SDL_Texture* Texture::sdlTexture() const {
+    return !m_rendererAlive || *m_rendererAlive ? m_texture : nullptr;
+}
+
+RefPtr<Texture> Texture::adoptSdlTexture(SDL_Texture* texture, SDL_Renderer* renderer) {
     if (!texture) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return RefPtr<Texture>(new Texture(texture), adopt);
+    return RefPtr<Texture>(new Texture(texture, renderer), adopt);
 }
 
 void Texture::setBlending(bool blend) {
-    if (blend != m_blending && m_texture) {
+    if (blend != m_blending && sdlTexture()) {
         SDL_SetTextureBlendMode(m_texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         m_blending = blend;
     }
@@ -59,7 +98,7 @@ RefPtr<Texture> Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* 
     if (!renderer || !surface) {
         return nullptr;
     }
-    RefPtr<Texture> texture = adoptSdlTexture(SDL_CreateTextureFromSurface(renderer, surface));
+    RefPtr<Texture> texture = adoptSdlTexture(SDL_CreateTextureFromSurface(renderer, surface), renderer);
     if (texture) {
         // A surface with surface-wide alpha below 255 is drawn see-through.
         Uint8 alpha = 255;
@@ -70,8 +109,8 @@ RefPtr<Texture> Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* 
 }
 
 void Texture::setSmoothScaling() {
-    if (m_texture) {
-        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+    if (SDL_Texture* texture = sdlTexture()) {
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
 }
 
@@ -81,7 +120,7 @@ RefPtr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width, int hei
     }
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-    return adoptSdlTexture(texture);
+    return adoptSdlTexture(texture, renderer);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "core/Geometry.h"
 #include "core/Ref.h"
 
+#include <memory>
 #include <string>
 
 struct SDL_Texture;
@@ -11,11 +12,18 @@ struct SDL_Renderer;
 
 namespace engine {
 
-// A GPU (or software) texture owned by the renderer it was made for.
+// A GPU (or software) texture owned by the renderer it was made for. SDL frees a renderer's
+// textures with it: a texture still held once its renderer is destroyed (rendererDestroyed) frees
+// nothing when it goes and draws nothing.
 class Texture : public Ref {
 public:
-    // Takes ownership of the SDL texture. Returns null when `texture` is null.
-    static RefPtr<Texture> adoptSdlTexture(SDL_Texture* texture);
+    // Takes ownership of the SDL texture made by `renderer` (null when unknown: the texture is
+    // then destroyed with SDL_DestroyTexture whatever happened to its renderer). Returns null
+    // when `texture` is null.
+    static RefPtr<Texture> adoptSdlTexture(SDL_Texture* texture, SDL_Renderer* renderer = nullptr);
+    // Told before `renderer` is destroyed: its textures that are still held let go of their SDL
+    // textures without freeing them.
+    static void rendererDestroyed(SDL_Renderer* renderer);
     // Uploads a surface; the surface stays the caller's. Null on failure.
     static RefPtr<Texture> createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
     // A texture that can be drawn into (render target), with transparent pixels.
@@ -33,7 +41,8 @@ public:
     // Scaled with bilinear filtering instead of the nearest pixel (images shown bigger or smaller
     // than their pixels).
     void setSmoothScaling();
-    SDL_Texture* sdlTexture() const { return m_texture; }
+    // Null once the renderer that made it is gone.
+    SDL_Texture* sdlTexture() const;
     // True when every pixel is fully opaque (known for textures made from a surface); such a
     // texture drawn at full opacity needs no blending.
     bool isOpaque() const { return m_opaque; }
@@ -41,8 +50,10 @@ public:
     void setBlending(bool blend);
 
 private:
-    explicit Texture(SDL_Texture* texture);
+    Texture(SDL_Texture* texture, SDL_Renderer* renderer);
     SDL_Texture* m_texture = nullptr;
+    // Cleared when the renderer that made the texture is destroyed.
+    std::shared_ptr<bool> m_rendererAlive;
     int m_width = 0;
     int m_height = 0;
     bool m_opaque = false;

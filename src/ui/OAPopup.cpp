@@ -2,6 +2,7 @@
 
 #include "data/LanguageManager.h"
 
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "utils/SoundUtils.h"
 
@@ -33,8 +34,17 @@ OAPopup* OAPopup::getInstance() {
     RefPtr<OAPopup>& instance = instanceSlot();
     if (!instance) {
         instance = createWith<OAPopup>();
+        Application::instance().addReleaseStep("popup", [] { releaseInstance(); });
     }
     return instance.get();
+}
+
+void OAPopup::releaseInstance() {
+    RefPtr<OAPopup> popup = std::move(instanceSlot());
+    instanceSlot() = nullptr;
+    if (popup && popup->getParent()) {
+        popup->removeFromParent();
+    }
 }
 
 bool OAPopup::init() {

@@ -23,8 +23,11 @@ public:
     static constexpr int kZOrder = 2;
     static constexpr uint8_t kDimOpacity = 191;
 
-    // The single instance, built on first use and kept for the whole run.
+    // The single instance, built on first use and kept until the display closes (it holds
+    // textures of the renderer); the next use after that builds a new one.
     static OAPopup* getInstance();
+    // Lets go of the instance (the display's close does it before the renderer goes).
+    static void releaseInstance();
     // A notice: no buttons; a tap anywhere closes it and fires dismissCallback.
     static void show(const std::string& title, const std::string& message);
     // A confirmation: OK fires okCallback, Cancel dismissCallback; a tap elsewhere leaves it

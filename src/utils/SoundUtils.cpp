@@ -11,9 +11,9 @@ int SoundUtils::s_backgroundAudioId = -1;
 int SoundUtils::s_clickAudioId = -1;
 
 void SoundUtils::preload() {
-    if (!Audio::instance().preload(kClickPath)) {
-        SDL_Log("The click sound \"%s\" could not be loaded; taps stay silent.", kClickPath);
-    }
+    // The sound layer says once why a sound will not play (no sound device, a missing or
+    // broken file); a second line here would only repeat it.
+    Audio::instance().preload(kClickPath);
 }
 
 bool SoundUtils::isTurnedOn() {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "support/PrivateServer.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,9 +81,10 @@ class BaseViewControllerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(Application::instance().openHeadless(720, 1280));
-        auto profile = std::filesystem::temp_directory_path() / "dunmo-app-test-profile";
-        std::filesystem::create_directories(profile);
-        KeyValueStore::instance().setProfileDirectory(profile.string());
+        // A folder of this run's (under the test run's folder), not a fixed one in /tmp.
+        const std::string profile = testsupport::scratchFolder("dunmo-app-test-profile");
+        ASSERT_FALSE(profile.empty());
+        KeyValueStore::instance().setProfileDirectory(profile);
     }
     void SetUp() override {
         Director::getInstance().resetForTests();

@@ -36,9 +36,10 @@ class ConnectionPopupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(Application::instance().openHeadless(640, 1136));
-        auto profile = std::filesystem::temp_directory_path() / "dunmo-connection-popup-profile";
-        std::filesystem::create_directories(profile);
-        KeyValueStore::instance().setProfileDirectory(profile.string());
+        // A folder of this run's (under the test run's folder), not a fixed one in /tmp.
+        const std::string profile = testsupport::scratchFolder("dunmo-connection-popup-profile");
+        ASSERT_FALSE(profile.empty());
+        KeyValueStore::instance().setProfileDirectory(profile);
     }
     void SetUp() override {
         std::string missing;

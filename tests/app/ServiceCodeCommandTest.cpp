@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "database/InstallationSettings.h"
+#include "support/PrivateServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@
 namespace {
 
 TEST(ServiceCodeCommandTest, WritesTheDigestOfTheCodeReadFromInputIntoTheUserFile) {
-    char pattern[] = "/tmp/dunmo-service-code-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string home = pattern;
+    const std::string home = testsupport::scratchFolder("dunmo-service-code");
+    ASSERT_FALSE(home.empty());
     const char* previous = std::getenv("XDG_CONFIG_HOME");
     const std::string kept = previous ? previous : "";
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
@@ -44,6 +44,26 @@ TEST(ServiceCodeCommandTest, WritesTheDigestOfTheCodeReadFromInputIntoTheUserFil
     settings.clear();
     ASSERT_TRUE(settings.loadFile(path));
     EXPECT_TRUE(settings.isServiceCode("24681357")) << "a refused code leaves the old one";
+
+    // Nothing read (an empty pipe, a lone Enter) removes nothing; the removal is its own option.
+    for (const char* input : {"", "\n", "  \r\n"}) {
+        std::istringstream empty(input);
+        std::ostringstream said;
+        EXPECT_EQ(AppDelegate::setServiceCode(options, empty, said), 2) << '"' << input << '"';
+        settings.clear();
+        ASSERT_TRUE(settings.loadFile(path));
+        EXPECT_TRUE(settings.isServiceCode("24681357")) << "an empty input keeps the code";
+    }
+    AppDelegate::Options removal;
+    ASSERT_TRUE(AppDelegate::parseOptions({"--remove-service-code"}, removal, error)) << error;
+    std::istringstream unread("24681357\n");
+    std::ostringstream told;
+    EXPECT_EQ(AppDelegate::setServiceCode(removal, unread, told), 0);
+    EXPECT_NE(told.str().find("removed from " + path), std::string::npos) << told.str();
+    settings.clear();
+    ASSERT_TRUE(settings.loadFile(path));
+    EXPECT_FALSE(settings.isServiceCode("24681357"));
+    EXPECT_TRUE(settings.get("service_code_digest").empty());
 
     settings.clear();
     if (previous) {

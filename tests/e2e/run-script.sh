@@ -17,6 +17,12 @@
 #                               so that the driver's server-kill and server-start may end and
 #                               start them; the application starts on the first one, and
 #                               @SERVER1_PORT@ ... @SERVERN_PORT@ are replaced by their ports
+#
+# DUNMO_E2E_DISPLAY=window runs the application in a window on a virtual X display (xvfb-run)
+# instead of headless; DUNMO_E2E_WRAP is a command put before it (for example valgrind with its
+# options). A run fails whenever the application does not exit with status 0, and says when it
+# crashed (a signal, a crash report, a sanitizer's or valgrind's report), also after the
+# script's last line held.
 set -euo pipefail
 app="$1"
 script="$2"
@@ -34,7 +40,7 @@ fi
 sizes="$(sed -n 's/^#[[:space:]]*sizes:[[:space:]]*//p' "$script" | head -n 1)"
 [ -n "$sizes" ] || sizes="640x1136"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/dunmo-e2e-$name.XXXXXX")"
+work="$(mktemp -d "${DUNMO_TEST_WORKDIR:-${TMPDIR:-/tmp}}/dunmo-e2e-$name.XXXXXX")"
 work="$(cd "$work" && pwd)"
 
 # Servers of this script alone, when it asks for them: it kills and starts them.
@@ -69,6 +75,31 @@ if [ -n "$private_count" ]; then
     export DUNMO_E2E_SERVERS="${private_dirs[*]}"
     export DUNMO_E2E_DB_SERVER="$root/scripts/db-server"
 fi
+
+# How the application is started: headless, or in a window on a virtual display.
+launcher=()
+display_args=(--headless)
+if [ "${DUNMO_E2E_DISPLAY:-headless}" = window ]; then
+    launcher=(env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1280x1024x24")
+    display_args=()
+fi
+
+# What a crash left in the run's standard error (and its exit status): the crash handler's
+# report, a sanitizer's or valgrind's, or death by a signal. Prints it and succeeds when there
+# was one.
+crash_in() {
+    local log="$1" run_status="$2" line
+    line="$(grep -m 1 -E '^FATAL: dunmo-order received signal|ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error:|^==[0-9]+== (Invalid (read|write|free)|Process terminating)' "$log" || true)"
+    if [ -n "$line" ]; then
+        printf '%s' "$line"
+        return 0
+    fi
+    if [ "$run_status" -gt 128 ] && [ "$run_status" -lt 160 ]; then
+        printf 'killed by signal %d' "$((run_status - 128))"
+        return 0
+    fi
+    return 1
+}
 
 status=0
 for size in $sizes; do
@@ -118,9 +149,25 @@ for size in $sizes; do
         }
     ' "$script"
     for part in $(ls "$work/part-$size-"*.txt | sort -V); do
-        if ! "$app" --headless --size "$size" --script "$part" --shots "$shots" \
-            --profile "$work/profile-$size" --config "$work/$size.conf" --server "$DUNMO_TEST_DB_HOST"; then
-            echo "run-script: $name failed at $size (part $(basename "$part" .txt | sed 's/.*-//'))" >&2
+        number="$(basename "$part" .txt | sed 's/.*-//')"
+        log="$work/stderr-$size-$number.log"
+        run_status=0
+        # shellcheck disable=SC2086 # the wrapper is a command with its options
+        "${launcher[@]}" ${DUNMO_E2E_WRAP:-} "$app" "${display_args[@]}" --size "$size" --script "$part" \
+            --shots "$shots" --profile "$work/profile-$size" --config "$work/$size.conf" \
+            --server "$DUNMO_TEST_DB_HOST" 2>"$log" || run_status=$?
+        cat "$log" >&2
+        if crash="$(crash_in "$log" "$run_status")"; then
+            if grep -Eq ' ERROR line [0-9]+:' "$log"; then
+                echo "run-script: $name crashed at $size (part $number): $crash" >&2
+            else
+                echo "run-script: $name crashed at $size (part $number) after the script's last line held: $crash" >&2
+            fi
+            status=1
+            break
+        fi
+        if [ "$run_status" -ne 0 ]; then
+            echo "run-script: $name failed at $size (part $number, exit status $run_status)" >&2
             status=1
             break
         fi

@@ -1,7 +1,9 @@
 #include "utils/SoundUtils.h"
 
 #include "engine/Audio.h"
+#include "core/Log.h"
 #include "engine/KeyValueStore.h"
+#include "support/PrivateServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,8 @@ namespace {
 class SoundUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        profile = pattern;
+        profile = testsupport::scratchFolder("dunmo-sound");
+        ASSERT_FALSE(profile.empty());
         KeyValueStore::instance().setProfileDirectory(profile);
     }
     void TearDown() override {
@@ -33,6 +34,32 @@ TEST_F(SoundUtilsTest, AnUnsetStatusBecomesOnAndIsStored) {
     EXPECT_TRUE(SoundUtils::isTurnedOn());
     store.reload();
     EXPECT_EQ(store.getInteger(SoundUtils::kSoundStatusKey), SoundUtils::kSoundOn);
+}
+
+// Without a sound device the log says so in one line, and nothing about the sound files.
+TEST_F(SoundUtilsTest, WithoutASoundDeviceOneLineSaysSo) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+    auto soundLines = [](const std::string& text) {
+        std::size_t lines = 0;
+        for (std::size_t at = text.find(" sound: "); at != std::string::npos; at = text.find(" sound: ", at + 1)) {
+            ++lines;
+        }
+        return lines;
+    };
+    const std::string before = Log::recentLines();
+    SoundUtils::preload();
+    SoundUtils::playSound(SOUND_INDEX_CLICK);
+    const std::string after = Log::recentLines();
+    EXPECT_EQ(soundLines(after), soundLines(before) + 1) << after;
+    EXPECT_NE(after.find("sounds are off for this run"), std::string::npos) << after;
+    EXPECT_EQ(after.find("could not be loaded"), std::string::npos) << after;
+    if (previous) {
+        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
 }
 
 TEST_F(SoundUtilsTest, OnlyTwoMeansOff) {
