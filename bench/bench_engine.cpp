@@ -5,7 +5,7 @@
 // which nothing changed, and a long list scrolling.
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "storage/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"

@@ -23,7 +23,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FontCache.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "objects/RowConversions.h"
 #include "screens/HomeViewController.h"
 #include "screens/ScreenNavigator.h"

@@ -20,7 +20,7 @@
 #include "database/InstallationSettings.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "objects/RowConversions.h"
 #include "screens/OrderViewController.h"

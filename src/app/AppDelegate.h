@@ -32,12 +32,19 @@ public:
         // Write the service code read from standard input into the user's settings file (the
         // machine's with systemFile) and exit.
         bool setServiceCode = false;
+        // Write the database password read from standard input into the user's settings file
+        // (the machine's with systemFile) and exit.
+        bool setDatabasePassword = false;
         bool systemFile = false;
+        bool version = false;
     };
 
-    // Reads the options; false with `error` set when they are wrong.
+    // Reads the options (getopt_long: "--option value" or "--option=value"); false with
+    // `error` set when they are wrong.
     static bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
     static std::string usage();
+    // "dunmo-order VERSION" and a line break.
+    static std::string version();
     // The first path option that names the wrong kind of thing (an --assets folder without the
     // language files, a --config folder, a missing --script, a --profile file); empty when fine.
     static std::string checkPaths(const Options& options);
@@ -47,6 +54,10 @@ public:
     // settings file and tells on `out` where; an empty line removes the code. Returns the exit
     // code.
     static int setServiceCode(const Options& options, std::istream& in, std::ostream& out);
+    // --set-database-password: the same for the password of the database account (never from
+    // the command line, never echoed, never written anywhere but the settings file); an empty
+    // line changes nothing. Returns the exit code.
+    static int setDatabasePassword(const Options& options, std::istream& in, std::ostream& out);
 
     // Runs the application with `firstScene` as the first screen; returns the exit code.
     static int run(const Options& options, const SceneFactory& firstScene);

@@ -1,7 +1,7 @@
 #include "data/DataManager.h"
 
 #include "data/LanguageManager.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "objects/Money.h"
 
 #include <cstdio>

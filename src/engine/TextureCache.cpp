@@ -1,7 +1,7 @@
 #include "engine/TextureCache.h"
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "storage/FileUtils.h"
 #include "engine/Renderer.h"
 
 #include <SDL.h>

@@ -4,7 +4,7 @@
 #include "database/InstallationSettings.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "support/PrivateServer.h"
 #include "ui/OAPopup.h"
 

@@ -1,7 +1,7 @@
 #include "data/LanguageManager.h"
 
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
+#include "storage/FileUtils.h"
+#include "storage/KeyValueStore.h"
 #include "objects/LocalizedText.h"
 
 #include <gtest/gtest.h>

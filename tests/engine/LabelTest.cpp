@@ -1,6 +1,6 @@
 #include "HeadlessFixture.h"
 
-#include "engine/FileUtils.h"
+#include "storage/FileUtils.h"
 #include "engine/FontCache.h"
 #include "engine/Label.h"
 

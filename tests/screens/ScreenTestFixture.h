@@ -9,7 +9,7 @@
 #include "engine/Application.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"

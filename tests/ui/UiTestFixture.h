@@ -4,7 +4,7 @@
 #include "engine/Audio.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "engine/TextInput.h"
 #include "engine/TextureCache.h"
