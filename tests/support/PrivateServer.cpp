@@ -36,7 +36,9 @@ std::unique_ptr<PrivateServer> PrivateServer::start(const TestServer& shared, co
         }
         return nullptr;
     }
-    setenv("DUNMO_DB_PASSWORD", shared.password.c_str(), 1);
+    // Its root account gets the administrator's password; the tablets' account comes with the
+    // test databases made on it.
+    setenv("DUNMO_DB_PASSWORD", shared.adminPassword.c_str(), 1);
     // Each test process looks for ports in a stretch of its own, so that the port a test's server
     // gives up while it is stopped is not the first one another test's server tries.
     setenv("DUNMO_DB_FIRST_PORT", std::to_string(23000 + (::getpid() % 300) * 20).c_str(), 1);
