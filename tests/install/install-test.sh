@@ -66,9 +66,9 @@ target="$work/root"
 dpkg-deb -x "$deb" "$target"
 # Hardened as dpkg-buildflags asks: bound now, position independent, fortified.
 program="$target/usr/bin/dunmo-order"
-readelf -d "$program" | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
-readelf -h "$program" | grep -q 'Position-Independent Executable' || fail "the program is not PIE"
-nm -D "$program" | grep -q '_chk@' || fail "the program is not built with _FORTIFY_SOURCE"
+grep -q 'BIND_NOW' <<<"$(readelf -d "$program")" || fail "the program is not linked with -z now"
+grep -q 'Position-Independent Executable' <<<"$(readelf -h "$program")" || fail "the program is not PIE"
+grep -q '_chk@' <<<"$(nm -D "$program")" || fail "the program is not built with _FORTIFY_SOURCE"
 grep -q '^Exec=dunmo-order$' "$target/usr/share/applications/dunmo-order.desktop" ||
     fail "the desktop entry does not start dunmo-order"
 
