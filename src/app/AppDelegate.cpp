@@ -190,8 +190,9 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
             break;
         case kServer:
             if (!ServerAddress::isValid(value)) {
-                error = "--server wants a host name or an IPv4 or IPv6 address with an optional port, not \"" +
-                        value + "\"";
+                error =
+                    "--server wants a host name or an IPv4 or IPv6 address with an optional port, not \"" +
+                    value + "\"";
                 return false;
             }
             options.server = value;
@@ -220,9 +221,8 @@ bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& op
                 return false;
             }
             // A short option getopt does not know is named by optopt; a long one by what was typed.
-            error = "unknown option \"" + (optopt && typed.rfind("--", 0) != 0 ? "-" + std::string(1, char(optopt))
-                                                                              : typed) +
-                    "\"";
+            error = "unknown option \"" +
+                    (optopt && typed.rfind("--", 0) != 0 ? "-" + std::string(1, char(optopt)) : typed) + "\"";
             return false;
         }
         if (path) {
@@ -541,8 +541,9 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
         return 2;
     }
     if (settings.usesFactoryPassword()) {
-        Log::warning("database: the account's password is still the factory one that every installation "
-                     "ships with; set the restaurant's own with dunmo-order --set-database-password --system");
+        Log::warning(
+            "database: the account's password is still the factory one that every installation "
+            "ships with; set the restaurant's own with dunmo-order --set-database-password --system");
     }
     if (!options.server.empty()) {
         // HOST[:PORT] as checked above; the bridge splits off the port when it connects.
@@ -550,9 +551,10 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     }
     if (!settings.get("service_code").empty()) {
         // Older settings kept the code itself; it is not read any more.
-        Log::writePlain(Log::Level::Warning,
-                        "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
-                        "set it again with --set-service-code");
+        Log::writePlain(
+            Log::Level::Warning,
+            "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
+            "set it again with --set-service-code");
     }
     if (options.kiosk && settings.get("service_code_digest").empty()) {
         Log::warning("kiosk without a service code: the exit button cannot end it (set one with "

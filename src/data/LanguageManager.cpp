@@ -1,8 +1,8 @@
 #include "data/LanguageManager.h"
 
+#include "objects/LocalizedText.h"
 #include "storage/FileUtils.h"
 #include "storage/KeyValueStore.h"
-#include "objects/LocalizedText.h"
 
 #include <SDL.h>
 #include <rapidjson/document.h>

@@ -461,7 +461,7 @@ void DatabaseUtils::moveOnAfter(int code, const std::string& address) {
 void DatabaseUtils::showErrorPopup(int code, const std::string& message) {
     BridgeState& bridge = state();
     std::string key = errorTextKey(code);
-    if (code == static_cast<int>(executor::ExecutorCode::InvalidConnectParameters) &&
+    if (code == static_cast<int>(executor::ExecutorCode::InvalidConnectParameters) && !port.empty() &&
         !InstallationSettings::isValidPort(port)) {
         // The port of the installation settings, not the address the waiter chose.
         key = "error_connect_database_invalid_port";

@@ -181,8 +181,8 @@ char* readSettingsLine(char* buffer, int size, void* stream) {
         reader->malformed.emplace_back(reader->line, "expected a line of the form key = value");
         text.clear();
     } else if (text.size() + 2 > static_cast<std::size_t>(size)) {
-        reader->malformed.emplace_back(reader->line, "the line is longer than " + std::to_string(size - 2) +
-                                                         " characters");
+        reader->malformed.emplace_back(reader->line,
+                                       "the line is longer than " + std::to_string(size - 2) + " characters");
         text.clear();
     }
     std::memcpy(buffer, text.data(), text.size());

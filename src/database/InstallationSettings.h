@@ -79,7 +79,8 @@ public:
     // Writes `password = PASSWORD` into the settings file at `path` the same way, replacing an
     // earlier password. False with `error` set (never holding the password) when the password
     // is empty or one the file cannot keep as it is, or the file cannot be written.
-    static bool writeDatabasePassword(const std::string& path, const std::string& password, std::string* error);
+    static bool writeDatabasePassword(const std::string& path, const std::string& password,
+                                      std::string* error);
     // Why the settings file cannot keep `password` as typed; "" when it can.
     static std::string databasePasswordProblem(const std::string& password);
 

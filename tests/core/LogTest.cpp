@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <exception>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using engine::Log;
 
@@ -81,7 +81,8 @@ protected:
     void nameTheStream(bool thisOne) {
         struct stat info {};
         ASSERT_EQ(::fstat(STDERR_FILENO, &info), 0);
-        std::string value = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino + (thisOne ? 0 : 1));
+        std::string value =
+            std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino + (thisOne ? 0 : 1));
         ::setenv("JOURNAL_STREAM", value.c_str(), 1);
         Log::detectJournalStream();
     }

@@ -181,14 +181,15 @@ TEST_F(InstallationSettingsTest, LinesAreReadOneByOne) {
         {"a ';' inside a value stays", "database = c;d\n", "c;d", ""},
         {"Windows line ends", "database = e\r\nport = 3312\r\n", "e", ""},
         {"a heading is no setting", "database = f\n[client]\nport = 3312\n", "", "x.conf:2: expected a line"},
-        {"a line the parser cannot hold whole", "database = g\npassword = " + std::string(300, 'p') + "\n", "",
-         "x.conf:2: the line is longer than"},
+        {"a line the parser cannot hold whole", "database = g\npassword = " + std::string(300, 'p') + "\n",
+         "", "x.conf:2: the line is longer than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings.clear();
         std::string error;
-        const bool loaded = settings.loadFile(write("x.conf", c.text), InstallationSettings::Presence::Optional, &error);
+        const bool loaded =
+            settings.loadFile(write("x.conf", c.text), InstallationSettings::Presence::Optional, &error);
         if (*c.error) {
             EXPECT_FALSE(loaded);
             EXPECT_NE(error.find(c.error), std::string::npos) << error;

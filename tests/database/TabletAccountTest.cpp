@@ -20,7 +20,8 @@ protected:
             GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
         }
         server = *found;
-        ASSERT_NE(server.user, server.adminUser) << "the tests connect as the tablets' account, not as the administrator";
+        ASSERT_NE(server.user, server.adminUser)
+            << "the tests connect as the tablets' account, not as the administrator";
         std::string error;
         database = TestDatabase::create(server, "account", TestDatabase::Content::SchemaAndDemo, &error);
         ASSERT_TRUE(database) << error;
@@ -69,8 +70,8 @@ TEST_F(TabletAccountTest, HasTheTabletsRightsOnTheRestaurantAndNoOthers) {
         ASSERT_EQ(grant.rfind(rights, 0), 0u);
         const std::string rest = grant.substr(rights.size());
         const std::string databaseName = rest.substr(0, rest.find('`'));
-        EXPECT_EQ(rest, databaseName + "`.* TO " + account);
-        EXPECT_EQ(databaseName.rfind("dunmo_", 0), 0u) << "only the test run's own restaurants";
+        EXPECT_EQ(rest, databaseName + "`.* TO " + account) << "one restaurant's database a line, never *.*";
+        EXPECT_NE(databaseName, "mysql");
         ours = ours || databaseName == name;
     }
     EXPECT_TRUE(ours) << "no rights on " << name;

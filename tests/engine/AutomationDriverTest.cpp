@@ -2,10 +2,10 @@
 
 #include "engine/Action.h"
 #include "engine/AutomationDriver.h"
-#include "storage/FileUtils.h"
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "storage/FileUtils.h"
 
 #include <chrono>
 #include <filesystem>

@@ -84,8 +84,8 @@ TEST_F(FileUtilsTest, TheScreensFontsComeFromTheSystemFontsUnlessTheAssetsHaveTh
     } cases[] = {
         {"fonts/MyriadPro-Cond.ttf", (fonts / "DejaVuSansCondensed.ttf").string()},
         {"fonts/MyriadPro-Regular.ttf", (m_root / "fonts" / "MyriadPro-Regular.ttf").string()},
-        {"fonts/MyriadPro-BoldCond.ttf", ""},   // the system lacks it: missing, not a crash
-        {"fonts/DejaVuSans.ttf", ""},           // only the screens' names map
+        {"fonts/MyriadPro-BoldCond.ttf", ""}, // the system lacks it: missing, not a crash
+        {"fonts/DejaVuSans.ttf", ""},         // only the screens' names map
         {"fonts/../fonts/MyriadPro-Cond.ttf", ""},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "support/PrivateServer.h"
 
+#include <mysql.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -56,7 +58,15 @@ std::unique_ptr<PrivateServer> PrivateServer::start(const TestServer& shared, co
         }
         return nullptr;
     }
-    return owned;
+    MYSQL* admin = TestDatabase::connect(server.m_server, "", error);
+    if (!admin) {
+        return nullptr;
+    }
+    const bool made = TestDatabase::runScript(
+                          admin, std::string("CREATE DATABASE IF NOT EXISTS `") + kDatabase + "`", error) &&
+                      TestDatabase::grantTabletAccount(admin, server.m_server, kDatabase, error);
+    mysql_close(admin);
+    return made ? std::move(owned) : nullptr;
 }
 
 PrivateServer::~PrivateServer() {

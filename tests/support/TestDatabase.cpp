@@ -119,7 +119,8 @@ MYSQL* TestDatabase::connect(const TestServer& server, const std::string& databa
     return connectWith(server, server.adminUser, server.adminPassword, database, error);
 }
 
-MYSQL* TestDatabase::connectAsTablet(const TestServer& server, const std::string& database, std::string* error) {
+MYSQL* TestDatabase::connectAsTablet(const TestServer& server, const std::string& database,
+                                     std::string* error) {
     return connectWith(server, server.user, server.password, database, error);
 }
 

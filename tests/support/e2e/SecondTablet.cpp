@@ -99,9 +99,10 @@ bool run(const std::string& statement, std::vector<Row>* rows, std::string& why)
     const bool asAdmin = adminUser && *adminUser && adminPassword;
     const std::string user = asAdmin ? adminUser : settings.username();
     const std::string password = asAdmin ? adminPassword : settings.password();
-    bool ok = mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(), settings.database().c_str(),
-                                 unsigned(std::atoi(settings.port().c_str())), nullptr, 0) != nullptr &&
-              mysql_real_query(mysql, statement.data(), statement.size()) == 0;
+    bool ok =
+        mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(), settings.database().c_str(),
+                           unsigned(std::atoi(settings.port().c_str())), nullptr, 0) != nullptr &&
+        mysql_real_query(mysql, statement.data(), statement.size()) == 0;
     if (!ok) {
         why = std::string("the second tablet's statement failed: ") + mysql_error(mysql);
         mysql_close(mysql);
