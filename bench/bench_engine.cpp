@@ -5,11 +5,11 @@
 // which nothing changed, and a long list scrolling.
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "storage/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -23,10 +23,10 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FontCache.h"
-#include "engine/KeyValueStore.h"
 #include "objects/RowConversions.h"
 #include "screens/HomeViewController.h"
 #include "screens/ScreenNavigator.h"
+#include "storage/KeyValueStore.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>

@@ -20,10 +20,10 @@
 #include "database/InstallationSettings.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "objects/RowConversions.h"
 #include "screens/OrderViewController.h"
+#include "storage/KeyValueStore.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>

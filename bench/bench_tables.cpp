@@ -10,10 +10,10 @@
 #include "database/DatabaseUtils.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "executor/SqlExecutor.h"
 #include "screens/TablesViewController.h"
+#include "storage/KeyValueStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,6 +21,13 @@ int main(int argc, char** argv) {
         std::printf("%s", AppDelegate::usage().c_str());
         return 0;
     }
+    if (options.version) {
+        std::printf("%s", AppDelegate::version().c_str());
+        return 0;
+    }
+    if (options.setDatabasePassword) {
+        return AppDelegate::setDatabasePassword(options, std::cin, std::cout);
+    }
     if (options.setServiceCode) {
         return AppDelegate::setServiceCode(options, std::cin, std::cout);
     }

@@ -10,6 +10,12 @@ records, the executor and the engine's core build without a display library: not
 includes SDL, and nothing they link (directly or through another library) is SDL. Screens sit
 on top; nothing below them includes one.
 
+The project's own headers are named one way only: "folder/File.h" in quotes, from src. A
+relative path ("../engine/Touch.h") or angle brackets (<engine/Touch.h>) would let a file
+reach a folder the check reads past. And a link is declared only where it is used: a folder
+that names dunmo_<other> among its DEPS includes "<other>/..." somewhere, so a link nobody
+needs cannot hide a way up.
+
 Usage: check_layering.py SOURCE_ROOT
 Prints one line per fault and exits 1 when there is any.
 """
@@ -18,13 +24,15 @@ import pathlib
 import re
 import sys
 
-SDL_FREE = ("core", "objects", "executor")
+SDL_FREE = ("core", "storage", "objects", "executor")
 TOP_FOLDER = "screens"
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c"}
 
 LIBRARY = re.compile(r"^\s*dunmo_library\(\s*(\w+)(.*?)\)", re.MULTILINE | re.DOTALL)
 QUOTED_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"/]+)/[^"]*"', re.MULTILINE)
 ANY_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*[<"]([^>"]*)[>"]', re.MULTILINE)
+RELATIVE_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"(\.\.?/[^"]*)"', re.MULTILINE)
+ANGLE_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*<([^>/]+)/[^>]*>', re.MULTILINE)
 
 
 def declared_links(cmake_text):
@@ -104,16 +112,29 @@ def check(root):
             faults.append(f"src/{folder}/ has no dunmo_library({folder} ...) in CMakeLists.txt")
             continue
         allowed = libraries[folder]
+        used = set()
+        has_sources = False
         for path in sorted((src / folder).rglob("*")):
             if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
                 continue
+            has_sources = True
             text = path.read_text(encoding="utf-8", errors="replace")
             where = path.relative_to(root)
+            for match in RELATIVE_INCLUDE.finditer(text):
+                line = text.count("\n", 0, match.start()) + 1
+                faults.append(f"{where}:{line}: includes \"{match.group(1)}\" by a relative path; "
+                              f"name the header from src, as \"folder/File.h\"")
+            for match in ANGLE_INCLUDE.finditer(text):
+                if match.group(1) in folders:
+                    line = text.count("\n", 0, match.start()) + 1
+                    faults.append(f"{where}:{line}: includes <{match.group(0).split('<', 1)[1]} in angle "
+                                  f"brackets; the project's own headers are included in quotes")
             for match in QUOTED_INCLUDE.finditer(text):
                 target = match.group(1)
                 line = text.count("\n", 0, match.start()) + 1
                 if target not in folders:
                     continue
+                used.add(target)
                 if target == TOP_FOLDER and folder != TOP_FOLDER:
                     faults.append(f"{where}:{line}: includes a screen (\"{target}/...\"); "
                                   f"nothing below src/{TOP_FOLDER} may")
@@ -126,6 +147,10 @@ def check(root):
                         line = text.count("\n", 0, match.start()) + 1
                         faults.append(f"{where}:{line}: includes {match.group(1)}; "
                                       f"src/{folder} builds without SDL")
+        for unused in sorted(allowed - used - {folder}):
+            if has_sources and unused in folders:
+                faults.append(f"CMakeLists.txt: dunmo_{folder} lists dunmo_{unused} among its DEPS, "
+                              f"but nothing in src/{folder} includes \"{unused}/...\"")
     return faults
 
 

@@ -1,7 +1,8 @@
 // Draws every image the application ships under assets/images/ and writes them as PNG files.
 //
 // Usage: make_images <assets dir>
-//   The fonts are read from <assets dir>/fonts/ and the images are written below <assets dir>/images/.
+//   The fonts are Debian's DejaVu fonts (fonts-dejavu-core, fonts-dejavu-extra) under the names the
+//   screens give them; the images are written below <assets dir>/images/.
 //
 // All images share one flat look: action icons are coloured discs (green to confirm or add, blue to
 // navigate or inspect, orange to leave or delete) with a white symbol, so they read on the dark grey
@@ -185,7 +186,11 @@ public:
 
     // Text centred on (cx, cy); the font is one of the application's four.
     void text(const std::string& utf8, const std::string& font, float size, float cx, float cy, Rgba c) {
-        TTF_Font* f = TTF_OpenFont((gFontDir + "/" + font).c_str(), static_cast<int>(size * kToBuffer));
+        const std::string file = font == "MyriadPro-Bold.ttf"       ? "DejaVuSans-Bold.ttf"
+                                 : font == "MyriadPro-BoldCond.ttf" ? "DejaVuSansCondensed-Bold.ttf"
+                                 : font == "MyriadPro-Cond.ttf"     ? "DejaVuSansCondensed.ttf"
+                                                                    : "DejaVuSans.ttf";
+        TTF_Font* f = TTF_OpenFont((gFontDir + "/" + file).c_str(), static_cast<int>(size * kToBuffer));
         if (f == nullptr) {
             std::fprintf(stderr, "make_images: cannot open font %s: %s\n", font.c_str(), TTF_GetError());
             return;
@@ -909,7 +914,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path assets = argv[1];
-    gFontDir = (assets / "fonts").string();
+    gFontDir = "/usr/share/fonts/truetype/dejavu";
     gImages = assets / "images";
 
     setenv("SDL_VIDEODRIVER", "dummy", 0);

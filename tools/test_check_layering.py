@@ -16,7 +16,7 @@ dunmo_library(objects DEPS dunmo_core)
 dunmo_library(engine DEPS dunmo_core PkgConfig::SDL2)
 dunmo_library(ui DEPS dunmo_engine
               dunmo_core)
-dunmo_library(screens DEPS dunmo_ui dunmo_engine dunmo_core)
+dunmo_library(screens DEPS dunmo_ui)
 """
 
 
@@ -41,15 +41,25 @@ class CheckLayeringTest(unittest.TestCase):
                 "src/objects/Table.h": '#include "core/Ref.h"\n\n#include "engine/Node.h"\n',
             }, ["src/objects/Table.h:3: includes \"engine/...\" but dunmo_objects does not list dunmo_engine"]),
             ("a link that is only transitive", {
-                "src/screens/Home.cpp": '#include "objects/Table.h"\n',
+                "src/screens/Home.cpp": '#include "objects/Table.h"\n#include "ui/Button.h"\n',
             }, ["src/screens/Home.cpp:1: includes \"objects/...\""]),
             ("SDL in the core, the records or the executor", {
                 "src/core/Geometry.h": '#pragma once\n#include <SDL_rect.h>\n',
-                "src/objects/Money.cpp": '#include "SDL2/SDL.h"\n',
+                "src/objects/Money.cpp": '#include "SDL2/SDL.h"\n#include "core/Ref.h"\n',
             }, ["src/core/Geometry.h:2: includes SDL_rect.h", "src/objects/Money.cpp:1: includes SDL2/SDL.h"]),
             ("a screen included below the screens", {
-                "src/ui/Popup.cpp": '#include "screens/Home.h"\n',
+                "src/ui/Popup.cpp": '#include "screens/Home.h"\n#include "engine/Node.h"\n#include "core/Ref.h"\n',
             }, ["src/ui/Popup.cpp:1: includes a screen"]),
+            ("the project's headers by a relative path or in angle brackets", {
+                "src/ui/Button.h": '#include "../engine/Node.h"\n#include <engine/Node.h>\n#include "./Label.h"\n'
+                                   '#include "engine/Node.h"\n#include "core/Ref.h"\n#include <rapidjson/document.h>\n',
+            }, ["src/ui/Button.h:1: includes \"../engine/Node.h\" by a relative path",
+                "src/ui/Button.h:3: includes \"./Label.h\" by a relative path",
+                "src/ui/Button.h:2: includes <engine/Node.h> in angle brackets"]),
+            ("a link declared but not used", {
+                "src/ui/Button.h": '#include "engine/Node.h"\n',
+                "src/screens/Home.cpp": '#include "ui/Button.h"\n',
+            }, ["CMakeLists.txt: dunmo_ui lists dunmo_core among its DEPS, but nothing in src/ui includes"]),
         ]
         for description, files, expected in cases:
             with self.subTest(description):

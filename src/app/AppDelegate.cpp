@@ -9,8 +9,8 @@
 #include "database/ServerAddress.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
+#include "storage/FileUtils.h"
+#include "storage/KeyValueStore.h"
 #include "ui/OAPopup.h"
 #include "utils/SoundUtils.h"
 
@@ -24,10 +24,15 @@
 #include <filesystem>
 #include <iostream>
 
+#include <getopt.h>
 #include <termios.h>
 #include <unistd.h>
 
 using namespace engine;
+
+std::string AppDelegate::version() {
+    return "dunmo-order " DUNMO_VERSION "\n";
+}
 
 std::string AppDelegate::usage() {
     return "Usage: dunmo-order [options]\n"
@@ -49,9 +54,14 @@ std::string AppDelegate::usage() {
            "  --remove-service-code\n"
            "                      remove the settings service code from the user's settings file\n"
            "                      and exit\n"
-           "  --system            with --set-service-code or --remove-service-code: the machine's\n"
-           "                      settings file instead\n"
-           "  --help              show this text\n";
+           "  --set-database-password\n"
+           "                      read the database account's password from standard input,\n"
+           "                      store it in the user's settings file and exit\n"
+           "  --system            with --set-service-code, --remove-service-code or\n"
+           "                      --set-database-password: the machine's settings file instead\n"
+           "  --version           show the version and exit\n"
+           "  --help              show this text\n"
+           "An option's value follows it as the next argument or after '=': --size=800x1280.\n";
 }
 
 // WIDTHxHEIGHT in pixels, each from 1 to kMaxSide; false with `error` saying what is wrong.
@@ -81,84 +91,163 @@ static bool parseSize(const std::string& text, int& w, int& h, std::string& erro
     return true;
 }
 
+namespace {
+
+// The long options; each value option names a field of Options through its code.
+enum OptionCode {
+    kSize = 1000,
+    kScript,
+    kShots,
+    kProfile,
+    kAssets,
+    kConfig,
+    kServer,
+    kHeadless,
+    kKiosk,
+    kSetServiceCode,
+    kSetDatabasePassword,
+    kRemoveServiceCode,
+    kSystem,
+    kVersion,
+};
+
+const option kLongOptions[] = {
+    {"headless", no_argument, nullptr, kHeadless},
+    {"size", required_argument, nullptr, kSize},
+    {"script", required_argument, nullptr, kScript},
+    {"shots", required_argument, nullptr, kShots},
+    {"profile", required_argument, nullptr, kProfile},
+    {"assets", required_argument, nullptr, kAssets},
+    {"config", required_argument, nullptr, kConfig},
+    {"server", required_argument, nullptr, kServer},
+    {"kiosk", no_argument, nullptr, kKiosk},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"set-service-code", no_argument, nullptr, kSetServiceCode},
+    {"set-database-password", no_argument, nullptr, kSetDatabasePassword},
+    {"remove-service-code", no_argument, nullptr, kRemoveServiceCode},
+    {"system", no_argument, nullptr, kSystem},
+    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option as typed, without a "=value" part.
+std::string optionName(const char* typed) {
+    std::string name = typed ? typed : "";
+    std::size_t equals = name.find('=');
+    return equals == std::string::npos ? name : name.substr(0, equals);
+}
+
+} // namespace
+
 bool AppDelegate::parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        if (a == "--headless") {
-            options.headless = true;
-        } else if (a == "--kiosk") {
-            options.kiosk = true;
-        } else if (a == "--verbose" || a == "-v") {
-            options.verbose = true;
-        } else if (a == "--help" || a == "-h") {
+    // getopt_long takes the arguments as the C runtime hands them over: a writable copy here.
+    std::vector<std::string> storage;
+    storage.reserve(args.size() + 1);
+    storage.push_back("dunmo-order");
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+
+    // Reading starts over for every call (0 also resets getopt's own state); getopt prints
+    // nothing: the messages are ours.
+    optind = 0;
+    opterr = 0;
+    int code = 0;
+    while ((code = getopt_long(argc, argv.data(), "+:hv", kLongOptions, nullptr)) != -1) {
+        const std::string typed = optionName(argv[optind - 1]);
+        const std::string value = optarg ? optarg : "";
+        std::string* path = nullptr;
+        switch (code) {
+        case 'h':
             options.help = true;
-        } else if (a == "--size") {
-            std::string s;
-            if (!value(s)) {
-                return false;
-            }
-            if (!parseSize(s, options.width, options.height, error)) {
-                return false;
-            }
-        } else if (a == "--script") {
-            if (!value(options.script)) {
-                return false;
-            }
-        } else if (a == "--shots") {
-            if (!value(options.shots)) {
-                return false;
-            }
-        } else if (a == "--profile") {
-            if (!value(options.profile)) {
-                return false;
-            }
-        } else if (a == "--assets") {
-            if (!value(options.assets)) {
-                return false;
-            }
-        } else if (a == "--config") {
-            if (!value(options.config)) {
-                return false;
-            }
-        } else if (a == "--server") {
-            if (!value(options.server)) {
-                return false;
-            }
-            if (!ServerAddress::isValid(options.server)) {
-                error =
-                    "--server wants a host name or an IPv4 or IPv6 address with an optional port, not \"" +
-                    options.server + "\"";
-                return false;
-            }
-        } else if (a == "--set-service-code") {
+            break;
+        case 'v':
+            options.verbose = true;
+            break;
+        case kHeadless:
+            options.headless = true;
+            break;
+        case kKiosk:
+            options.kiosk = true;
+            break;
+        case kVersion:
+            options.version = true;
+            break;
+        case kSetServiceCode:
             options.setServiceCode = true;
-        } else if (a == "--remove-service-code") {
+            break;
+        case kSetDatabasePassword:
+            options.setDatabasePassword = true;
+            break;
+        case kRemoveServiceCode:
             options.setServiceCode = true;
             options.removeServiceCode = true;
-        } else if (a == "--system") {
+            break;
+        case kSystem:
             options.systemFile = true;
-        } else {
-            error = "unknown option \"" + a + "\"";
+            break;
+        case kSize:
+            if (!parseSize(value, options.width, options.height, error)) {
+                return false;
+            }
+            break;
+        case kServer:
+            if (!ServerAddress::isValid(value)) {
+                error =
+                    "--server wants a host name or an IPv4 or IPv6 address with an optional port, not \"" +
+                    value + "\"";
+                return false;
+            }
+            options.server = value;
+            break;
+        case kScript:
+            path = &options.script;
+            break;
+        case kShots:
+            path = &options.shots;
+            break;
+        case kProfile:
+            path = &options.profile;
+            break;
+        case kAssets:
+            path = &options.assets;
+            break;
+        case kConfig:
+            path = &options.config;
+            break;
+        case ':':
+            error = typed + " needs a value";
             return false;
+        default:
+            if (optopt >= kSize) {
+                error = typed + " takes no value";
+                return false;
+            }
+            // A short option getopt does not know is named by optopt; a long one by what was typed.
+            error = "unknown option \"" +
+                    (optopt && typed.rfind("--", 0) != 0 ? "-" + std::string(1, char(optopt)) : typed) + "\"";
+            return false;
+        }
+        if (path) {
+            if (value.empty()) {
+                error = typed + " needs a path, not an empty text";
+                return false;
+            }
+            *path = value;
         }
     }
-    for (const auto& [name, path] : {std::pair<const char*, const std::string*>{"--script", &options.script},
-                                     {"--shots", &options.shots},
-                                     {"--profile", &options.profile},
-                                     {"--assets", &options.assets},
-                                     {"--config", &options.config}}) {
-        if (path->empty() && std::find(args.begin(), args.end(), name) != args.end()) {
-            error = std::string(name) + " needs a path, not an empty text";
-            return false;
-        }
+    if (optind < argc) {
+        error = "unexpected argument \"" + std::string(argv[optind]) + "\"";
+        return false;
+    }
+    if (options.setServiceCode && options.setDatabasePassword) {
+        error = "--set-service-code (or --remove-service-code) and --set-database-password are given one at a time";
+        return false;
     }
     return true;
 }
@@ -389,6 +478,53 @@ int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::o
     return 0;
 }
 
+namespace {
+
+// The first line of `in` without its line end and trailing blanks; typed at a terminal after
+// `prompt`, without echo.
+std::string readHiddenLine(std::istream& in, const char* prompt) {
+    const bool terminal = &in == &std::cin && ::isatty(STDIN_FILENO);
+    termios saved{};
+    const bool quiet = terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios hidden = saved;
+        hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+        std::fprintf(stderr, "%s", prompt);
+    }
+    std::string line;
+    std::getline(in, line);
+    if (quiet) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+} // namespace
+
+int AppDelegate::setDatabasePassword(const Options& options, std::istream& in, std::ostream& out) {
+    const std::string password = readHiddenLine(in, "Database password: ");
+    const std::string path =
+        options.systemFile ? InstallationSettings::systemFilePath() : InstallationSettings::userFilePath();
+    if (password.empty()) {
+        // Nothing typed (a closed input, an Enter by mistake) changes nothing.
+        std::fprintf(stderr, "dunmo-order: no password was read from standard input; %s is unchanged\n",
+                     path.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!InstallationSettings::writeDatabasePassword(path, password, &error)) {
+        std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
+        return 1;
+    }
+    out << "The database password is set in " << path << "\n";
+    return 0;
+}
+
 int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     Log::setVerbose(options.verbose);
     Application::routeSdlLog();
@@ -423,11 +559,16 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
                   (options.config.empty() ||
                    settings.loadFile(options.config, InstallationSettings::Presence::Required, &error));
     for (const std::string& warning : settings.takeWarnings()) {
-        std::fprintf(stderr, "dunmo-order: %s\n", warning.c_str());
+        Log::writePlain(Log::Level::Warning, "dunmo-order: " + warning);
     }
     if (!loaded) {
-        std::fprintf(stderr, "dunmo-order: %s\n", error.c_str());
+        Log::writePlain(Log::Level::Error, "dunmo-order: " + error);
         return 2;
+    }
+    if (settings.usesFactoryPassword()) {
+        Log::warning(
+            "database: the account's password is still the factory one that every installation "
+            "ships with; set the restaurant's own with dunmo-order --set-database-password --system");
     }
     if (!options.server.empty()) {
         // HOST[:PORT] as checked above; the bridge splits off the port when it connects.
@@ -435,9 +576,10 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     }
     if (!settings.get("service_code").empty()) {
         // Older settings kept the code itself; it is not read any more.
-        std::fprintf(stderr,
-                     "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
-                     "set it again with --set-service-code\n");
+        Log::writePlain(
+            Log::Level::Warning,
+            "dunmo-order: the service_code setting is ignored (a code is kept only as its digest); "
+            "set it again with --set-service-code");
     }
     if (options.kiosk && settings.get("service_code_digest").empty()) {
         Log::warning("kiosk without a service code: the exit button cannot end it (set one with "

@@ -35,12 +35,19 @@ public:
         // --remove-service-code: the same command, removing the code instead (with systemFile,
         // from the machine's file).
         bool removeServiceCode = false;
+        // Write the database password read from standard input into the user's settings file
+        // (the machine's with systemFile) and exit.
+        bool setDatabasePassword = false;
         bool systemFile = false;
+        bool version = false;
     };
 
-    // Reads the options; false with `error` set when they are wrong.
+    // Reads the options (getopt_long: "--option value" or "--option=value"); false with
+    // `error` set when they are wrong.
     static bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
     static std::string usage();
+    // "dunmo-order VERSION" and a line break.
+    static std::string version();
     // The first path option that names the wrong kind of thing (an --assets folder without the
     // language files, a --config folder, a missing --script, a --profile file); empty when fine.
     static std::string checkPaths(const Options& options);
@@ -50,6 +57,10 @@ public:
     // settings file and tells on `out` where. An empty line changes nothing and says how to
     // remove the code (--remove-service-code, which reads nothing). Returns the exit code.
     static int setServiceCode(const Options& options, std::istream& in, std::ostream& out);
+    // --set-database-password: the same for the password of the database account (never from
+    // the command line, never echoed, never written anywhere but the settings file); an empty
+    // line changes nothing. Returns the exit code.
+    static int setDatabasePassword(const Options& options, std::istream& in, std::ostream& out);
 
     // Runs the application with `firstScene` as the first screen; returns the exit code.
     static int run(const Options& options, const SceneFactory& firstScene);

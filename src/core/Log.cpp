@@ -6,12 +6,14 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <mutex>
 
 #include <execinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -19,6 +21,27 @@ namespace engine {
 namespace {
 
 std::atomic<bool> verboseLog{false};
+// -1 not looked at yet, 0 a terminal or file, 1 the journal's stream.
+std::atomic<int> journalStream{-1};
+
+bool standardErrorIsTheJournal() {
+    const char* named = std::getenv("JOURNAL_STREAM");
+    if (!named || !*named) {
+        return false;
+    }
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    char rest = 0;
+    if (std::sscanf(named, "%llu:%llu%c", &device, &inode, &rest) != 2) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(STDERR_FILENO, &info) != 0) {
+        return false;
+    }
+    return static_cast<unsigned long long>(info.st_dev) == device &&
+           static_cast<unsigned long long>(info.st_ino) == inode;
+}
 std::mutex writeMutex;
 
 // The ring of recent lines: fixed storage, so the crash handler reads it without allocating.
@@ -63,10 +86,18 @@ void writeText(const char* text) {
     writeAll(text, std::strlen(text));
 }
 
+// A crash line's start: its priority when the journal reads it.
+void writeCrashLineStart() {
+    if (journalStream.load() == 1) {
+        writeText("<2>");
+    }
+}
+
 std::atomic<bool> crashing{false};
 
 void onFatalSignal(int signal) {
     if (!crashing.exchange(true)) {
+        writeCrashLineStart();
         writeText("FATAL: dunmo-order received signal ");
         char number[16];
         int n = std::snprintf(number, sizeof number, "%d", signal);
@@ -77,10 +108,12 @@ void onFatalSignal(int signal) {
         unsigned count = keptCount.load();
         unsigned first = count > unsigned(kKeptLines) ? count - kKeptLines : 0;
         for (unsigned i = first; i < count; ++i) {
+            writeCrashLineStart();
             writeText("  ");
             writeText(keptLines[i % kKeptLines]);
             writeText("\n");
         }
+        writeCrashLineStart();
         writeText("Stack:\n");
         void* frames[64];
         int depth = backtrace(frames, 64);
@@ -140,16 +173,52 @@ std::string Log::format(Level level, long long unixMillis, const std::string& me
     return std::string(stamp) + " " + levelName(level) + " " + text;
 }
 
+const char* Log::priorityPrefix(Level level) {
+    switch (level) {
+    case Level::Error:
+        return "<3>";
+    case Level::Warning:
+        return "<4>";
+    case Level::Info:
+        return "<6>";
+    case Level::Request:
+        return "<7>";
+    }
+    return "<6>";
+}
+
+void Log::detectJournalStream() {
+    journalStream = standardErrorIsTheJournal() ? 1 : 0;
+}
+
+bool Log::toJournal() {
+    if (journalStream.load() < 0) {
+        detectJournalStream();
+    }
+    return journalStream.load() == 1;
+}
+
 void Log::write(Level level, const std::string& message) {
     auto now = std::chrono::system_clock::now().time_since_epoch();
     std::string line =
         format(level, std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), message);
+    const bool journal = toJournal();
     std::lock_guard<std::mutex> lock(writeMutex);
     keep(line);
     if (writes(level)) {
+        if (journal) {
+            line.insert(0, priorityPrefix(level));
+        }
         line += '\n';
         writeAll(line.data(), line.size());
     }
+}
+
+void Log::writePlain(Level level, const std::string& line) {
+    std::string text = (toJournal() ? std::string(priorityPrefix(level)) : std::string()) + line + "\n";
+    std::lock_guard<std::mutex> lock(writeMutex);
+    keep(line);
+    writeAll(text.data(), text.size());
 }
 
 void Log::writef(Level level, const char* format, ...) {
@@ -183,6 +252,8 @@ void Log::installCrashHandler() {
     // handler must not.
     void* warm[1];
     backtrace(warm, 1);
+    // Read where standard error goes now: the handler itself may not look it up.
+    toJournal();
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);

@@ -1,8 +1,8 @@
 #include "data/DataManager.h"
 
 #include "data/LanguageManager.h"
-#include "engine/KeyValueStore.h"
 #include "objects/Money.h"
+#include "storage/KeyValueStore.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "data/PalettesManager.h"
 
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
+#include "storage/FileUtils.h"
+#include "storage/KeyValueStore.h"
 #include "utils/NativeUtils.h"
 
 #include <SDL.h>

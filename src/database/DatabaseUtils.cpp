@@ -501,6 +501,11 @@ void DatabaseUtils::moveOnAfter(int code, const std::string& address) {
 void DatabaseUtils::showErrorPopup(int code, const std::string& message) {
     BridgeState& bridge = state();
     std::string key = errorTextKey(code);
+    if (code == static_cast<int>(executor::ExecutorCode::InvalidConnectParameters) && !port.empty() &&
+        !InstallationSettings::isValidPort(port)) {
+        // The port of the installation settings, not the address the waiter chose.
+        key = "error_connect_database_invalid_port";
+    }
     std::string title = key.empty() ? std::to_string(code) : text("error_title");
     std::string body = key.empty() ? message : text(key);
     // The executor's own message goes to the log for the known codes; it never holds the password.

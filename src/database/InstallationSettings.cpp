@@ -1,11 +1,14 @@
 #include "database/InstallationSettings.h"
 
+#include <ini.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,12 +118,86 @@ bool isKnownKey(const std::string& key) {
     return false;
 }
 
+// A whole number from `low` to `high`, as the digits alone.
+bool isNumberWithin(const std::string& text, long low, long high) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    return value >= low && value <= high;
+}
+
+// What is wrong with `value` for `key`, as a message without the value of a secret; "" when fine.
+std::string valueProblem(const std::string& key, const std::string& value) {
+    if (key == "port" && !isNumberWithin(value, 1, 65535)) {
+        return "port must be a number from 1 to 65535, not \"" + value +
+               "\"; the tablets cannot connect until it is mended";
+    }
+    if (key == "connect_timeout" && !isNumberWithin(value, 1, 60)) {
+        return "connect_timeout must be a number of seconds from 1 to 60, not \"" + value +
+               "\"; 4 seconds are used";
+    }
+    if (key == "read_write_timeout" && !isNumberWithin(value, 1, 600)) {
+        return "read_write_timeout must be a number of seconds from 1 to 600, not \"" + value +
+               "\"; 5 seconds are used";
+    }
+    return "";
+}
+
 } // namespace
 
 InstallationSettings& InstallationSettings::instance() {
     static InstallationSettings settings;
     return settings;
 }
+
+namespace {
+
+// What the parser reads a settings file through: one line at a time, counted, so every message
+// names its line. The parser would join an indented line to the value above it and take a
+// "[section]" line as a heading; neither belongs in these files, so an indented line reaches it
+// without its blanks and a heading as a malformed line. A line longer than the parser holds is
+// a malformed line too, never one split in two.
+struct SettingsReader {
+    std::ifstream& in;
+    std::string path;
+    int line = 0;
+    std::vector<std::pair<int, std::string>> malformed;
+};
+
+char* readSettingsLine(char* buffer, int size, void* stream) {
+    auto* reader = static_cast<SettingsReader*>(stream);
+    std::string text;
+    if (!std::getline(reader->in, text)) {
+        return nullptr;
+    }
+    ++reader->line;
+    if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+    }
+    std::size_t first = text.find_first_not_of(" \t");
+    text = first == std::string::npos ? std::string() : text.substr(first);
+    if (!text.empty() && text[0] == '[') {
+        reader->malformed.emplace_back(reader->line, "expected a line of the form key = value");
+        text.clear();
+    } else if (text.size() + 2 > static_cast<std::size_t>(size)) {
+        reader->malformed.emplace_back(reader->line,
+                                       "the line is longer than " + std::to_string(size - 2) + " characters");
+        text.clear();
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\n';
+    buffer[text.size() + 1] = '\0';
+    return buffer;
+}
+
+struct LoadState {
+    InstallationSettings* settings;
+    SettingsReader* reader;
+    std::vector<std::string>* warnings;
+};
+
+} // namespace
 
 bool InstallationSettings::loadFile(const std::string& path, Presence presence, std::string* error) {
     std::error_code ignored;
@@ -140,37 +217,54 @@ bool InstallationSettings::loadFile(const std::string& path, Presence presence, 
         }
         return false;
     }
-    bool good = true;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::string text = trim(line);
-        if (text.empty() || text[0] == '#') {
-            continue;
-        }
-        std::size_t equals = text.find('=');
-        std::string key = equals == std::string::npos ? "" : trim(text.substr(0, equals));
+    SettingsReader reader{in, path, 0, {}};
+    LoadState state{this, &reader, &m_warnings};
+    auto handler = [](void* user, const char* /*section*/, const char* name, const char* value) -> int {
+        auto* load = static_cast<LoadState*>(user);
+        const std::string key = name;
+        const std::string where = load->reader->path + ":" + std::to_string(load->reader->line) + ": ";
         if (key.empty()) {
-            if (error && good) {
-                *error = path + ":" + std::to_string(number) + ": expected a line of the form key = value";
-            }
-            good = false;
-            continue;
+            return 0; // "= value": counted as a malformed line
         }
         if (!isKnownKey(key)) {
             // A misspelt key would silently keep the default: say so, and keep going.
-            m_warnings.push_back(path + ":" + std::to_string(number) + ": unknown setting \"" + key +
-                                 "\", ignored");
-            continue;
+            load->warnings->push_back(where + "unknown setting \"" + key + "\", ignored");
+            return 1;
         }
-        m_values[key] = trim(text.substr(equals + 1));
+        load->settings->set(key, value);
+        if (std::string problem = valueProblem(key, value); !problem.empty()) {
+            load->warnings->push_back(where + problem);
+        }
+        return 1;
+    };
+    const int firstBadLine = ini_parse_stream(readSettingsLine, &reader, handler, &state);
+    int badLine = firstBadLine > 0 ? firstBadLine : 0;
+    std::string why = "expected a line of the form key = value";
+    for (const auto& [line, reason] : reader.malformed) {
+        if (badLine == 0 || line < badLine) {
+            badLine = line;
+            why = reason;
+        }
     }
-    return good;
+    if (firstBadLine < 0) {
+        if (error) {
+            *error = "the settings file " + path + " cannot be read";
+        }
+        return false;
+    }
+    if (badLine > 0) {
+        if (error) {
+            *error = path + ":" + std::to_string(badLine) + ": " + why;
+        }
+        return false;
+    }
+    return true;
 }
 
 bool InstallationSettings::loadStandardFiles(const std::string& shippedDefaultsPath, std::string* error) {
     bool good = loadFile(shippedDefaultsPath, Presence::Required, error);
+    // The password every installation is shipped with: using it is worth a warning.
+    m_factoryPassword = get("password");
     std::string later;
     good = loadFile(systemFilePath(), Presence::Optional, good ? error : &later) && good;
     good = loadFile(userFilePath(), Presence::Optional, good ? error : &later) && good;
@@ -193,6 +287,24 @@ bool InstallationSettings::has(const std::string& key) const {
 void InstallationSettings::clear() {
     m_values.clear();
     m_warnings.clear();
+    m_factoryPassword.clear();
+    m_factoryPasswordNoticeGiven = false;
+}
+
+bool InstallationSettings::usesFactoryPassword() const {
+    return !m_factoryPassword.empty() && password() == m_factoryPassword;
+}
+
+bool InstallationSettings::takeFactoryPasswordNotice() {
+    if (m_factoryPasswordNoticeGiven || !usesFactoryPassword()) {
+        return false;
+    }
+    m_factoryPasswordNoticeGiven = true;
+    return true;
+}
+
+bool InstallationSettings::isValidPort(const std::string& port) {
+    return isNumberWithin(port, 1, 65535);
 }
 
 std::vector<std::string> InstallationSettings::takeWarnings() {
@@ -274,6 +386,64 @@ std::string InstallationSettings::makeServiceCodeDigest(const std::string& code)
 
 bool InstallationSettings::writeServiceCodeDigest(const std::string& path, const std::string& code,
                                                   std::string* error) {
+    std::string digest;
+    if (!code.empty()) {
+        if (!isValidServiceCode(code)) {
+            if (error) {
+                *error = "a service code is eight digits";
+            }
+            return false;
+        }
+        digest = makeServiceCodeDigest(code);
+        if (digest.empty()) {
+            if (error) {
+                *error = "the service code digest could not be computed";
+            }
+            return false;
+        }
+    }
+    // Old digests and codes kept in the clear go.
+    return rewriteFile(path, {kDigestKey, "service_code"},
+                       digest.empty() ? std::string() : std::string(kDigestKey) + " = " + digest, error);
+}
+
+std::string InstallationSettings::databasePasswordProblem(const std::string& password) {
+    if (password.empty()) {
+        return "an empty database password is not set (the account must have one)";
+    }
+    if (password.size() > 128) {
+        return "a database password here is at most 128 characters";
+    }
+    if (password.front() == ' ' || password.front() == '\t' || password.back() == ' ' ||
+        password.back() == '\t') {
+        return "the settings file cannot keep blanks at the start or end of a password";
+    }
+    for (std::size_t i = 0; i < password.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(password[i]);
+        if (c < 0x20 || c == 0x7f) {
+            return "a database password cannot hold control characters";
+        }
+        // In the settings file a ';' after a blank starts a comment.
+        if (c == ';' && i > 0 && (password[i - 1] == ' ' || password[i - 1] == '\t')) {
+            return "the settings file cannot keep a ';' after a blank in a password";
+        }
+    }
+    return "";
+}
+
+bool InstallationSettings::writeDatabasePassword(const std::string& path, const std::string& password,
+                                                 std::string* error) {
+    if (std::string problem = databasePasswordProblem(password); !problem.empty()) {
+        if (error) {
+            *error = problem;
+        }
+        return false;
+    }
+    return rewriteFile(path, {"password"}, "password = " + password, error);
+}
+
+bool InstallationSettings::rewriteFile(const std::string& path, const std::vector<std::string>& droppedKeys,
+                                       const std::string& newLine, std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error) {
             *error = why;
@@ -283,29 +453,19 @@ bool InstallationSettings::writeServiceCodeDigest(const std::string& path, const
     if (path.empty()) {
         return fail("there is no settings file to write to (no home folder)");
     }
-    std::string digest;
-    if (!code.empty()) {
-        if (!isValidServiceCode(code)) {
-            return fail("a service code is eight digits");
-        }
-        digest = makeServiceCodeDigest(code);
-        if (digest.empty()) {
-            return fail("the service code digest could not be computed");
-        }
-    }
-    // Every other line of the file stays as it was; old digests and codes kept in the clear go.
+    // Every other line of the file stays as it was.
     std::vector<std::string> lines;
     if (std::ifstream in(path); in) {
         std::string line;
         while (std::getline(in, line)) {
             std::string key = keyOfLine(line);
-            if (key != kDigestKey && key != "service_code") {
+            if (std::find(droppedKeys.begin(), droppedKeys.end(), key) == droppedKeys.end()) {
                 lines.push_back(line);
             }
         }
     }
-    if (!digest.empty()) {
-        lines.push_back(std::string(kDigestKey) + " = " + digest);
+    if (!newLine.empty()) {
+        lines.push_back(newLine);
     }
     std::error_code ignored;
     std::filesystem::path target(path);

@@ -1,6 +1,6 @@
 #include "engine/Audio.h"
 
-#include "engine/FileUtils.h"
+#include "storage/FileUtils.h"
 
 #include "core/Log.h"
 

@@ -1,6 +1,6 @@
 #include "engine/FontCache.h"
 
-#include "engine/FileUtils.h"
+#include "storage/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,8 +1,8 @@
 #include "engine/TextureCache.h"
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Renderer.h"
+#include "storage/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

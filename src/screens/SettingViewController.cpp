@@ -211,6 +211,10 @@ void SettingViewController::initData() {
 
     if (InstallationSettings::instance().isServiceCode(typedPassword)) {
         hasServiceAccess = true;
+        // The technician who opens the settings with the service code hears it once per run.
+        if (InstallationSettings::instance().takeFactoryPasswordNotice()) {
+            OAPopup::showNotice("notification_factory_database_password");
+        }
     } else if (!typedPassword.empty()) {
         executeQueryType(QueryType::UserLookup);
     }

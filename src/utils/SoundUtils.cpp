@@ -1,7 +1,7 @@
 #include "utils/SoundUtils.h"
 
 #include "engine/Audio.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 
 #include <SDL.h>
 

@@ -29,6 +29,49 @@ TEST(AppDelegateOptionsTest, BadSizesSayWhatIsWrong) {
     EXPECT_FALSE(AppDelegate::parseOptions({"--config", ""}, options, error));
 }
 
+TEST(AppDelegateOptionsTest, ValuesFollowAsTheNextArgumentOrAfterAnEqualsSign) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--size", "800x1280", "--script", "a.txt", "--server", "127.0.0.1:3307", "--verbose"},
+             {"--size=800x1280", "--script=a.txt", "--server=127.0.0.1:3307", "-v"},
+         }) {
+        AppDelegate::Options options;
+        std::string error;
+        ASSERT_TRUE(AppDelegate::parseOptions(args, options, error)) << args[0] << ": " << error;
+        EXPECT_EQ(options.width, 800);
+        EXPECT_EQ(options.height, 1280);
+        EXPECT_EQ(options.script, "a.txt");
+        EXPECT_EQ(options.server, "127.0.0.1:3307");
+        EXPECT_TRUE(options.verbose);
+    }
+    AppDelegate::Options options;
+    std::string error;
+    ASSERT_TRUE(AppDelegate::parseOptions({"--version"}, options, error)) << error;
+    EXPECT_TRUE(options.version);
+    EXPECT_EQ(AppDelegate::version(), std::string("dunmo-order ") + DUNMO_VERSION + "\n");
+    ASSERT_TRUE(AppDelegate::parseOptions({"--set-database-password", "--system"}, options, error)) << error;
+    EXPECT_TRUE(options.setDatabasePassword);
+    EXPECT_TRUE(options.systemFile);
+}
+
+TEST(AppDelegateOptionsTest, WrongOptionsSayWhatIsWrong) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--frobnicate=1"}, "unknown option \"--frobnicate\""},
+        {{"-x"}, "unknown option \"-x\""},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--script"}, "--script needs a value"},
+        {{"--script="}, "--script needs a path, not an empty text"},
+        {{"--headless", "stray"}, "unexpected argument \"stray\""},
+        {{"--set-service-code", "--set-database-password"}, "one at a time"},
+    };
+    for (const auto& [args, reason] : cases) {
+        AppDelegate::Options options;
+        std::string error;
+        EXPECT_FALSE(AppDelegate::parseOptions(args, options, error)) << args[0];
+        EXPECT_NE(error.find(reason), std::string::npos) << args[0] << ": " << error;
+    }
+}
+
 TEST(AppDelegateOptionsTest, PathsOfTheWrongKindAreNamed) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("dunmo-paths-" + std::to_string(::getpid()));

@@ -3,7 +3,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 #include "database/InstallationSettings.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "support/PrivateServer.h"
 #include "ui/OAPopup.h"
 
@@ -59,7 +59,7 @@ protected:
         settings.clear();
         settings.set("server", server->server().host);
         settings.set("port", server->server().port);
-        settings.set("database", "mysql");
+        settings.set("database", PrivateServer::kDatabase);
         settings.set("username", server->server().user);
         settings.set("password", server->server().password);
         settings.set("connect_timeout", "2");

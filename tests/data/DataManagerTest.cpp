@@ -1,6 +1,6 @@
 #include "data/DataManager.h"
 
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 

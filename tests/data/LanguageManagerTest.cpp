@@ -1,8 +1,8 @@
 #include "data/LanguageManager.h"
 
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
 #include "objects/LocalizedText.h"
+#include "storage/FileUtils.h"
+#include "storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "data/PalettesManager.h"
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
+#include "storage/FileUtils.h"
+#include "storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 

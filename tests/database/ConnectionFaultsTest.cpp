@@ -53,7 +53,7 @@ protected:
         settings.clear();
         settings.set("server", server->server().host);
         settings.set("port", server->server().port);
-        settings.set("database", "mysql");
+        settings.set("database", PrivateServer::kDatabase);
         settings.set("username", server->server().user);
         settings.set("password", server->server().password);
         settings.set("connect_timeout", "2");

@@ -240,6 +240,12 @@ TEST_F(BridgeTest, ErrorPopupShowsKnownCodesLocalizedAndOthersAsTheyCame) {
         EXPECT_EQ(popups.back().title, "[error_title]");
         EXPECT_EQ(popups.back().message, "[" + key + "]");
     }
+    // A port of the installation settings that is no port number is named as such, not as the
+    // server address.
+    DatabaseUtils::port = "notanumber";
+    DatabaseUtils::showErrorPopup(1001, "the database port 'notanumber' is not a port number");
+    EXPECT_EQ(popups.back().message, "[error_connect_database_invalid_port]");
+    DatabaseUtils::port.clear();
     DatabaseUtils::showErrorPopup(2003, "Can't connect to server on '10.0.0.9'");
     EXPECT_EQ(popups.back().title, "2003");
     EXPECT_EQ(popups.back().message, "Can't connect to server on '10.0.0.9'");
@@ -289,7 +295,7 @@ TEST_F(BridgeTest, TheNextRequestAfterAFailureReconnects) {
     std::string script = env->sourcePath("scripts/db-server");
     std::string dataDir = "/tmp/dunmo-restart-" + std::to_string(getpid());
     std::string port = testsupport::unusedLoopbackPort();
-    setenv("DUNMO_DB_PASSWORD", env->password.c_str(), 1);
+    setenv("DUNMO_DB_PASSWORD", env->adminPassword.c_str(), 1);
     std::string start = "'" + script + "' start '" + dataDir + "' " + port + " >/dev/null";
     std::string stop = "'" + script + "' stop '" + dataDir + "' >/dev/null";
     // Stopped and removed however the test ends.
@@ -308,7 +314,16 @@ TEST_F(BridgeTest, TheNextRequestAfterAFailureReconnects) {
     TestServer own = *env;
     own.host = "127.0.0.1";
     own.port = port;
-    useServer(own, "mysql");
+    // An empty database of this server on which the tablets' account has its rights.
+    std::string error;
+    MYSQL* admin = testsupport::TestDatabase::connect(own, "", &error);
+    ASSERT_NE(admin, nullptr) << error;
+    const bool made =
+        testsupport::TestDatabase::runScript(admin, "CREATE DATABASE IF NOT EXISTS `restart`", &error) &&
+        testsupport::TestDatabase::grantTabletAccount(admin, own, "restart", &error);
+    mysql_close(admin);
+    ASSERT_TRUE(made) << error;
+    useServer(own, "restart");
 
     DatabaseUtils::delegate = &screen;
     DatabaseUtils::executeQueryType(0, {"SELECT 'up' AS v", "v"});

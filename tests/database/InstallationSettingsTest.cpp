@@ -142,4 +142,80 @@ TEST_F(InstallationSettingsTest, UnknownKeysAreNotedWithTheirLineAndSkipped) {
     EXPECT_TRUE(settings.takeWarnings().empty());
 }
 
+TEST_F(InstallationSettingsTest, BadValuesAreNotedWithTheirLine) {
+    std::string bad = write("bad.conf", "database = tovni\nconnect_timeout = banana\nport = notanumber\n"
+                                        "read_write_timeout = 900\npassword = hunter2\n");
+    ASSERT_TRUE(settings.loadFile(bad));
+    const std::vector<std::string> warnings = settings.takeWarnings();
+    const std::vector<std::string> expected = {
+        "bad.conf:2: connect_timeout must be a number of seconds from 1 to 60, not \"banana\"; 4 seconds",
+        "bad.conf:3: port must be a number from 1 to 65535, not \"notanumber\"",
+        "bad.conf:4: read_write_timeout must be a number of seconds from 1 to 600, not \"900\"; 5 seconds",
+    };
+    ASSERT_EQ(warnings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(warnings[i].find(expected[i]), std::string::npos) << warnings[i];
+        EXPECT_EQ(warnings[i].find("hunter2"), std::string::npos);
+    }
+    EXPECT_EQ(settings.connectTimeoutSeconds(), 4);
+    EXPECT_EQ(settings.readWriteTimeoutSeconds(), 5);
+    EXPECT_FALSE(settings.hasValidPort()) << "a bad port stays, so the waiter is told about the port";
+    for (const char* port : {"1", "3306", "65535"}) {
+        EXPECT_TRUE(InstallationSettings::isValidPort(port)) << port;
+    }
+    for (const char* port : {"", "0", "65536", "-1", "33 06", "3306x"}) {
+        EXPECT_FALSE(InstallationSettings::isValidPort(port)) << port;
+    }
+}
+
+TEST_F(InstallationSettingsTest, LinesAreReadOneByOne) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string database; // "" when the file is refused
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an indented line is a line of its own", "database = a\n   port = 3312\n", "a", ""},
+        {"a ';' after a blank starts a comment", "database = b ; the bar\n", "b", ""},
+        {"a ';' inside a value stays", "database = c;d\n", "c;d", ""},
+        {"Windows line ends", "database = e\r\nport = 3312\r\n", "e", ""},
+        {"a heading is no setting", "database = f\n[client]\nport = 3312\n", "", "x.conf:2: expected a line"},
+        {"a line the parser cannot hold whole", "database = g\npassword = " + std::string(300, 'p') + "\n",
+         "", "x.conf:2: the line is longer than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.clear();
+        std::string error;
+        const bool loaded =
+            settings.loadFile(write("x.conf", c.text), InstallationSettings::Presence::Optional, &error);
+        if (*c.error) {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(error.find("ppppp"), std::string::npos);
+        } else {
+            ASSERT_TRUE(loaded) << error;
+            EXPECT_EQ(settings.database(), c.database);
+            if (c.text.find("port") != std::string::npos) {
+                EXPECT_EQ(settings.port(), "3312");
+            }
+        }
+    }
+}
+
+TEST_F(InstallationSettingsTest, TheFactoryPasswordIsNoticedOnce) {
+    const std::string shipped = sourceTree() + "/config/dunmo-order.conf";
+    ASSERT_TRUE(settings.loadStandardFiles(shipped));
+    EXPECT_TRUE(settings.usesFactoryPassword());
+    EXPECT_TRUE(settings.takeFactoryPasswordNotice());
+    EXPECT_FALSE(settings.takeFactoryPasswordNotice()) << "told once per run";
+
+    settings.clear();
+    ASSERT_TRUE(settings.loadStandardFiles(shipped));
+    ASSERT_TRUE(settings.loadFile(write("own.conf", "password = the-restaurants-own\n")));
+    EXPECT_FALSE(settings.usesFactoryPassword());
+    EXPECT_FALSE(settings.takeFactoryPasswordNotice());
+}
+
 } // namespace

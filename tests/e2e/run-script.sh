@@ -59,8 +59,9 @@ if [ -n "$private_count" ]; then
         [1-9]) ;;
         *) echo "run-script: private-servers takes a number from 1 to 9, not '$private_count'" >&2; exit 1 ;;
     esac
-    # The shared server's password for their root accounts; it is never put on a command line.
-    export DUNMO_DB_PASSWORD="$DUNMO_TEST_DB_PASSWORD"
+    # The shared server's administrator's password for their root accounts, and the tablets'
+    # account on each database loaded; neither is ever put on a command line.
+    export DUNMO_DB_PASSWORD="${DUNMO_TEST_DB_ADMIN_PASSWORD:-$DUNMO_TEST_DB_PASSWORD}"
     # Away from the stretches of the tests' own private servers (23000 to 29000), below the
     # ports the kernel hands out for outgoing connections.
     first_port=$((30000 + ($$ % 270) * 10))
@@ -120,9 +121,9 @@ for size in $sizes; do
     fi
     shots="$shots_root/$name/$size"
     mkdir -p "$shots" "$work/profile-$size"
-    # The test server's own account; the file is readable by this user only.
+    # The tablets' account of the test server; the file is readable by this user only.
     (umask 077 && printf 'port = %s\ndatabase = %s\nusername = %s\npassword = %s\n' \
-        "$db_port" "$db" "${DUNMO_TEST_DB_USER:-root}" "$DUNMO_TEST_DB_PASSWORD" >"$work/$size.conf")
+        "$db_port" "$db" "$DUNMO_TEST_DB_USER" "$DUNMO_TEST_DB_PASSWORD" >"$work/$size.conf")
     export DUNMO_E2E_DATABASE="$db"
     export XDG_CONFIG_HOME="$work/config-$size"
     mkdir -p "$XDG_CONFIG_HOME"

@@ -2,10 +2,10 @@
 
 #include "engine/Action.h"
 #include "engine/AutomationDriver.h"
-#include "engine/FileUtils.h"
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "storage/FileUtils.h"
 
 #include <chrono>
 #include <filesystem>
@@ -57,6 +57,7 @@ TEST_F(AutomationDriverTest, ALabelThatDrawsNothingIsNotVisible) {
     auto empty = std::filesystem::temp_directory_path() / ("dunmo-no-fonts-" + std::to_string(::getpid()));
     std::filesystem::create_directories(empty);
     FileUtils::instance().setAssetsRoot(empty.string());
+    FileUtils::instance().setSystemFontsFolder(empty.string());
     auto ghost = Label::createWithTTF("Ghost", "fonts/NoSuchFont.ttf", 37);
     ghost->setPosition({100, 100});
     scene->addChild(ghost);
@@ -66,6 +67,7 @@ TEST_F(AutomationDriverTest, ALabelThatDrawsNothingIsNotVisible) {
     EXPECT_TRUE(driver.runCommand("expect-no-text Ghost", why)) << why;
     EXPECT_FALSE(driver.runCommand("expect-text Ghost", why));
     FileUtils::instance().setAssetsRoot(DUNMO_SOURCE_ASSETS);
+    FileUtils::instance().setSystemFontsFolder(FileUtils::kSystemFontsFolder);
     std::filesystem::remove_all(empty);
 }
 

@@ -1,8 +1,8 @@
 #include "HeadlessFixture.h"
 
-#include "engine/FileUtils.h"
 #include "engine/FontCache.h"
 #include "engine/Label.h"
+#include "storage/FileUtils.h"
 
 #include <SDL_ttf.h>
 

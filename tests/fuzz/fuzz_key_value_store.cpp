@@ -1,7 +1,7 @@
 // The tablet's own settings file: any contents load (a broken file is put aside and the store
 // starts empty), and what is stored afterwards survives a flush and a reload.
 #include "FuzzFiles.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 
 #include <cstdlib>
 

@@ -2,8 +2,8 @@
 // and every lookup answers a text.
 #include "FuzzFiles.h"
 #include "data/LanguageManager.h"
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
+#include "storage/FileUtils.h"
+#include "storage/KeyValueStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string assets = fuzzsupport::scratchFolder() + "/assets";

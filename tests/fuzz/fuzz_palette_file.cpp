@@ -2,8 +2,8 @@
 // stored choice points at is one that exists (or the menu's default).
 #include "FuzzFiles.h"
 #include "data/PalettesManager.h"
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
+#include "storage/FileUtils.h"
+#include "storage/KeyValueStore.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package from BUILD_DIR, unpacks it into a throwaway root folder, checks what
-# it installs (the settings a conffile readable by root and its group only, the desktop entry,
-# the icon, the manual page) and runs a headless script with the unpacked program, which finds
-# its assets and settings there without --assets, against a fresh copy of the demo restaurant.
+# Builds the Debian package with debhelper (packaging/build-deb.sh) into BUILD_DIR, checks it
+# with lintian --pedantic and what it installs (the settings a conffile that the preinst gives to
+# root and the group dunmo-order with mode 0640 before dpkg unpacks it, the hardened program, the
+# desktop entry, the icon, the compressed manual page, the copyright and changelog, the kiosk
+# unit, the DejaVu fonts as dependencies instead of copies), unpacks it into a throwaway root
+# folder and runs a headless script with the unpacked program, which finds its assets and
+# settings there without --assets, against a fresh copy of the demo restaurant.
 #   install-test.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -17,34 +20,55 @@ fail() {
     exit 1
 }
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/dunmo-install.XXXXXX")"
+work="$(mktemp -d "${DUNMO_TEST_WORKDIR:-${TMPDIR:-/tmp}}/dunmo-install.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
-    cat "$work/cpack.log" >&2
-    fail "cpack could not build the package"
-}
-deb="$(ls "$work"/package/dunmo-order_*.deb)"
+# The package is built in the build folder, where the other tests' temporary files are not.
+package_dir="$build/install-test-package"
+deb="$("$root_dir/packaging/build-deb.sh" "$package_dir" "$(build_jobs)")" || fail "the package could not be built"
 
 dpkg-deb -f "$deb" Package | grep -qx dunmo-order || fail "the package is not called dunmo-order"
+dpkg-deb -f "$deb" Version | grep -qx "$(sed -n 's/^project(DunmoOrder VERSION \([0-9.]*\).*/\1/p' "$root_dir/CMakeLists.txt")" ||
+    fail "the package's version is not the program's (packaging/debian/changelog and CMakeLists.txt)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for font_package in fonts-dejavu-core fonts-dejavu-extra; do
+    grep -q "$font_package" <<<"$depends" || fail "the package does not depend on $font_package"
+done
 dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles | grep -qx /etc/dunmo-order/dunmo-order.conf ||
     fail "the settings are not a conffile"
 listing="$(dpkg-deb -c "$deb")"
 for want in \
-    '^-rw-r----- root/root .* \./etc/dunmo-order/dunmo-order\.conf$' \
+    ' \./etc/dunmo-order/dunmo-order\.conf$' \
     '^-rwxr-xr-x root/root .* \./usr/bin/dunmo-order$' \
     ' \./usr/share/dunmo-order/files/en\.json$' \
-    ' \./usr/share/dunmo-order/fonts/MyriadPro-Regular\.ttf$' \
     ' \./usr/share/applications/dunmo-order\.desktop$' \
     ' \./usr/share/icons/hicolor/scalable/apps/dunmo-order\.svg$' \
-    ' \./usr/share/man/man1/dunmo-order\.1$'; do
+    ' \./usr/share/man/man1/dunmo-order\.1\.gz$' \
+    ' \./usr/share/doc/dunmo-order/copyright$' \
+    ' \./usr/share/doc/dunmo-order/changelog\.gz$' \
+    ' \./lib/systemd/system/dunmo-order-kiosk\.service$'; do
     grep -Eq "$want" <<<"$listing" || fail "the package lacks $want"
 done
-dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./postinst | grep -q 'dpkg-statoverride --update --add root dunmo-order 0640' ||
-    fail "postinst does not give the settings to the group dunmo-order"
+if grep -Eq '\.ttf$' <<<"$listing"; then
+    fail "the package carries font files of its own: $(grep -E '\.ttf$' <<<"$listing")"
+fi
+dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./preinst | grep -q 'dpkg-statoverride --add root dunmo-order 0640' ||
+    fail "the preinst does not give the settings to the group dunmo-order"
+
+# lintian has nothing to say (beyond a note that it runs as root).
+lintian --pedantic "$deb" >"$work/lintian.txt" 2>&1 || true
+if grep -Eq '^[EWIPNX]: ' "$work/lintian.txt"; then
+    cat "$work/lintian.txt" >&2
+    fail "lintian --pedantic reports tags"
+fi
 
 target="$work/root"
 dpkg-deb -x "$deb" "$target"
+# Hardened as dpkg-buildflags asks: bound now, position independent, fortified.
+program="$target/usr/bin/dunmo-order"
+grep -q 'BIND_NOW' <<<"$(readelf -d "$program")" || fail "the program is not linked with -z now"
+grep -q 'Position-Independent Executable' <<<"$(readelf -h "$program")" || fail "the program is not PIE"
+grep -q '_chk@' <<<"$(nm -D "$program")" || fail "the program is not built with _FORTIFY_SOURCE"
 grep -q '^Exec=dunmo-order$' "$target/usr/share/applications/dunmo-order.desktop" ||
     fail "the desktop entry does not start dunmo-order"
 
@@ -52,7 +76,7 @@ db="install_test_$$"
 "$root_dir/scripts/db-server" load "$DUNMO_TEST_DB_DATADIR" "$DUNMO_TEST_DB_PORT" "$db" \
     "$root_dir/db/schema.sql" "$root_dir/db/demo.sql" >/dev/null
 (umask 077 && printf 'port = %s\ndatabase = %s\nusername = %s\npassword = %s\n' \
-    "$DUNMO_TEST_DB_PORT" "$db" "${DUNMO_TEST_DB_USER:-root}" "$DUNMO_TEST_DB_PASSWORD" >"$work/test.conf")
+    "$DUNMO_TEST_DB_PORT" "$db" "$DUNMO_TEST_DB_USER" "$DUNMO_TEST_DB_PASSWORD" >"$work/test.conf")
 mkdir -p "$work/config" "$work/profile"
 # Run from a folder outside the source tree, with --verbose to see where it found its files.
 status=0

@@ -9,11 +9,11 @@
 #include "engine/Application.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "screens/TestNavigator.h"
+#include "storage/KeyValueStore.h"
 #include "support/TestDatabase.h"
 #include "ui/OAPopup.h"
 

@@ -1,5 +1,7 @@
 #include "support/PrivateServer.h"
 
+#include <mysql.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -36,7 +38,9 @@ std::unique_ptr<PrivateServer> PrivateServer::start(const TestServer& shared, co
         }
         return nullptr;
     }
-    setenv("DUNMO_DB_PASSWORD", shared.password.c_str(), 1);
+    // Its root account gets the administrator's password; the tablets' account comes with the
+    // test databases made on it.
+    setenv("DUNMO_DB_PASSWORD", shared.adminPassword.c_str(), 1);
     // Each test process looks for ports in a stretch of its own, so that the port a test's server
     // gives up while it is stopped is not the first one another test's server tries.
     setenv("DUNMO_DB_FIRST_PORT", std::to_string(23000 + (::getpid() % 300) * 20).c_str(), 1);
@@ -54,7 +58,15 @@ std::unique_ptr<PrivateServer> PrivateServer::start(const TestServer& shared, co
         }
         return nullptr;
     }
-    return owned;
+    MYSQL* admin = TestDatabase::connect(server.m_server, "", error);
+    if (!admin) {
+        return nullptr;
+    }
+    const bool made = TestDatabase::runScript(
+                          admin, std::string("CREATE DATABASE IF NOT EXISTS `") + kDatabase + "`", error) &&
+                      TestDatabase::grantTabletAccount(admin, server.m_server, kDatabase, error);
+    mysql_close(admin);
+    return made ? std::move(owned) : nullptr;
 }
 
 PrivateServer::~PrivateServer() {

@@ -39,6 +39,8 @@ std::optional<TestServer> TestServer::fromEnvironment(std::string* missing) {
     server.port = environment("DUNMO_TEST_DB_PORT");
     server.user = environment("DUNMO_TEST_DB_USER");
     server.password = environment("DUNMO_TEST_DB_PASSWORD");
+    server.adminUser = environment("DUNMO_TEST_DB_ADMIN_USER");
+    server.adminPassword = environment("DUNMO_TEST_DB_ADMIN_PASSWORD");
     server.dataDir = environment("DUNMO_TEST_DB_DATADIR");
     server.sourceDir = environment("DUNMO_SOURCE_DIR");
     const char* names[] = {"DUNMO_TEST_DB_HOST", "DUNMO_TEST_DB_PORT", "DUNMO_TEST_DB_USER",
@@ -51,6 +53,10 @@ std::optional<TestServer> TestServer::fromEnvironment(std::string* missing) {
             }
             return std::nullopt;
         }
+    }
+    if (server.adminUser.empty()) {
+        server.adminUser = server.user;
+        server.adminPassword = server.password;
     }
     return server;
 }
@@ -69,7 +75,10 @@ std::string TestServer::sourcePath(const std::string& relative) const {
     return base + "/" + relative;
 }
 
-MYSQL* TestDatabase::connect(const TestServer& server, const std::string& database, std::string* error) {
+namespace {
+
+MYSQL* connectWith(const TestServer& server, const std::string& user, const std::string& password,
+                   const std::string& database, std::string* error) {
     static std::once_flag once;
     std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
     MYSQL* mysql = mysql_init(nullptr);
@@ -78,7 +87,7 @@ MYSQL* TestDatabase::connect(const TestServer& server, const std::string& databa
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(mysql, server.host.c_str(), server.user.c_str(), server.password.c_str(),
+    if (!mysql_real_connect(mysql, server.host.c_str(), user.c_str(), password.c_str(),
                             database.empty() ? nullptr : database.c_str(), std::atoi(server.port.c_str()),
                             nullptr, CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
         if (error) {
@@ -88,6 +97,63 @@ MYSQL* TestDatabase::connect(const TestServer& server, const std::string& databa
         return nullptr;
     }
     return mysql;
+}
+
+// `text` as a quoted SQL literal for `mysql`'s connection.
+std::string quoted(MYSQL* mysql, const std::string& text, char quote) {
+    std::string out(text.size() * 2 + 1, '\0');
+    unsigned long n = mysql_real_escape_string(mysql, out.data(), text.data(), text.size());
+    out.resize(n);
+    return std::string(1, quote) + out + std::string(1, quote);
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+} // namespace
+
+MYSQL* TestDatabase::connect(const TestServer& server, const std::string& database, std::string* error) {
+    return connectWith(server, server.adminUser, server.adminPassword, database, error);
+}
+
+MYSQL* TestDatabase::connectAsTablet(const TestServer& server, const std::string& database,
+                                     std::string* error) {
+    return connectWith(server, server.user, server.password, database, error);
+}
+
+bool TestDatabase::grantTabletAccount(MYSQL* mysql, const TestServer& server, const std::string& database,
+                                      std::string* error) {
+    if (server.user == server.adminUser) {
+        return true; // a server without an account of the tablets' (the benchmarks' own)
+    }
+    std::string sql;
+    std::istringstream lines(readFile(server.sourcePath("db/tablet-account.sql")));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("--", 0) != 0) {
+            sql += line + "\n";
+        }
+    }
+    if (sql.find("GRANT ") == std::string::npos) {
+        if (error) {
+            *error = "cannot read " + server.sourcePath("db/tablet-account.sql");
+        }
+        return false;
+    }
+    replaceAll(sql, "${ACCOUNT}", quoted(mysql, server.user, '\''));
+    replaceAll(sql, "${HOST}", "'127.0.0.1'");
+    replaceAll(sql, "${DATABASE}", "`" + database + "`");
+    replaceAll(sql, "${PASSWORD}", quoted(mysql, server.password, '\''));
+    std::string failure;
+    if (!runScript(mysql, sql, &failure)) {
+        if (error) {
+            *error = "giving the tablets' account its rights on " + database + " failed: " + failure;
+        }
+        return false;
+    }
+    return true;
 }
 
 bool TestDatabase::runScript(MYSQL* mysql, const std::string& sql, std::string* error) {
@@ -126,7 +192,7 @@ std::unique_ptr<TestDatabase> TestDatabase::create(const TestServer& server, con
     std::string setup = "DROP DATABASE IF EXISTS `" + name + "`; CREATE DATABASE `" + name +
                         "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci; USE `" + name + "`;";
     std::unique_ptr<TestDatabase> database(new TestDatabase(server, name, mysql));
-    if (!runScript(mysql, setup, error)) {
+    if (!runScript(mysql, setup, error) || !grantTabletAccount(mysql, server, name, error)) {
         return nullptr;
     }
     std::vector<std::string> files{"db/schema.sql"};
@@ -149,6 +215,11 @@ std::unique_ptr<TestDatabase> TestDatabase::create(const TestServer& server, con
 
 TestDatabase::~TestDatabase() {
     if (m_mysql) {
+        if (m_server.user != m_server.adminUser) {
+            std::string revoke = "REVOKE ALL PRIVILEGES ON `" + m_name + "`.* FROM " +
+                                 quoted(m_mysql, m_server.user, '\'') + "@'127.0.0.1'";
+            mysql_real_query(m_mysql, revoke.data(), revoke.size());
+        }
         std::string drop = "DROP DATABASE IF EXISTS `" + m_name + "`";
         mysql_real_query(m_mysql, drop.data(), drop.size());
         mysql_close(m_mysql);

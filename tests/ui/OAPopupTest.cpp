@@ -3,9 +3,9 @@
 #include "engine/Application.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 

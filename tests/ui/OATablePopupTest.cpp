@@ -3,10 +3,10 @@
 #include "engine/Application.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
+#include "storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 

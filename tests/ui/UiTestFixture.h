@@ -4,11 +4,11 @@
 #include "engine/Audio.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "engine/TextInput.h"
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
+#include "storage/KeyValueStore.h"
 #include "utils/SoundUtils.h"
 
 #include <gtest/gtest.h>

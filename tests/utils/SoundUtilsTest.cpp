@@ -2,7 +2,7 @@
 
 #include "engine/Audio.h"
 #include "core/Log.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "support/PrivateServer.h"
 
 #include <gtest/gtest.h>

@@ -798,7 +798,9 @@ bool setUpRestaurant(MYSQL* mysql, const testsupport::TestServer& server, const 
     }
     if (!testsupport::TestDatabase::runScript(mysql, setup, &error) ||
         !testsupport::TestDatabase::runScript(mysql, schema.str(), &error) ||
-        !testsupport::TestDatabase::runScript(mysql, fixture, &error)) {
+        !testsupport::TestDatabase::runScript(mysql, fixture, &error) ||
+        // The tablets connect as their own account, with its rights on this restaurant only.
+        !testsupport::TestDatabase::grantTabletAccount(mysql, server, name, &error)) {
         return fail("setting up the restaurant", error);
     }
     return true;

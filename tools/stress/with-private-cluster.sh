@@ -39,14 +39,18 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A password of its own, never the installation's.
+# Passwords of its own, never the installation's: the administrator's, who sets up the
+# restaurant, and the tablets' account's, which the tablets connect as.
 DUNMO_DB_PASSWORD="$(throwaway_password)"
-export DUNMO_DB_PASSWORD
+DUNMO_DB_APP_USER=dunmo_order
+DUNMO_DB_APP_PASSWORD="$(throwaway_password)"
+export DUNMO_DB_PASSWORD DUNMO_DB_APP_USER DUNMO_DB_APP_PASSWORD
 "$project_root/scripts/db-cluster" start "$dir" "$base" >/dev/null
 
 ports="$((base + 1)),$((base + 2)),$((base + 3))"
-export DUNMO_TEST_DB_HOST=127.0.0.1 DUNMO_TEST_DB_PORT="$((base + 1))" DUNMO_TEST_DB_USER=root
-export DUNMO_TEST_DB_PASSWORD="$DUNMO_DB_PASSWORD"
+export DUNMO_TEST_DB_HOST=127.0.0.1 DUNMO_TEST_DB_PORT="$((base + 1))" DUNMO_TEST_DB_USER="$DUNMO_DB_APP_USER"
+export DUNMO_TEST_DB_ADMIN_USER=root DUNMO_TEST_DB_ADMIN_PASSWORD="$DUNMO_DB_PASSWORD"
+export DUNMO_TEST_DB_PASSWORD="$DUNMO_DB_APP_PASSWORD"
 export DUNMO_SOURCE_DIR="$project_root"
 unset DUNMO_TEST_DB_DATADIR
 status=0

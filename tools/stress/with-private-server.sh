@@ -18,17 +18,21 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A password of its own, never the installation's.
+# Passwords of its own, never the installation's: the administrator's, who sets up the
+# restaurant, and the tablets' account's, which the tablets connect as.
 DUNMO_DB_PASSWORD="$(throwaway_password)"
-export DUNMO_DB_PASSWORD
+DUNMO_DB_APP_USER=dunmo_order
+DUNMO_DB_APP_PASSWORD="$(throwaway_password)"
+export DUNMO_DB_PASSWORD DUNMO_DB_APP_USER DUNMO_DB_APP_PASSWORD
 # Its port lies away from where the other private servers look for theirs, so that none of them
 # takes it while this one is down between a kill and its restart.
 DUNMO_DB_FIRST_PORT="${DUNMO_STRESS_FIRST_PORT:-$((25000 + RANDOM % 3000))}" \
     "$project_root/scripts/db-server" start "$datadir" >/dev/null
 port="$("$project_root/scripts/db-server" port "$datadir")"
 
-export DUNMO_TEST_DB_HOST=127.0.0.1 DUNMO_TEST_DB_PORT="$port" DUNMO_TEST_DB_USER=root
-export DUNMO_TEST_DB_PASSWORD="$DUNMO_DB_PASSWORD" DUNMO_TEST_DB_DATADIR="$datadir"
+export DUNMO_TEST_DB_HOST=127.0.0.1 DUNMO_TEST_DB_PORT="$port" DUNMO_TEST_DB_USER="$DUNMO_DB_APP_USER"
+export DUNMO_TEST_DB_ADMIN_USER=root DUNMO_TEST_DB_ADMIN_PASSWORD="$DUNMO_DB_PASSWORD"
+export DUNMO_TEST_DB_PASSWORD="$DUNMO_DB_APP_PASSWORD" DUNMO_TEST_DB_DATADIR="$datadir"
 export DUNMO_SOURCE_DIR="$project_root"
 status=0
 "$tool" "$@" || status=$?

@@ -92,10 +92,17 @@ bool run(const std::string& statement, std::vector<Row>* rows, std::string& why)
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned protocol = MYSQL_PROTOCOL_TCP;
     mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
-    bool ok = mysql_real_connect(mysql, host.c_str(), settings.username().c_str(),
-                                 settings.password().c_str(), settings.database().c_str(),
-                                 unsigned(std::atoi(settings.port().c_str())), nullptr, 0) != nullptr &&
-              mysql_real_query(mysql, statement.data(), statement.size()) == 0;
+    // The script's own changes and checks are the test's set-up, done as the server's
+    // administrator where the test run names one; the application keeps the tablets' account.
+    const char* adminUser = std::getenv("DUNMO_TEST_DB_ADMIN_USER");
+    const char* adminPassword = std::getenv("DUNMO_TEST_DB_ADMIN_PASSWORD");
+    const bool asAdmin = adminUser && *adminUser && adminPassword;
+    const std::string user = asAdmin ? adminUser : settings.username();
+    const std::string password = asAdmin ? adminPassword : settings.password();
+    bool ok =
+        mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(), settings.database().c_str(),
+                           unsigned(std::atoi(settings.port().c_str())), nullptr, 0) != nullptr &&
+        mysql_real_query(mysql, statement.data(), statement.size()) == 0;
     if (!ok) {
         why = std::string("the second tablet's statement failed: ") + mysql_error(mysql);
         mysql_close(mysql);

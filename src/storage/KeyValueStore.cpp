@@ -1,4 +1,4 @@
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 
 #include "core/Log.h"
 

@@ -1,6 +1,6 @@
-#include "engine/FileUtils.h"
+#include "storage/FileUtils.h"
 
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,6 +36,25 @@ void FileUtils::setAssetsRoot(std::string root) {
     m_root = std::move(root);
 }
 
+void FileUtils::setSystemFontsFolder(std::string folder) {
+    m_systemFonts = std::move(folder);
+}
+
+std::string FileUtils::systemFontName(const std::string& relative) {
+    static const std::pair<const char*, const char*> kFonts[] = {
+        {"fonts/MyriadPro-Regular.ttf", "DejaVuSans.ttf"},
+        {"fonts/MyriadPro-Bold.ttf", "DejaVuSans-Bold.ttf"},
+        {"fonts/MyriadPro-Cond.ttf", "DejaVuSansCondensed.ttf"},
+        {"fonts/MyriadPro-BoldCond.ttf", "DejaVuSansCondensed-Bold.ttf"},
+    };
+    for (const auto& [asset, system] : kFonts) {
+        if (relative == asset) {
+            return system;
+        }
+    }
+    return "";
+}
+
 bool FileUtils::isSafeRelativePath(const std::string& relative) {
     if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos) {
         return false;
@@ -63,7 +82,17 @@ std::string FileUtils::fullPath(const std::string& relative) const {
         return {};
     }
     fs::path path = fs::path(m_root) / relative;
-    return isRegularFile(path) ? path.string() : std::string();
+    if (isRegularFile(path)) {
+        return path.string();
+    }
+    // A font of the system's font packages; a copy in the assets root comes first.
+    if (const std::string font = systemFontName(relative); !font.empty() && !m_systemFonts.empty()) {
+        fs::path system = fs::path(m_systemFonts) / font;
+        if (isRegularFile(system)) {
+            return system.string();
+        }
+    }
+    return {};
 }
 
 bool FileUtils::exists(const std::string& relative) const {

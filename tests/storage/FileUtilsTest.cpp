@@ -1,4 +1,4 @@
-#include "engine/FileUtils.h"
+#include "storage/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +70,38 @@ TEST_F(FileUtilsTest, MissingAndEscapingPathsAreMissing) {
     }
 }
 
+TEST_F(FileUtilsTest, TheScreensFontsComeFromTheSystemFontsUnlessTheAssetsHaveThem) {
+    const fs::path fonts = m_base / "system-fonts";
+    fs::create_directories(fonts);
+    write(fonts / "DejaVuSansCondensed.ttf", "condensed");
+    write(fonts / "DejaVuSans.ttf", "regular");
+    utils().setSystemFontsFolder(fonts.string());
+    fs::create_directories(m_root / "fonts");
+    write(m_root / "fonts" / "MyriadPro-Regular.ttf", "the assets' own");
+    struct Case {
+        const char* asset;
+        std::string found;
+    } cases[] = {
+        {"fonts/MyriadPro-Cond.ttf", (fonts / "DejaVuSansCondensed.ttf").string()},
+        {"fonts/MyriadPro-Regular.ttf", (m_root / "fonts" / "MyriadPro-Regular.ttf").string()},
+        {"fonts/MyriadPro-BoldCond.ttf", ""}, // the system lacks it: missing, not a crash
+        {"fonts/DejaVuSans.ttf", ""},         // only the screens' names map
+        {"fonts/../fonts/MyriadPro-Cond.ttf", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asset);
+        EXPECT_EQ(utils().fullPath(c.asset), c.found);
+    }
+    utils().setSystemFontsFolder(FileUtils::kSystemFontsFolder);
+}
+
 TEST(FileUtilsDefaults, ProjectAssetsAreTheDefaultRoot) {
     // Other tests restore the root they found, so the default is still in place here.
     EXPECT_EQ(FileUtils::instance().assetsRoot(), DUNMO_SOURCE_ASSETS);
     EXPECT_TRUE(FileUtils::instance().exists("files/en.json"));
+    // The machine's font packages (scripts/setup installs them) give the screens' fonts.
+    EXPECT_EQ(FileUtils::instance().fullPath("fonts/MyriadPro-BoldCond.ttf"),
+              std::string(FileUtils::kSystemFontsFolder) + "/DejaVuSansCondensed-Bold.ttf");
 }
 
 } // namespace
