@@ -23,12 +23,17 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+# The administrator sets up the restaurant; the tablets connect as their own account.
 DUNMO_DB_PASSWORD="$(throwaway_password)"
-export DUNMO_DB_PASSWORD
+DUNMO_DB_APP_USER=dunmo_order
+DUNMO_DB_APP_PASSWORD="$(throwaway_password)"
+export DUNMO_DB_PASSWORD DUNMO_DB_APP_USER DUNMO_DB_APP_PASSWORD
 DUNMO_DB_FIRST_PORT="$((28000 + RANDOM % 1000))" "$server" start "$work/live" >/dev/null
 port="$("$server" port "$work/live")"
-export DUNMO_TEST_DB_HOST=127.0.0.1 DUNMO_TEST_DB_PORT="$port" DUNMO_TEST_DB_USER=root
-export DUNMO_TEST_DB_PASSWORD="$DUNMO_DB_PASSWORD" DUNMO_SOURCE_DIR="$project_root"
+export DUNMO_TEST_DB_HOST=127.0.0.1 DUNMO_TEST_DB_PORT="$port" DUNMO_TEST_DB_USER="$DUNMO_DB_APP_USER"
+export DUNMO_TEST_DB_PASSWORD="$DUNMO_DB_APP_PASSWORD" DUNMO_SOURCE_DIR="$project_root"
+export DUNMO_TEST_DB_ADMIN_USER=root DUNMO_TEST_DB_ADMIN_PASSWORD="$DUNMO_DB_PASSWORD"
+unset DUNMO_TEST_DB_DATADIR
 
 "$tool" --tablets 8 --operations 20000 --seed 4 --keep >"$work/stress.log" 2>&1 &
 stress=$!
