@@ -18,9 +18,9 @@
 #include "BenchDatabase.h"
 #include "core/MainThreadQueue.h"
 #include "data/TablesManager.h"
-#include "database/TableStatements.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "database/TableStatements.h"
 #include "executor/MariaDbConnection.h"
 #include "executor/MariaDbExecutor.h"
 #include "executor/SqlExecutor.h"
@@ -77,7 +77,7 @@ BenchServer& server() {
 }
 
 std::string tableListStatement() {
-    return TablesManager::kTableListStatement;
+    return TableStatements::kTableList;
 }
 
 // Creates and fills the benchmark's own database; leaves `problem` set when it cannot.
@@ -204,7 +204,7 @@ void pause(benchmark::State& state) {
 }
 
 std::vector<std::string> tableListRequest() {
-    return TablesManager::tableListRequest();
+    return TableStatements::tableListRequest();
 }
 
 std::vector<std::string> orderRequest(const std::string& statement) {
@@ -327,6 +327,93 @@ BENCHMARK(BM_RefreshServerCpu)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// A busy evening: 30 tablets on the overview, one table changing between two of their 5-second
+// refreshes. Each iteration is one such interval: a write to one table (not counted), then every
+// tablet's refresh, and the iteration time is the server's CPU time for those refreshes. With
+// follow_changes:0 a tablet reads the whole table list whenever the log's figures moved (the
+// refresh before it followed the log), with 1 it reads the log's slots and the changed table's
+// row (TableChangeWatch, TableStatements), as the overview does now.
+void BM_BusyEveningServerCpu(benchmark::State& state) {
+    BenchServer& s = server();
+    if (!s.problem.empty()) {
+        state.SkipWithError(s.problem.c_str());
+        return;
+    }
+    if (serverCpuSeconds() < 0) {
+        state.SkipWithError("the server's CPU time is not readable (set DUNMO_TEST_DB_DATADIR)");
+        return;
+    }
+    constexpr int kTablets = 30;
+    const bool follow = state.range(0) == 1;
+    const std::string figures = TableStatements::changeFiguresRequest().front();
+    const std::string log = TableStatements::changeLogRequest().front();
+    std::vector<TableChangeWatch> tablets(kTablets);
+    std::vector<std::string> lastFigures(kTablets);
+    long fullReads = 0;
+    long changedReads = 0;
+    // One tablet's refresh; `first` is its entry (the log, then the whole list).
+    auto refresh = [&](int tablet, bool first) {
+        engine::Rows look = s.database->query(figures);
+        if (!follow) {
+            std::string text = look.empty() ? ""
+                                            : look.front().at("slots") + " " + look.front().at("total") +
+                                                  " " + look.front().at("mixed");
+            if (first || text != lastFigures[tablet]) {
+                lastFigures[tablet] = text;
+                s.database->query(tableListStatement());
+                ++fullReads;
+            }
+            return;
+        }
+        TableChangeWatch& watch = tablets[tablet];
+        if (!first && !watch.figuresMoved(look)) {
+            return;
+        }
+        TableChangeWatch::Reading reading = watch.takeSlots(s.database->query(log));
+        if (reading.fullRead) {
+            s.database->query(tableListStatement());
+            ++fullReads;
+        } else if (!reading.names.empty()) {
+            s.database->query(TableStatements::changedTables(reading.names));
+            ++changedReads;
+        }
+        watch.commit();
+    };
+    for (int tablet = 0; tablet < kTablets; ++tablet) {
+        refresh(tablet, true);
+    }
+    fullReads = 0;
+    std::string error;
+    int turn = 0;
+    for (auto _ : state) {
+        const std::string table = std::to_string(1 + (turn * 37) % g_tables);
+        if (!s.database->exec("UPDATE `table` SET sokhachhang = '" + std::to_string(2 + turn % 5) +
+                                  "' WHERE name = '" + table + "'",
+                              &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        ++turn;
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_spacingMs));
+        const double before = serverCpuSeconds();
+        for (int tablet = 0; tablet < kTablets; ++tablet) {
+            refresh(tablet, false);
+        }
+        state.SetIterationTime(serverCpuSeconds() - before);
+    }
+    // The share of one server core at one interval of 5 s, in per cent.
+    state.counters["full_reads"] = benchmark::Counter(double(fullReads), benchmark::Counter::kAvgIterations);
+    state.counters["changed_reads"] =
+        benchmark::Counter(double(changedReads), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BusyEveningServerCpu)
+    ->ArgName("follow_changes")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Raw client and bridge in pairs, in alternating order, each request spaced as above: the
 // ratio of the two medians is then taken over the same moments of a busy machine. The
@@ -460,10 +547,13 @@ void buildingRows(benchmark::State& state, const std::string& statement,
 }
 
 void BM_TableListBuildingRows(benchmark::State& state) {
-    buildingRows(state, tableListStatement(), TablesManager::tableListColumns());
+    buildingRows(state, tableListStatement(), TableStatements::tableColumns());
 }
 void BM_OneOrderBuildingRows(benchmark::State& state) {
     buildingRows(state, server().orderStatement, server().orderColumns);
+}
+void BM_BigOrderBuildingRows(benchmark::State& state) {
+    buildingRows(state, server().bigOrderStatement, server().orderColumns);
 }
 
 // An executor whose worker thread answers at once with rows made beforehand (outside the
@@ -581,6 +671,7 @@ BENCHMARK(BM_OneOrderPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BigOrderPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListBuildingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneOrderBuildingRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BigOrderBuildingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListHandOver)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "core/Ref.h"
 #include "core/Rows.h"
-#include "database/TableStatements.h"
 #include "objects/RoomObject.h"
 #include "objects/TableObject.h"
 
@@ -33,7 +32,7 @@
 // (entering the screen).
 class TableChangeWatch {
 public:
-    // The read telling whether the database keeps the change log (see TableStatements).
+    // The read telling whether the database keeps the change log (database/TableStatements).
     static bool supportFromRows(const engine::Rows& rows);
 
     // True once a read of the slots and the tables after it have been committed.
@@ -83,13 +82,6 @@ private:
 class TablesManager {
 public:
     static TablesManager* getInstance();
-
-    // The statements live with the overview's others (TableStatements); the table chooser
-    // and the screens that move lines read the same list.
-    static constexpr const char* kRoomListStatement = TableStatements::kRoomList;
-    static constexpr const char* kTableListStatement = TableStatements::kTableList;
-    static const std::vector<std::string>& tableListColumns() { return TableStatements::tableColumns(); }
-    static std::vector<std::string> tableListRequest() { return TableStatements::tableListRequest(); }
 
     // Room rows (`vitri`) replace the rooms; rows without a room are skipped.
     void applyRoomRows(const engine::Rows& rows);

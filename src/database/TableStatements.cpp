@@ -72,6 +72,6 @@ std::vector<std::string> TableStatements::changeFiguresRequest() {
 }
 
 std::vector<std::string> TableStatements::changeLogRequest() {
-    return {"SELECT slot, name, change_no, prev_no FROM table_changes ORDER BY slot", "slot", "name", "change_no",
-            "prev_no"};
+    return {"SELECT slot, name, change_no, prev_no FROM table_changes ORDER BY slot", "slot", "name",
+            "change_no", "prev_no"};
 }

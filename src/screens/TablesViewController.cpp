@@ -220,7 +220,8 @@ void TablesViewController::onQueryFailed(TablesQueryType type) {
     // log and the whole list again, so it shows every change made meanwhile. A failed read of
     // the log itself (the table gone, the connection lost) also asks again whether it is kept.
     changeWatch.forget();
-    if (type == QueryType::ChangeSupport || type == QueryType::ChangeFigures || type == QueryType::ChangeLog) {
+    if (type == QueryType::ChangeSupport || type == QueryType::ChangeFigures ||
+        type == QueryType::ChangeLog) {
         changeNumbers = ChangeNumbers::Unknown;
     }
 }

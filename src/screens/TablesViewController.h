@@ -33,7 +33,15 @@ enum class TablesFilter { SelectedRoom, BusyTablesOfAllRooms, AllTablesOfAllRoom
 // keeps the grid's scroll position and the orders already loaded for tables that keep their id.
 // ChangeSupport asks whether the database keeps the change log; ChangeFigures reads its figures,
 // ChangeLog its slots, ChangedTables the rows of the tables the slots name (TableChangeWatch).
-enum class TablesQueryType { None, RoomList, TableList, ChangeSupport, ChangeFigures, ChangeLog, ChangedTables };
+enum class TablesQueryType {
+    None,
+    RoomList,
+    TableList,
+    ChangeSupport,
+    ChangeFigures,
+    ChangeLog,
+    ChangedTables
+};
 
 class TablesViewController : public RequestViewController<TablesQueryType>,
                              public OATablePopupDelegate,

@@ -99,10 +99,12 @@ TEST_F(TableChangeWatchTest, EveryWriteNamesTheTablesItChanged) {
         {"a table is added", "INSERT INTO `table` (name, vitri) VALUES ('99', 'Gaststube')", {"99"}},
         {"a table is renamed", "UPDATE `table` SET name = '98' WHERE name = '99'", {"98", "99"}},
         {"a table is removed", "DELETE FROM `table` WHERE name = '98'", {"98"}},
-        {"a table without a room gets one", "UPDATE `table` SET vitri = 'Gaststube' WHERE name = 'Lager'",
+        {"a table without a room gets one",
+         "UPDATE `table` SET vitri = 'Gaststube' WHERE name = 'Lager'",
          {"Lager"}},
         // Reading once too often is safe, missing a change is not.
-        {"a write the overview does not show", "UPDATE orders_temp SET soluong = soluong + 1 WHERE banso = '3'",
+        {"a write the overview does not show",
+         "UPDATE orders_temp SET soluong = soluong + 1 WHERE banso = '3'",
          {"3"}},
     };
     expectLook(look(), full()); // the first look always reads the tables

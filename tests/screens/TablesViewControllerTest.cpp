@@ -2,6 +2,7 @@
 #include "screens/ScreenTestFixture.h"
 
 #include "data/TablesManager.h"
+#include "database/TableStatements.h"
 #include "objects/DishObject.h"
 
 #include <gtest/gtest.h>
@@ -415,7 +416,7 @@ TEST_F(TablesScreenTest, ARefreshReadsOnlyTheTablesThatChanged) {
             states.push_back(table->tableName + (table->isEmpty ? " free" : " busy ") + table->ownerName +
                              (table->hasUnprintedLines ? " unsent" : ""));
         }
-        catalogue->applyTableRows(database->query(TablesManager::tableListRequest().front()));
+        catalogue->applyTableRows(database->query(TableStatements::tableListRequest().front()));
         std::vector<std::string> fullStates;
         for (TableObject* table : catalogue->allTables) {
             fullStates.push_back(table->tableName + (table->isEmpty ? " free" : " busy ") + table->ownerName +
