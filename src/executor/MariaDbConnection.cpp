@@ -274,8 +274,14 @@ RowBuilder::RowBuilder(const MYSQL_FIELD* fields, unsigned fieldCount, const std
 }
 
 engine::Row RowBuilder::build(MYSQL_ROW row, const unsigned long* lengths) const {
+    // Exactly the columns with a value: many of a line's columns are NULL, and every slot
+    // reserved for nothing is memory to touch.
+    std::size_t filled = 0;
+    for (const auto& wanted : m_wanted) {
+        filled += row[wanted.second] != nullptr;
+    }
     engine::Row record;
-    record.reserve(m_wanted.size());
+    record.reserve(filled);
     for (const auto& [name, index] : m_wanted) {
         if (row[index]) {
             record.appendInOrder(name, std::string_view(row[index], lengths[index]));
