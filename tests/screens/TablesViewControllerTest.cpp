@@ -456,6 +456,24 @@ TEST_F(TablesScreenTest, ARefreshThatFailsAfterSeeingAChangeShowsItNextTime) {
     EXPECT_EQ(two->ownerName, "Seán O'Brien");
 }
 
+// A database without the change log (an installation whose schema was not loaded again): every
+// refresh reads the whole list, and shows every change.
+TEST_F(TablesScreenTest, WithoutTheChangeLogEveryRefreshReadsTheWholeList) {
+    exec("drop trigger table_changes_table_insert; drop trigger table_changes_table_update; "
+         "drop trigger table_changes_table_rename; drop trigger table_changes_table_delete; "
+         "drop trigger table_changes_line_insert; drop trigger table_changes_line_update; "
+         "drop trigger table_changes_line_move; drop trigger table_changes_line_delete; "
+         "drop table table_changes;");
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    ASSERT_EQ(screen->getShownTables().size(), 19u);
+    exec("update `table` set trangthai = 'occupied', username = 'Anna Schäfer' where name = '2';");
+    refreshOnce();
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    EXPECT_EQ(tableNamed(screen->getShownTables(), "2")->ownerName, "Anna Schäfer");
+}
+
 TEST_F(TablesScreenTest, TheRefreshWaitsForARequestOnItsWayAndAsksForMissingRooms) {
     signInAs("Minh Nguyễn");
     // The first connect fails: the screen has no rooms.
