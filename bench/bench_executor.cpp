@@ -20,6 +20,7 @@
 #include "data/TablesManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
+#include "database/TableStatements.h"
 #include "executor/MariaDbConnection.h"
 #include "executor/MariaDbExecutor.h"
 #include "executor/SqlExecutor.h"
@@ -41,6 +42,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <time.h>
 
 namespace {
 
@@ -64,6 +67,7 @@ struct BenchServer {
     MYSQL* raw = nullptr; // the plain program's own connection
     std::string problem;
     std::string orderStatement;
+    std::string bigOrderStatement;
     std::vector<std::string> orderColumns;
 };
 
@@ -73,7 +77,7 @@ BenchServer& server() {
 }
 
 std::string tableListStatement() {
-    return TablesManager::kTableListStatement;
+    return TableStatements::kTableList;
 }
 
 // Creates and fills the benchmark's own database; leaves `problem` set when it cannot.
@@ -95,7 +99,11 @@ void setUp() {
         "; INSERT INTO orders_temp (items_id, tenhang, banso, soluong, giatien, thanhtien, daprintchua, "
         "thoigian) SELECT 1 + seq % 40, CONCAT('Gericht ', seq), 1 + seq % " +
         n + ", 1, 9.90, 9.90, IF(seq % 37 = 0, 'N', 'Y'), NOW() - INTERVAL seq MINUTE FROM seq_1_to_" +
-        lines + "; ANALYZE TABLE `table`, orders_temp;";
+        lines +
+        // A long evening's order of 500 lines on a table of its own (not in the table list).
+        "; INSERT INTO orders_temp (items_id, tenhang, banso, soluong, giatien, thanhtien, daprintchua, "
+        "thoigian) SELECT 1 + seq % 40, CONCAT('Gericht ', seq), 'G500', 1, 9.90, 9.90, 'Y', "
+        "NOW() - INTERVAL seq MINUTE FROM seq_1_to_500; ANALYZE TABLE `table`, orders_temp;";
     if (!s.database->exec(fill, &error)) {
         s.problem = "filling the benchmark database failed: " + error;
         return;
@@ -107,6 +115,7 @@ void setUp() {
     }
     // One table's open order: its ten lines in the order they were taken.
     s.orderStatement = "SELECT * FROM orders_temp WHERE banso = '2' ORDER BY thoigian, id";
+    s.bigOrderStatement = "SELECT * FROM orders_temp WHERE banso = 'G500' ORDER BY thoigian, id";
 
     s.raw = mysql_init(nullptr);
     unsigned timeout = 5;
@@ -195,11 +204,11 @@ void pause(benchmark::State& state) {
 }
 
 std::vector<std::string> tableListRequest() {
-    return TablesManager::tableListRequest();
+    return TableStatements::tableListRequest();
 }
 
-std::vector<std::string> orderRequest() {
-    std::vector<std::string> request{server().orderStatement};
+std::vector<std::string> orderRequest(const std::string& statement) {
+    std::vector<std::string> request{statement};
     request.insert(request.end(), server().orderColumns.begin(), server().orderColumns.end());
     return request;
 }
@@ -242,6 +251,12 @@ void rawRoundTrip(benchmark::State& state, const std::string& statement) {
         }
     }
     state.counters["rows"] = double(rows);
+}
+
+double processCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
 // CPU time of every thread of the server process, in seconds; negative when unknown.
@@ -291,13 +306,9 @@ void BM_RefreshServerCpu(benchmark::State& state) {
         return;
     }
     const bool changesOnly = state.range(0) == 1;
-    TableChangeWatch watch;
     std::string failure;
-    if (changesOnly) {
-        // A watch that has looked before, as on a tablet that has shown the overview a while.
-        watch.applyChanges(s.database->query(watch.changesRequest().front()));
-    }
-    const std::string statement = changesOnly ? watch.changesRequest().front() : tableListStatement();
+    const std::string statement =
+        changesOnly ? TableStatements::changeFiguresRequest().front() : tableListStatement();
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(g_spacingMs));
         double before = serverCpuSeconds();
@@ -317,6 +328,93 @@ BENCHMARK(BM_RefreshServerCpu)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// A busy evening: 30 tablets on the overview, one table changing between two of their 5-second
+// refreshes. Each iteration is one such interval: a write to one table (not counted), then every
+// tablet's refresh, and the iteration time is the server's CPU time for those refreshes. With
+// follow_changes:0 a tablet reads the whole table list whenever the log's figures moved (the
+// refresh before it followed the log), with 1 it reads the log's slots and the changed table's
+// row (TableChangeWatch, TableStatements), as the overview does now.
+void BM_BusyEveningServerCpu(benchmark::State& state) {
+    BenchServer& s = server();
+    if (!s.problem.empty()) {
+        state.SkipWithError(s.problem.c_str());
+        return;
+    }
+    if (serverCpuSeconds() < 0) {
+        state.SkipWithError("the server's CPU time is not readable (set DUNMO_TEST_DB_DATADIR)");
+        return;
+    }
+    constexpr int kTablets = 30;
+    const bool follow = state.range(0) == 1;
+    const std::string figures = TableStatements::changeFiguresRequest().front();
+    const std::string log = TableStatements::changeLogRequest().front();
+    std::vector<TableChangeWatch> tablets(kTablets);
+    std::vector<std::string> lastFigures(kTablets);
+    long fullReads = 0;
+    long changedReads = 0;
+    // One tablet's refresh; `first` is its entry (the log, then the whole list).
+    auto refresh = [&](int tablet, bool first) {
+        engine::Rows look = s.database->query(figures);
+        if (!follow) {
+            std::string text = look.empty() ? ""
+                                            : look.front().at("slots") + " " + look.front().at("total") +
+                                                  " " + look.front().at("mixed");
+            if (first || text != lastFigures[tablet]) {
+                lastFigures[tablet] = text;
+                s.database->query(tableListStatement());
+                ++fullReads;
+            }
+            return;
+        }
+        TableChangeWatch& watch = tablets[tablet];
+        if (!first && !watch.figuresMoved(look)) {
+            return;
+        }
+        TableChangeWatch::Reading reading = watch.takeSlots(s.database->query(log));
+        if (reading.fullRead) {
+            s.database->query(tableListStatement());
+            ++fullReads;
+        } else if (!reading.names.empty()) {
+            s.database->query(TableStatements::changedTables(reading.names));
+            ++changedReads;
+        }
+        watch.commit();
+    };
+    for (int tablet = 0; tablet < kTablets; ++tablet) {
+        refresh(tablet, true);
+    }
+    fullReads = 0;
+    std::string error;
+    int turn = 0;
+    for (auto _ : state) {
+        const std::string table = std::to_string(1 + (turn * 37) % g_tables);
+        if (!s.database->exec("UPDATE `table` SET sokhachhang = '" + std::to_string(2 + turn % 5) +
+                                  "' WHERE name = '" + table + "'",
+                              &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        ++turn;
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_spacingMs));
+        const double before = serverCpuSeconds();
+        for (int tablet = 0; tablet < kTablets; ++tablet) {
+            refresh(tablet, false);
+        }
+        state.SetIterationTime(serverCpuSeconds() - before);
+    }
+    // The share of one server core at one interval of 5 s, in per cent.
+    state.counters["full_reads"] = benchmark::Counter(double(fullReads), benchmark::Counter::kAvgIterations);
+    state.counters["changed_reads"] =
+        benchmark::Counter(double(changedReads), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BusyEveningServerCpu)
+    ->ArgName("follow_changes")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Raw client and bridge in pairs, in alternating order, each request spaced as above: the
 // ratio of the two medians is then taken over the same moments of a busy machine. The
 // iteration time is the pair's; the counters give each side's median and the ratio.
@@ -334,6 +432,10 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
     }
     std::vector<double> raw;
     std::vector<double> bridge;
+    // The process's CPU time for each side's request (the bridge reads on the calling thread,
+    // the worker's and the main loop's share included).
+    std::vector<double> rawCpu;
+    std::vector<double> bridgeCpu;
     // The bridge's requests apart: from the call until the statement goes out (on the main
     // thread, or the worker taking it up), the time with the server (the rows built included),
     // and from the answer to the delegate.
@@ -347,6 +449,7 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
         for (int side = 0; side < 2; ++side) {
             pause(state);
             bool rawNow = (side == 0) == rawFirst;
+            const double cpuStart = processCpuMicroseconds();
             auto start = Clock::now();
             bool ok = true;
             if (rawNow) {
@@ -356,12 +459,14 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
                 ok = requestThroughBridge(screen, request);
             }
             const auto end = Clock::now();
+            const double cpuUs = processCpuMicroseconds() - cpuStart;
             double us = std::chrono::duration<double, std::micro>(end - start).count();
             if (!ok) {
                 state.SkipWithError(rawNow ? failure.c_str() : screen.failure.c_str());
                 return;
             }
             (rawNow ? raw : bridge).push_back(us);
+            (rawNow ? rawCpu : bridgeCpu).push_back(cpuUs);
             if (!rawNow) {
                 const auto times = g_bridgeExecutor->lastRequestTimes();
                 auto between = [](Clock::time_point a, Clock::time_point b) {
@@ -381,6 +486,9 @@ void pairedRoundTrips(benchmark::State& state, const std::string& statement,
     state.counters["raw_us"] = median(raw);
     state.counters["bridge_us"] = median(bridge);
     state.counters["ratio"] = median(raw) > 0 ? median(bridge) / median(raw) : 0;
+    state.counters["raw_cpu_us"] = median(rawCpu);
+    state.counters["bridge_cpu_us"] = median(bridgeCpu);
+    state.counters["cpu_ratio"] = median(rawCpu) > 0 ? median(bridgeCpu) / median(rawCpu) : 0;
     state.counters["to_start_us"] = median(toStart);
     state.counters["reading_us"] = median(reading);
     state.counters["to_screen_us"] = median(toScreen);
@@ -391,7 +499,10 @@ void BM_TableListPaired(benchmark::State& state) {
     pairedRoundTrips(state, tableListStatement(), tableListRequest());
 }
 void BM_OneOrderPaired(benchmark::State& state) {
-    pairedRoundTrips(state, server().orderStatement, orderRequest());
+    pairedRoundTrips(state, server().orderStatement, orderRequest(server().orderStatement));
+}
+void BM_BigOrderPaired(benchmark::State& state) {
+    pairedRoundTrips(state, server().bigOrderStatement, orderRequest(server().bigOrderStatement));
 }
 
 void BM_TableListRawClient(benchmark::State& state) {
@@ -404,7 +515,7 @@ void BM_OneOrderRawClient(benchmark::State& state) {
     rawRoundTrip(state, server().orderStatement);
 }
 void BM_OneOrderThroughBridge(benchmark::State& state) {
-    bridgeRoundTrip(state, orderRequest());
+    bridgeRoundTrip(state, orderRequest(server().orderStatement));
 }
 
 // Building the rows the screens receive from a stored result with the executor's own row builder
@@ -436,10 +547,13 @@ void buildingRows(benchmark::State& state, const std::string& statement,
 }
 
 void BM_TableListBuildingRows(benchmark::State& state) {
-    buildingRows(state, tableListStatement(), TablesManager::tableListColumns());
+    buildingRows(state, tableListStatement(), TableStatements::tableColumns());
 }
 void BM_OneOrderBuildingRows(benchmark::State& state) {
     buildingRows(state, server().orderStatement, server().orderColumns);
+}
+void BM_BigOrderBuildingRows(benchmark::State& state) {
+    buildingRows(state, server().bigOrderStatement, server().orderColumns);
 }
 
 // An executor whose worker thread answers at once with rows made beforehand (outside the
@@ -554,8 +668,10 @@ BENCHMARK(BM_OneOrderRawClient)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneOrderThroughBridge)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneOrderPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BigOrderPaired)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListBuildingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneOrderBuildingRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BigOrderBuildingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableListHandOver)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -205,8 +205,8 @@ CREATE TABLE IF NOT EXISTS `orders_temp` (
 
 -- The last 1,024 writes to a table's row or to one of its open lines, each with its change
 -- number, for the tablets' 5-second refresh: they read one row of figures over the kept numbers
--- (how many, their sum and their exclusive or) and read the whole table list only when those
--- moved. The triggers below keep
+-- (how many, their sum and their exclusive or); when those moved, they read the slots, and
+-- then only the rows of the tables named in slots that changed. The triggers below keep
 -- it for every writer (tablets, the restaurant's own system, statements by hand), deletions
 -- included. Numbers come from a sequence and each write fills the slot of its own number, so
 -- no writer waits for another: two writers meet on a slot only 1,024 writes apart.
@@ -214,9 +214,11 @@ CREATE TABLE IF NOT EXISTS `orders_temp` (
 -- layout (a row per table, without `slot`) is replaced.
 DROP TRIGGER IF EXISTS `table_changes_table_insert`;
 DROP TRIGGER IF EXISTS `table_changes_table_update`;
+DROP TRIGGER IF EXISTS `table_changes_table_rename`;
 DROP TRIGGER IF EXISTS `table_changes_table_delete`;
 DROP TRIGGER IF EXISTS `table_changes_line_insert`;
 DROP TRIGGER IF EXISTS `table_changes_line_update`;
+DROP TRIGGER IF EXISTS `table_changes_line_move`;
 DROP TRIGGER IF EXISTS `table_changes_line_delete`;
 SET @changes_sql = IF((SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
                          AND TABLE_NAME = 'table_changes') = 1
@@ -227,37 +229,56 @@ PREPARE changes_statement FROM @changes_sql;
 EXECUTE changes_statement;
 DEALLOCATE PREPARE changes_statement;
 CREATE SEQUENCE IF NOT EXISTS `table_change_numbers` INCREMENT BY 0;
+-- `prev_no` is the number the slot held before its last write: a tablet that knew the slot at
+-- that number has missed nothing there; any other number means a write it never saw was
+-- overwritten, and it reads the whole table list.
 CREATE TABLE IF NOT EXISTS `table_changes` (
   `slot` SMALLINT UNSIGNED NOT NULL,
   `name` VARCHAR(50) NOT NULL,
   `change_no` BIGINT NOT NULL,
+  `prev_no` BIGINT NULL,
   PRIMARY KEY (`slot`),
   KEY `table_changes_no` (`change_no`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+ALTER TABLE `table_changes` ADD COLUMN IF NOT EXISTS `prev_no` BIGINT NULL AFTER `change_no`;
+-- Each trigger names the table whose row the overview shows differently; a rename and a move
+-- of lines to another table name the table they left as well.
 CREATE TRIGGER `table_changes_table_insert` AFTER INSERT ON `table` FOR EACH ROW
   INSERT INTO `table_changes` (slot, name, change_no)
   SELECT n MOD 1024, NEW.name, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
-  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+  ON DUPLICATE KEY UPDATE prev_no = change_no, name = VALUES(name), change_no = VALUES(change_no);
 CREATE TRIGGER `table_changes_table_update` AFTER UPDATE ON `table` FOR EACH ROW
   INSERT INTO `table_changes` (slot, name, change_no)
   SELECT n MOD 1024, NEW.name, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
-  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+  ON DUPLICATE KEY UPDATE prev_no = change_no, name = VALUES(name), change_no = VALUES(change_no);
+CREATE TRIGGER `table_changes_table_rename` AFTER UPDATE ON `table` FOR EACH ROW
+  FOLLOWS `table_changes_table_update`
+  INSERT INTO `table_changes` (slot, name, change_no)
+  SELECT n MOD 1024, OLD.name, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
+  WHERE NOT (OLD.name <=> NEW.name)
+  ON DUPLICATE KEY UPDATE prev_no = change_no, name = VALUES(name), change_no = VALUES(change_no);
 CREATE TRIGGER `table_changes_table_delete` AFTER DELETE ON `table` FOR EACH ROW
   INSERT INTO `table_changes` (slot, name, change_no)
   SELECT n MOD 1024, OLD.name, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
-  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+  ON DUPLICATE KEY UPDATE prev_no = change_no, name = VALUES(name), change_no = VALUES(change_no);
 CREATE TRIGGER `table_changes_line_insert` AFTER INSERT ON `orders_temp` FOR EACH ROW
   INSERT INTO `table_changes` (slot, name, change_no)
   SELECT n MOD 1024, NEW.banso, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
-  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+  ON DUPLICATE KEY UPDATE prev_no = change_no, name = VALUES(name), change_no = VALUES(change_no);
 CREATE TRIGGER `table_changes_line_update` AFTER UPDATE ON `orders_temp` FOR EACH ROW
   INSERT INTO `table_changes` (slot, name, change_no)
   SELECT n MOD 1024, NEW.banso, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
-  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+  ON DUPLICATE KEY UPDATE prev_no = change_no, name = VALUES(name), change_no = VALUES(change_no);
+CREATE TRIGGER `table_changes_line_move` AFTER UPDATE ON `orders_temp` FOR EACH ROW
+  FOLLOWS `table_changes_line_update`
+  INSERT INTO `table_changes` (slot, name, change_no)
+  SELECT n MOD 1024, OLD.banso, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
+  WHERE NOT (OLD.banso <=> NEW.banso)
+  ON DUPLICATE KEY UPDATE prev_no = change_no, name = VALUES(name), change_no = VALUES(change_no);
 CREATE TRIGGER `table_changes_line_delete` AFTER DELETE ON `orders_temp` FOR EACH ROW
   INSERT INTO `table_changes` (slot, name, change_no)
   SELECT n MOD 1024, OLD.banso, n FROM (SELECT NEXT VALUE FOR `table_change_numbers` AS n) c
-  ON DUPLICATE KEY UPDATE name = VALUES(name), change_no = VALUES(change_no);
+  ON DUPLICATE KEY UPDATE prev_no = change_no, name = VALUES(name), change_no = VALUES(change_no);
 
 -- Menu groups, shown in `thutusapxepkhihienthi` order (1 to 999, kept as text).
 CREATE TABLE IF NOT EXISTS `menu` (

@@ -10,39 +10,67 @@
 #include <utility>
 #include <vector>
 
-// Tells the 5-second refresh whether any table changed since its last look, at a cost that
-// does not grow with the number of tables.
+// Tells the 5-second refresh whether any table changed since the picture it shows, and which.
 //
 // The restaurant's schema keeps `table_changes`: the last 1,024 writes to a table's row or to
-// one of its open lines, each in the slot of its own change number, stamped by triggers on
-// `table` and `orders_temp` whoever writes (a tablet, the restaurant's own system, a hand-made
-// statement). Every write puts a number never used before into its slot, so the slots' count,
-// sum and exclusive or of the numbers change with every write. The watch reads those three
-// figures (one row over at most 1,024) and compares them with what it read the time before: any
-// difference means the table list must be read again. It does not depend on the order in which
-// numbers are drawn and committed: a write that commits long after later ones, or one numbered
-// by another server of a cluster from its own block of numbers, changes the figures when it
-// commits. Reading before the table list keeps it safe: a change that lands between the two is
-// read by both and counted again next time. Statements that bypass triggers (TRUNCATE, loading
-// a dump) are seen at the next full read (entering the screen).
+// one of its open lines, each in the slot of its own change number with the table's name and
+// the number the slot held before (`prev_no`), stamped by triggers on `table` and `orders_temp`
+// whoever writes (a tablet, the restaurant's own system, a hand-made statement). Every write
+// puts a number never used before into its slot, so the slots' count, sum and exclusive or of
+// the numbers change with every write.
+//
+// A refresh reads those three figures (one row) and compares them with the slots it holds. When
+// they moved it reads the slots: a slot whose number is not the one held names a changed table.
+// A slot whose previous number is not the one held was written more than once meanwhile, and
+// what the overwritten write named is lost: then, as on the first look, the whole table list
+// is read. Nothing depends on the order in which numbers are drawn and committed (a write that
+// commits long after later ones, one numbered by another server of a cluster). The slots are
+// read before the tables, and what was read becomes the watch's own only once the tables read
+// after it have been applied (commit()): a refresh that fails at any step leaves the watch as
+// it was, so the next one sees everything that changed since the picture on screen.
+// Statements that bypass triggers (TRUNCATE, loading a dump) are seen at the next full read
+// (entering the screen).
 class TableChangeWatch {
 public:
-    // The read telling whether the database keeps change numbers (a count of 1 or 0, column
-    // `watched`); an installation without them refreshes with the full table list every time.
-    static std::vector<std::string> supportRequest();
+    // The read telling whether the database keeps the change log (database/TableStatements).
     static bool supportFromRows(const engine::Rows& rows);
 
-    // The read of the change numbers' figures (`slots`, `total`, `mixed`), one row.
-    std::vector<std::string> changesRequest() const;
-    // Takes that read's rows: true when something changed since the previous read, and always
-    // for the first read after forget().
-    bool applyChanges(const engine::Rows& rows);
-    // Starts again from nothing (another database, a new visit of the screen).
+    // True once a read of the slots and the tables after it have been committed.
+    bool synced() const { return m_synced; }
+    // Takes the figures' row: true when the slots must be read (they differ from those held,
+    // the answer is not one row of numbers, or nothing is held yet).
+    bool figuresMoved(const engine::Rows& rows) const;
+
+    // What a read of the slots asks for next.
+    struct Reading {
+        bool fullRead = true;           // the whole table list (first look, a gap, a bad answer)
+        std::vector<std::string> names; // otherwise the changed tables, each once, in slot order
+    };
+    // Takes the slots' rows and keeps them as pending until commit().
+    Reading takeSlots(const engine::Rows& rows);
+    // The tables read after the pending slots have been applied: those slots are now held.
+    void commit();
+    // Starts again from nothing (another database, a new visit of the screen, a failed read).
     void forget();
 
 private:
-    bool m_known = false;
-    std::string m_last; // the figures of the previous read
+    struct Slot {
+        long long slot = 0;
+        long long number = 0;
+    };
+    struct Figures {
+        unsigned long long slots = 0;
+        unsigned long long total = 0; // the sum modulo 2^64
+        unsigned long long mixed = 0;
+        bool operator==(const Figures&) const = default;
+    };
+    static Figures figuresOf(const std::vector<Slot>& slots);
+
+    bool m_synced = false;
+    std::vector<Slot> m_held; // by slot
+    Figures m_heldFigures;
+    bool m_hasPending = false;
+    std::vector<Slot> m_pending;
 };
 
 // The rooms and tables last loaded, and the tables a waiter may pick from when changing or
@@ -55,26 +83,18 @@ class TablesManager {
 public:
     static TablesManager* getInstance();
 
-    // Rooms ordered by their smallest table name, shorter names first.
-    static constexpr const char* kRoomListStatement =
-        "select vitri from (SELECT vitri, MIN(name) as name from `table` group by vitri) T order by "
-        "length(name), name asc";
-    // Every table with a room, with `daprintchua` = "N" exactly for tables with lines not yet sent
-    // to the kitchen; ordered by name length, then name.
-    static constexpr const char* kTableListStatement =
-        "select t.*, t3.daprintchua from `table` t left join (select distinct t2.name, d.daprintchua from "
-        "`table` t2 left join orders_temp d on t2.name = d.banso where d.daprintchua = 'N') t3 on t.name = "
-        "t3.name WHERE t.vitri is not null order by length(t.name), t.name asc";
-    static const std::vector<std::string>& tableListColumns();
-    // The reading request of the table list: the statement, then the columns to read.
-    static std::vector<std::string> tableListRequest();
-
     // Room rows (`vitri`) replace the rooms; rows without a room are skipped.
     void applyRoomRows(const engine::Rows& rows);
     // Table rows rebuild every room's and the catalogue's table lists. A table goes to the only
     // room when there is one, otherwise to the room of its title; a table without its room is
     // dropped. Orders already loaded for a table stay with it as long as it keeps its id.
     void applyTableRows(const engine::Rows& rows);
+    // The rows of the tables named in `names` (TableStatements::changedTables) applied to the
+    // lists: each changed table is replaced in its place, a named table without a row leaves
+    // them. The same lists as applyTableRows with the full list, as long as no table is added,
+    // renamed or moves to another room; for those (a table not yet held, another id, another
+    // room) nothing is changed and the answer is false: the full list must be read.
+    bool applyChangedTableRows(const std::vector<std::string>& names, const engine::Rows& rows);
     // The table of this name in the catalogue, or null.
     TableObject* tableNamed(const std::string& name) const;
 
@@ -100,4 +120,6 @@ public:
 
 private:
     TablesManager() = default;
+    // Fills every room's and the busy list from allTables, in its order.
+    void distributeTables();
 };

@@ -317,20 +317,21 @@ OperationOutcome MariaDbConnection::failureFor(const std::string& what, unsigned
 
 RowBuilder::RowBuilder(const MYSQL_FIELD* fields, unsigned fieldCount, const std::string* firstName,
                        const std::string* lastName) {
+    std::vector<std::pair<std::string_view, int>> wanted;
     if (firstName == lastName) {
-        m_wanted.reserve(fieldCount);
+        wanted.reserve(fieldCount);
         for (unsigned i = 0; i < fieldCount; ++i) {
-            m_wanted.emplace_back(fields[i].name, static_cast<int>(i));
+            wanted.emplace_back(std::string_view(fields[i].name, fields[i].name_length), static_cast<int>(i));
         }
     } else {
         // The result's columns by name (the first of equal names first), searched once per name.
         std::vector<std::pair<std::string_view, int>> byName;
         byName.reserve(fieldCount);
         for (unsigned i = 0; i < fieldCount; ++i) {
-            byName.emplace_back(fields[i].name, static_cast<int>(i));
+            byName.emplace_back(std::string_view(fields[i].name, fields[i].name_length), static_cast<int>(i));
         }
         std::sort(byName.begin(), byName.end());
-        m_wanted.reserve(std::size_t(lastName - firstName));
+        wanted.reserve(std::size_t(lastName - firstName));
         for (const std::string* name = firstName; name != lastName; ++name) {
             auto exact =
                 std::lower_bound(byName.begin(), byName.end(), std::pair<std::string_view, int>(*name, -1));
@@ -345,26 +346,35 @@ RowBuilder::RowBuilder(const MYSQL_FIELD* fields, unsigned fieldCount, const std
                     }
                 }
             }
-            m_wanted.emplace_back(*name, index);
+            wanted.emplace_back(*name, index);
         }
     }
-    std::stable_sort(m_wanted.begin(), m_wanted.end(),
+    std::stable_sort(wanted.begin(), wanted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_wanted.erase(std::unique(m_wanted.begin(), m_wanted.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first; }),
-                   m_wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 wanted.end());
     // Names the result lacks can never be filled.
-    m_wanted.erase(
-        std::remove_if(m_wanted.begin(), m_wanted.end(), [](const auto& w) { return w.second < 0; }),
-        m_wanted.end());
+    m_wanted.reserve(wanted.size());
+    for (const auto& [name, index] : wanted) {
+        if (index >= 0) {
+            m_wanted.emplace_back(engine::ColumnName(name), index);
+        }
+    }
 }
 
 engine::Row RowBuilder::build(MYSQL_ROW row, const unsigned long* lengths) const {
+    // Exactly the columns with a value: many of a line's columns are NULL, and every slot
+    // reserved for nothing is memory to touch.
+    std::size_t filled = 0;
+    for (const auto& wanted : m_wanted) {
+        filled += row[wanted.second] != nullptr;
+    }
     engine::Row record;
-    record.reserve(m_wanted.size());
+    record.reserve(filled);
     for (const auto& [name, index] : m_wanted) {
         if (row[index]) {
-            record.emplace_hint(record.end(), name, std::string_view(row[index], lengths[index]));
+            record.appendInOrder(name, std::string_view(row[index], lengths[index]));
         }
     }
     return record;

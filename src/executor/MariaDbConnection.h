@@ -28,7 +28,7 @@ public:
 
 private:
     // Name and result column (-1 when the result has none), in name order.
-    std::vector<std::pair<std::string, int>> m_wanted;
+    std::vector<std::pair<engine::ColumnName, int>> m_wanted;
 };
 
 // One open client connection to the restaurant's server, used by one thread only.

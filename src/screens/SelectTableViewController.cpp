@@ -6,6 +6,7 @@
 #include "data/LanguageManager.h"
 #include "data/TablesManager.h"
 #include "database/SeatStatements.h"
+#include "database/TableStatements.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "executor/OperationParameters.h"
@@ -102,7 +103,7 @@ bool SelectTableViewController::init(ENUM_SELECT_TABLE_TYPE chosenType) {
 void SelectTableViewController::initInterface() {
     declareRequests({
         {QueryType::TableList,
-         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TablesManager::tableListRequest(); },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TableStatements::tableListRequest(); },
           [this](const Rows& rows) { applyTableRows(rows); }}},
         {QueryType::ChangeTable,
          {DatabaseUtils::QUERY_TYPE_MOVE_TABLE, [this] { return changeTableParams(); },

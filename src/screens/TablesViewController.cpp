@@ -5,6 +5,7 @@
 #include "data/LanguageManager.h"
 #include "data/TablesManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/TableStatements.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "objects/RowConversions.h"
@@ -104,33 +105,36 @@ bool TablesViewController::init() {
 void TablesViewController::initInterface() {
     declareRequests({
         {QueryType::RoomList,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return std::vector<std::string>{TablesManager::kRoomListStatement, "vitri"};
-          },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TableStatements::roomListRequest(); },
           [this](const Rows& rows) {
               applyRoomRows(rows);
-              executeQueryType(QueryType::TableList);
+              startFullRead();
           }}},
         {QueryType::TableList,
-         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TablesManager::tableListRequest(); },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TableStatements::tableListRequest(); },
           [this](const Rows& rows) { applyTableRows(rows); }}},
         {QueryType::ChangeSupport,
-         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TableChangeWatch::supportRequest(); },
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TableStatements::changeLogSupportRequest(); },
           [this](const Rows& rows) {
               changeNumbers =
                   TableChangeWatch::supportFromRows(rows) ? ChangeNumbers::Kept : ChangeNumbers::NotKept;
-              executeQueryType(changeNumbers == ChangeNumbers::Kept ? QueryType::Changes
-                                                                    : QueryType::TableList);
+              startFullRead();
           }}},
-        {QueryType::Changes,
-         {DatabaseUtils::QUERY_TYPE_SELECT, [this] { return changeWatch.changesRequest(); },
+        {QueryType::ChangeFigures,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TableStatements::changeFiguresRequest(); },
           [this](const Rows& rows) {
               // Nothing changed: the screen stays as it is and the timer asks again.
-              if (changeWatch.applyChanges(rows)) {
-                  executeQueryType(QueryType::TableList);
+              if (changeWatch.figuresMoved(rows)) {
+                  executeQueryType(QueryType::ChangeLog);
               }
           }}},
+        {QueryType::ChangeLog,
+         {DatabaseUtils::QUERY_TYPE_SELECT, [] { return TableStatements::changeLogRequest(); },
+          [this](const Rows& rows) { applyChangeLogRows(rows); }}},
+        {QueryType::ChangedTables,
+         {DatabaseUtils::QUERY_TYPE_SELECT,
+          [this] { return TableStatements::changedTablesRequest(changedNames); },
+          [this](const Rows& rows) { applyChangedTableRows(rows); }}},
     });
     tablePopup = OATablePopup::create();
     tablePopup->setDelegate(this);
@@ -138,7 +142,7 @@ void TablesViewController::initInterface() {
 }
 
 void TablesViewController::loadData() {
-    // Every visit reads everything; the refresh's change numbers start again from there (the
+    // Every visit reads everything once; the refresh's change log starts again from there (the
     // database may be another one by now).
     changeNumbers = ChangeNumbers::Unknown;
     changeWatch.forget();
@@ -148,7 +152,7 @@ void TablesViewController::loadData() {
         scrollToTop = true;
         executeQueryType(QueryType::RoomList);
     } else {
-        executeQueryType(QueryType::TableList);
+        startFullRead();
     }
 }
 
@@ -157,25 +161,68 @@ void TablesViewController::runReentrySteps() {
     loadData();
 }
 
+void TablesViewController::startFullRead() {
+    switch (changeNumbers) {
+    case ChangeNumbers::Unknown:
+        executeQueryType(QueryType::ChangeSupport);
+        break;
+    case ChangeNumbers::Kept:
+        // The slots first: a change landing before the tables are read is read with them and
+        // seen again at the next look, never missed.
+        changeWatch.forget();
+        executeQueryType(QueryType::ChangeLog);
+        break;
+    case ChangeNumbers::NotKept:
+        executeQueryType(QueryType::TableList);
+        break;
+    }
+}
+
 void TablesViewController::updateTablesTimer(float /*interval*/) {
     if (DatabaseUtils::isQuerying) {
         return; // the answer on its way redraws the screen; the next tick asks again
     }
     if (rooms.empty()) {
         executeQueryType(QueryType::RoomList);
-    } else if (changeNumbers == ChangeNumbers::Unknown) {
-        executeQueryType(QueryType::ChangeSupport);
+    } else if (changeNumbers == ChangeNumbers::Kept && changeWatch.synced()) {
+        executeQueryType(QueryType::ChangeFigures);
     } else {
-        executeQueryType(changeNumbers == ChangeNumbers::Kept ? QueryType::Changes : QueryType::TableList);
+        startFullRead();
     }
 }
 
+void TablesViewController::applyChangeLogRows(const Rows& rows) {
+    TableChangeWatch::Reading reading = changeWatch.takeSlots(rows);
+    if (reading.fullRead || reading.names.size() > kMostChangedTables) {
+        executeQueryType(QueryType::TableList);
+        return;
+    }
+    if (reading.names.empty()) {
+        changeWatch.commit(); // the figures moved back (a write undone by another): nothing to show
+        return;
+    }
+    changedNames = std::move(reading.names);
+    executeQueryType(QueryType::ChangedTables);
+}
+
+void TablesViewController::applyChangedTableRows(const Rows& rows) {
+    if (!TablesManager::getInstance()->applyChangedTableRows(changedNames, rows)) {
+        // A table was added, renamed or moved to another room: only the whole list places it.
+        executeQueryType(QueryType::TableList);
+        return;
+    }
+    changeWatch.commit();
+    loadInterface();
+}
+
 void TablesViewController::onQueryFailed(TablesQueryType type) {
-    // A failed read of the change numbers (the table gone, the connection lost) proves nothing:
-    // the next refresh asks again whether they are kept and reads everything after.
-    if (type == QueryType::ChangeSupport || type == QueryType::Changes) {
+    // Whatever step failed, what the log said is not taken as shown: the next refresh reads the
+    // log and the whole list again, so it shows every change made meanwhile. A failed read of
+    // the log itself (the table gone, the connection lost) also asks again whether it is kept.
+    changeWatch.forget();
+    if (type == QueryType::ChangeSupport || type == QueryType::ChangeFigures ||
+        type == QueryType::ChangeLog) {
         changeNumbers = ChangeNumbers::Unknown;
-        changeWatch.forget();
     }
 }
 
@@ -189,6 +236,8 @@ void TablesViewController::applyRoomRows(const Rows& rows) {
 
 void TablesViewController::applyTableRows(const Rows& rows) {
     TablesManager::getInstance()->applyTableRows(rows);
+    // The slots read before this list (if any) are now what the screen shows.
+    changeWatch.commit();
     loadInterface();
 }
 

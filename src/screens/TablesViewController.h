@@ -31,8 +31,17 @@ enum class TablesFilter { SelectedRoom, BusyTablesOfAllRooms, AllTablesOfAllRoom
 //
 // The screen fills the tables catalogue (TablesManager) that the table chooser reads. A refresh
 // keeps the grid's scroll position and the orders already loaded for tables that keep their id.
-// ChangeSupport asks whether the database keeps change numbers, Changes reads the recent ones.
-enum class TablesQueryType { None, RoomList, TableList, ChangeSupport, Changes };
+// ChangeSupport asks whether the database keeps the change log; ChangeFigures reads its figures,
+// ChangeLog its slots, ChangedTables the rows of the tables the slots name (TableChangeWatch).
+enum class TablesQueryType {
+    None,
+    RoomList,
+    TableList,
+    ChangeSupport,
+    ChangeFigures,
+    ChangeLog,
+    ChangedTables
+};
 
 class TablesViewController : public RequestViewController<TablesQueryType>,
                              public OATablePopupDelegate,
@@ -50,10 +59,12 @@ public:
     void applyRoomRows(const engine::Rows& rows);
     void applyTableRows(const engine::Rows& rows);
 
-    // The 5-second refresh: asks for the rooms again while there are none; otherwise reads the
-    // recent change numbers first where the database keeps them and the table list only when a
-    // table changed (where it does not, the table list every time). It never replaces a request
-    // that is still on its way.
+    // The 5-second refresh: asks for the rooms again while there are none. Where the database
+    // keeps the change log, it reads the log's figures and, when they moved, the log's slots and
+    // then the rows of the changed tables only, applied in place; the whole table list only
+    // where the log cannot tell (the first look of a visit, writes lost to the log's wrap, a
+    // table added, renamed or moved to another room, a read that failed). Where it does not,
+    // the table list every time. It never replaces a request that is still on its way.
     void updateTablesTimer(float interval);
 
     void tapMenu();
@@ -116,9 +127,19 @@ private:
     bool hasRoomStrip() const { return rooms.size() >= 2; }
     void onQueryFailed(TablesQueryType type) override;
 
+    // Reads the whole table list: after the log's slots where the log is kept, after asking
+    // whether it is where that is not known yet.
+    void startFullRead();
+    void applyChangeLogRows(const engine::Rows& rows);
+    void applyChangedTableRows(const engine::Rows& rows);
+
+    // More changed tables than this are read with the whole list.
+    static constexpr std::size_t kMostChangedTables = 64;
+
     enum class ChangeNumbers { Unknown, Kept, NotKept };
     ChangeNumbers changeNumbers = ChangeNumbers::Unknown;
     TableChangeWatch changeWatch;
+    std::vector<std::string> changedNames; // the tables the log's last read named
 
     engine::RefVector<RoomObject> rooms;
     engine::RefPtr<RoomObject> selectedRoom;

@@ -26,3 +26,17 @@ TEST(RowTest, ReadsLikeAMapOfTextsInNameOrder) {
                         {"name", "12"},
                         {"daprintchua", "N"}}));
 }
+
+// Rows share one copy of each column name, whoever made them, and a name reads as its text.
+TEST(RowTest, RowsShareTheirColumnNames) {
+    Row first{{"orig_price_from_item", "9.90"}};
+    Row second;
+    second.appendInOrder(engine::ColumnName(std::string("orig_price_") + "from_item"), "4.50");
+    EXPECT_EQ(&first.begin()->first.str(), &second.begin()->first.str());
+    EXPECT_EQ(first.begin()->first, second.begin()->first);
+    EXPECT_EQ(second.at("orig_price_from_item"), "4.50");
+    const std::string text = "column " + second.begin()->first;
+    EXPECT_EQ(text, "column orig_price_from_item");
+    EXPECT_TRUE(engine::ColumnName("a") < engine::ColumnName("b"));
+    EXPECT_FALSE(engine::ColumnName("b") < engine::ColumnName("b"));
+}

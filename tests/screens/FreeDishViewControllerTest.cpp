@@ -3,6 +3,7 @@
 #include "app/Navigator.h"
 #include "data/DishesManager.h"
 #include "data/TablesManager.h"
+#include "database/TableStatements.h"
 #include "screens/ScreenTestFixture.h"
 #include "ui/OAPopup.h"
 
@@ -21,8 +22,8 @@ protected:
         }
         signInAs("Minh Nguyễn");
         TablesManager* catalogue = TablesManager::getInstance();
-        catalogue->applyRoomRows(database->query(TablesManager::kRoomListStatement));
-        catalogue->applyTableRows(database->query(TablesManager::tableListRequest().front()));
+        catalogue->applyRoomRows(database->query(TableStatements::kRoomList));
+        catalogue->applyTableRows(database->query(TableStatements::tableListRequest().front()));
         table = catalogue->tableNamed("5");
         ASSERT_NE(table, nullptr);
         guest = DishesManager::getCustomerObjects(table)[2];

@@ -2,6 +2,7 @@
 
 #include "app/Navigator.h"
 #include "data/TablesManager.h"
+#include "database/TableStatements.h"
 #include "screens/ScreenTestFixture.h"
 #include "ui/OAPopup.h"
 
@@ -31,7 +32,7 @@ protected:
         catalogue->busyTables.clear();
         catalogue->allTables.clear();
         // The rooms as the overview loaded them; the tables the chooser reads itself.
-        catalogue->applyRoomRows(database->query(TablesManager::kRoomListStatement));
+        catalogue->applyRoomRows(database->query(TableStatements::kRoomList));
         signInAs("Minh Nguyễn");
         navigator->real.insert("table-chooser");
     }
@@ -63,7 +64,7 @@ protected:
     // The table as the order screen holds it when it opens the chooser.
     RefVector<TableObject> orderTable(const std::string& name) {
         TablesManager::getInstance()->applyTableRows(
-            database->query(TablesManager::tableListRequest().front()));
+            database->query(TableStatements::tableListRequest().front()));
         RefVector<TableObject> tables;
         tables.pushBack(TablesManager::getInstance()->tableNamed(name));
         return tables;

@@ -2,6 +2,7 @@
 
 #include "app/Navigator.h"
 #include "data/TablesManager.h"
+#include "database/TableStatements.h"
 #include "objects/RowConversions.h"
 #include "screens/ScreenTestFixture.h"
 #include "ui/OAPopup.h"
@@ -25,8 +26,8 @@ protected:
                                    "giavi_price = 0.30, giatien = 3.40, thanhtien = 9.18 WHERE banso = '5' "
                                    "AND tenhang = 'Apfelschorle'"));
         TablesManager* catalogue = TablesManager::getInstance();
-        catalogue->applyRoomRows(database->query(TablesManager::kRoomListStatement));
-        catalogue->applyTableRows(database->query(TablesManager::tableListRequest().front()));
+        catalogue->applyRoomRows(database->query(TableStatements::kRoomList));
+        catalogue->applyTableRows(database->query(TableStatements::tableListRequest().front()));
         table = catalogue->tableNamed("5");
         ASSERT_NE(table, nullptr);
         RowConversions::loadOpenOrder(

@@ -2,6 +2,7 @@
 #include "screens/ScreenTestFixture.h"
 
 #include "data/TablesManager.h"
+#include "database/TableStatements.h"
 #include "objects/DishObject.h"
 
 #include <gtest/gtest.h>
@@ -274,12 +275,13 @@ TEST_F(TablesScreenTest, TheWaitersOwnAndFreeTablesOpenAtOnce) {
     EXPECT_TRUE(running("order"));
     EXPECT_FALSE(screen->isScheduled(TablesViewController::kRefreshKey));
 
-    // Coming back redraws at once and asks for the tables again.
+    // Coming back redraws at once and asks for the tables again (first whether the database
+    // keeps its change log, which the refresh then follows).
     Director::getInstance().popScene();
     frame();
     EXPECT_EQ(runningScreen<TablesViewController>(), screen);
     EXPECT_TRUE(screen->isScheduled(TablesViewController::kRefreshKey));
-    EXPECT_EQ(screen->getPendingQueryType(), TablesViewController::QueryType::TableList);
+    EXPECT_EQ(screen->getPendingQueryType(), TablesViewController::QueryType::ChangeSupport);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screen->getShownTables().size(), 19u);
 }
@@ -344,6 +346,8 @@ TEST_F(TablesScreenTest, ARefreshShowsASecondTabletsChangeAndKeepsWhatTheWaiterH
          "where name = '1';");
     exec("insert into orders_temp (items_id, banso, tenhang, soluong, daprintchua, thoigian) "
          "values ('1', '1', 'Frühlingsrollen', 1, 'N', NOW());");
+    // And changes table 3, whose record is then read again.
+    exec("update `table` set sokhachhang = '5' where name = '3';");
     refreshOnce();
 
     TableObject* one = tableNamed(screen->getShownTables(), "1");
@@ -360,23 +364,114 @@ TEST_F(TablesScreenTest, ARefreshShowsASecondTabletsChangeAndKeepsWhatTheWaiterH
     EXPECT_DOUBLE_EQ(newThree->currentReceipt->amount, 12.5);
 }
 
-// With nothing written the refresh reads only the change numbers: the tables stay the very
-// objects they were; a write by any other writer is shown at the next refresh.
-TEST_F(TablesScreenTest, ARefreshReadsTheTablesOnlyWhenATableChanged) {
+// With nothing written the refresh reads only the change log's figures: the tables stay the
+// very objects they were. A write by any other writer is shown at the next refresh, which
+// replaces only the changed tables; the screen then holds what a full read shows.
+TEST_F(TablesScreenTest, ARefreshReadsOnlyTheTablesThatChanged) {
     signInAs("Minh Nguyễn");
     ASSERT_NE(open(), nullptr);
-    refreshOnce(); // the first refresh of a visit reads everything once more
+    tapAt(kMenuButton);
+    advance(0.2f);
+    tapAt(kPanelAllTables);
+    advance(0.2f);
     TableObject* two = tableNamed(screen->getShownTables(), "2");
+    TableObject* three = tableNamed(screen->getShownTables(), "3");
     ASSERT_NE(two, nullptr);
     refreshOnce();
     EXPECT_EQ(tableNamed(screen->getShownTables(), "2"), two);
 
+    const struct {
+        const char* what;
+        const char* sql;
+    } writes[] = {
+        {"a table is opened", "update `table` set trangthai = 'occupied', username = 'Anna Schäfer' "
+                              "where name = '2';"},
+        {"a line not yet sent", "insert into orders_temp (items_id, banso, tenhang, soluong, daprintchua, "
+                                "thoigian) values ('1', '2', 'Frühlingsrollen', 1, 'N', NOW());"},
+        {"lines move to another table", "update orders_temp set banso = '4' where banso = '2';"},
+        {"a table leaves its room", "update `table` set vitri = NULL where name = '7';"},
+        {"a table is added", "insert into `table` (name, vitri) values ('10a', 'Gaststube');"},
+        {"a table is renamed", "update `table` set name = '6a' where name = '6';"},
+        {"a table moves to another room", "update `table` set vitri = 'Wintergarten' where name = '8';"},
+    };
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.what);
+        exec(write.sql);
+        refreshOnce();
+        if (&write == &writes[0]) {
+            // Table 3 was not written: the refresh kept its record.
+            EXPECT_EQ(tableNamed(screen->getShownTables(), "3"), three);
+            EXPECT_NE(tableNamed(screen->getShownTables(), "2"), two);
+        }
+        // What a full read gives.
+        TablesManager* catalogue = TablesManager::getInstance();
+        const RefVector<TableObject> shown = catalogue->allTables;
+        const RefVector<RoomObject> rooms = catalogue->rooms;
+        std::vector<std::vector<std::string>> byRoom;
+        for (RoomObject* room : rooms) {
+            byRoom.push_back(namesOf(room->allTables));
+        }
+        std::vector<std::string> states;
+        for (TableObject* table : shown) {
+            states.push_back(table->tableName + (table->isEmpty ? " free" : " busy ") + table->ownerName +
+                             (table->hasUnprintedLines ? " unsent" : ""));
+        }
+        catalogue->applyTableRows(database->query(TableStatements::tableListRequest().front()));
+        std::vector<std::string> fullStates;
+        for (TableObject* table : catalogue->allTables) {
+            fullStates.push_back(table->tableName + (table->isEmpty ? " free" : " busy ") + table->ownerName +
+                                 (table->hasUnprintedLines ? " unsent" : ""));
+        }
+        EXPECT_EQ(states, fullStates);
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            EXPECT_EQ(byRoom[i], namesOf(rooms[i]->allTables)) << rooms[i]->roomTitle;
+        }
+        EXPECT_EQ(namesOf(screen->getShownTables()), namesOf(catalogue->allTables));
+    }
+}
+
+// A refresh that saw a change but could not read the changed tables loses nothing: a later one
+// shows it, and everything written meanwhile.
+TEST_F(TablesScreenTest, ARefreshThatFailsAfterSeeingAChangeShowsItNextTime) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open(), nullptr);
+    refreshOnce();
+    ASSERT_TRUE(tableNamed(screen->getShownTables(), "1")->isEmpty);
+
+    exec("update `table` set trangthai = 'occupied', username = 'Anna Schäfer' where name = '1';");
+    // The table list is out of reach for one refresh: the log can be read, the tables cannot.
+    exec("rename table `table` to `table_away`;");
+    refreshOnce();
+    OAPopup::hide();
+    EXPECT_TRUE(tableNamed(screen->getShownTables(), "1")->isEmpty);
+    exec("rename table `table_away` to `table`;");
+    exec("update `table` set trangthai = 'occupied', username = 'Seán O''Brien' where name = '2';");
+
+    refreshOnce();
+    refreshOnce();
+    TableObject* one = tableNamed(screen->getShownTables(), "1");
+    TableObject* two = tableNamed(screen->getShownTables(), "2");
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->ownerName, "Anna Schäfer");
+    EXPECT_EQ(two->ownerName, "Seán O'Brien");
+}
+
+// A database without the change log (an installation whose schema was not loaded again): every
+// refresh reads the whole list, and shows every change.
+TEST_F(TablesScreenTest, WithoutTheChangeLogEveryRefreshReadsTheWholeList) {
+    exec("drop trigger table_changes_table_insert; drop trigger table_changes_table_update; "
+         "drop trigger table_changes_table_rename; drop trigger table_changes_table_delete; "
+         "drop trigger table_changes_line_insert; drop trigger table_changes_line_update; "
+         "drop trigger table_changes_line_move; drop trigger table_changes_line_delete; "
+         "drop table table_changes;");
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    ASSERT_EQ(screen->getShownTables().size(), 19u);
     exec("update `table` set trangthai = 'occupied', username = 'Anna Schäfer' where name = '2';");
     refreshOnce();
-    TableObject* changed = tableNamed(screen->getShownTables(), "2");
-    ASSERT_NE(changed, nullptr);
-    EXPECT_NE(changed, two);
-    EXPECT_EQ(changed->ownerName, "Anna Schäfer");
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    EXPECT_EQ(tableNamed(screen->getShownTables(), "2")->ownerName, "Anna Schäfer");
 }
 
 TEST_F(TablesScreenTest, TheRefreshWaitsForARequestOnItsWayAndAsksForMissingRooms) {
