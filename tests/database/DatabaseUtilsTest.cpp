@@ -338,7 +338,8 @@ TEST_F(BridgeTest, TheNextRequestAfterAFailureReconnects) {
     EXPECT_EQ(popups.size(), 1u);
     EXPECT_FALSE(DatabaseUtils::isConnecting);
 
-    ASSERT_EQ(std::system(start.c_str()), 0);
+    // Again on its own port, where the stopped server's closed connections may still wind down.
+    ASSERT_EQ(std::system(("DUNMO_DB_RESTART=1 " + start).c_str()), 0);
     DatabaseUtils::executeQueryType(0, {"SELECT 'again' AS v", "v"});
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(screen.results.size(), 2u);

@@ -89,7 +89,9 @@ bool PrivateServer::stop() {
 }
 
 bool PrivateServer::restart() {
-    std::string command = "'" + m_server.sourcePath("scripts/db-server") + "' start '" + m_dataDir + "' " +
+    // Started again on its own port: the stopped server's closed connections winding down there
+    // (TIME-WAIT) do not stand in its way.
+    std::string command = "DUNMO_DB_RESTART=1 '" + m_server.sourcePath("scripts/db-server") + "' start '" + m_dataDir + "' " +
                           m_server.port + " >/dev/null";
     return std::system(command.c_str()) == 0;
 }
