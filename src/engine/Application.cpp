@@ -5,6 +5,7 @@
 #include "engine/Audio.h"
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
+#include "engine/FrameLoop.h"
 #include "engine/Keyboard.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"
@@ -26,8 +27,6 @@ namespace engine {
 
 static constexpr float kFrameSeconds = 1.f / 60.f;
 static constexpr int kMouseTouchId = 0;
-// The longest the loop sleeps without a timer due, so that a clock that jumps is noticed.
-static constexpr Uint32 kLongestSleepMs = 1000;
 // While an answer is read on the main thread, the longest wait on its socket before the loop
 // looks at touches and keys again.
 static constexpr Uint32 kSocketSliceMs = 4;
@@ -401,6 +400,42 @@ void Application::routeSdlLog() {
     SDL_LogSetOutputFunction(logFromSdl, nullptr);
 }
 
+// The window's frame loop on the wall clock: SDL's events wake its sleep, and so does an answer
+// read on this thread (its socket is watched a short while at a time, so touches are still
+// taken up at once).
+class Application::WindowLoopHost final : public FrameLoop::Host {
+public:
+    explicit WindowLoopHost(Application& app) : m_app(app) {}
+    double now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    bool pollEvents() override { return m_app.pollEvents(); }
+    void waitForWork(double seconds) override {
+        const auto ms = std::chrono::milliseconds(std::lround(std::max(0.0, seconds) * 1000.0));
+        MainThreadQueue& queue = MainThreadQueue::instance();
+        if (queue.watchingSocket()) {
+            queue.waitForWork(std::min<std::chrono::milliseconds>(ms, std::chrono::milliseconds(kSocketSliceMs)));
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, int(ms.count()))) {
+            m_app.handleEvent(event);
+        }
+    }
+    void pause(double seconds) override {
+        const auto ms = std::chrono::milliseconds(std::lround(std::max(0.0, seconds) * 1000.0));
+        MainThreadQueue& queue = MainThreadQueue::instance();
+        if (queue.watchingSocket()) {
+            queue.waitForWork(ms);
+        } else {
+            SDL_Delay(Uint32(ms.count()));
+        }
+    }
+
+private:
+    Application& m_app;
+};
+
 int Application::run(const EngineOptions& options, const std::function<bool()>& launched) {
     m_quit = false;
     m_kiosk = options.kiosk;
@@ -439,43 +474,8 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
                 SDL_PushEvent(&e);
             });
         }
-        MainThreadQueue& queue = MainThreadQueue::instance();
-        Uint64 last = SDL_GetTicks64();
-        while (pollEvents() && !director.isEnding()) {
-            Uint64 now = SDL_GetTicks64();
-            float dt = std::min(0.25f, float(now - last) / 1000.f);
-            last = now;
-            if (!director.isAnimating()) {
-                // In the background: no frames until the window comes back.
-                SDL_WaitEventTimeout(nullptr, 200);
-                last = SDL_GetTicks64();
-                continue;
-            }
-            director.frame(dt);
-            Uint64 spent = SDL_GetTicks64() - now;
-            float idle = director.secondsUntilWork();
-            if (idle > kFrameSeconds) {
-                // Nothing to draw or move: sleep until the next timer, an event or a posted
-                // answer instead of running empty frames.
-                Uint32 ms = Uint32(std::min<float>(float(kLongestSleepMs), idle * 1000.f));
-                if (queue.watchingSocket()) {
-                    // An answer is read on this thread: wait on its socket, a short while at a
-                    // time so that touches are still taken up at once.
-                    queue.waitForWork(std::chrono::milliseconds(std::min<Uint32>(ms, kSocketSliceMs)));
-                } else {
-                    SDL_Event event;
-                    if (SDL_WaitEventTimeout(&event, int(ms))) {
-                        handleEvent(event);
-                    }
-                }
-            } else if (spent < 16) {
-                if (queue.watchingSocket()) {
-                    queue.waitForWork(std::chrono::milliseconds(16 - spent));
-                } else {
-                    SDL_Delay(Uint32(16 - spent));
-                }
-            }
-        }
+        WindowLoopHost host(*this);
+        FrameLoop(host).run();
         MainThreadQueue::instance().setWakeHandler(nullptr);
     }
     director.end();

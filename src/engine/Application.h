@@ -78,6 +78,7 @@ public:
     void handleEvent(const SDL_Event& event);
 
 private:
+    class WindowLoopHost;
     Application() = default;
     bool openWindow(const EngineOptions& options);
     bool pollEvents();
