@@ -145,11 +145,15 @@ void Director::applyPendingSceneChanges() {
 }
 
 bool Director::frame(float dt) {
+    return frame(dt, dt);
+}
+
+bool Director::frame(float dt, float animationStep) {
     MainThreadQueue::instance().drain();
     applyPendingSceneChanges();
     m_totalTime += dt;
     m_scheduler->update(dt);
-    m_actionManager->update(dt);
+    m_actionManager->update(animationStep);
     const bool drew = drawIfDirty();
     static bool firstDrawn = false;
     if (drew && !firstDrawn) {

@@ -10,6 +10,8 @@ namespace engine {
 static constexpr double kFrameSeconds = 1.0 / 60.0;
 // The longest the loop sleeps without a timer due, so that a clock that jumps is noticed.
 static constexpr double kLongestSleepSeconds = 1.0;
+// After a stall an animation goes on from where it was rather than jumping to its end.
+static constexpr float kLongestAnimationStep = 0.25f;
 // While in the background the loop only looks for the window coming back.
 static constexpr double kBackgroundSleepSeconds = 0.2;
 
@@ -21,7 +23,9 @@ bool FrameLoop::runOnce() {
         return false;
     }
     const double now = m_host.now();
-    const float dt = std::min(0.25f, float(now - m_last));
+    // The whole time since the last frame: timers follow the wall clock however long the loop
+    // slept or a frame took (only the animations' step is capped).
+    const float dt = float(std::max(0.0, now - m_last));
     m_last = now;
     if (!director.isAnimating()) {
         // In the background: no frames until the window comes back.
@@ -29,15 +33,16 @@ bool FrameLoop::runOnce() {
         m_last = m_host.now();
         return true;
     }
-    director.frame(dt);
+    director.frame(dt, std::min(dt, kLongestAnimationStep));
     const double spent = m_host.now() - now;
     const double idle = director.secondsUntilWork();
-    if (idle > kFrameSeconds) {
-        // Nothing to draw or move: sleep until the next timer, an event or a posted answer
-        // instead of running empty frames.
-        m_host.waitForWork(std::floor(std::min(kLongestSleepSeconds, idle) * 1000.0) / 1000.0);
-    } else if (spent < 0.016) {
-        m_host.pause(std::floor((0.016 - spent) * 1000.0) / 1000.0);
+    if (idle > 0) {
+        // Nothing to draw or move: sleep until the next timer is due (to the next whole
+        // millisecond, so it is not woken just before), an event or a posted answer instead of
+        // running empty frames.
+        m_host.waitForWork(std::ceil(std::min(kLongestSleepSeconds, idle) * 1000.0) / 1000.0);
+    } else if (spent < kFrameSeconds) {
+        m_host.pause(kFrameSeconds - spent);
     }
     return true;
 }

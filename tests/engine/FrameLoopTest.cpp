@@ -7,6 +7,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -72,8 +73,10 @@ TEST_F(FrameLoopTest, RepeatingTimersKeepTheirTimeOverAMinuteOfLongSleeps) {
         const double interval = timer.interval;
         EXPECT_EQ(fired.size(), std::size_t(std::floor((60.01 - start) / interval)));
         for (std::size_t k = 0; k < fired.size(); ++k) {
-            // The k-th firing within 2 % of an interval of its time: neither late nor drifting.
-            EXPECT_NEAR(fired[k] - start, double(k + 1) * interval, 0.02 * interval) << "firing " << k + 1;
+            // The k-th firing within 2 % of an interval of its time (or the 2 ms a wake-up to
+            // the whole millisecond may take): neither late nor drifting.
+            EXPECT_NEAR(fired[k] - start, double(k + 1) * interval, std::max(0.02 * interval, 0.002))
+                << "firing " << k + 1;
             if (HasFailure()) {
                 break;
             }
