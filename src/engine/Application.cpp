@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -119,6 +120,17 @@ bool Application::openWindow(const EngineOptions& options) {
     // A window resized away from its first size shows the frame scaled smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    const std::string rasteriser = m_sdlRenderer ? softwareRasteriser(m_sdlRenderer) : std::string();
+    if (!rasteriser.empty()) {
+        // OpenGL drawn by the CPU costs several times what SDL's own software renderer does,
+        // and keeping a canvas for it as much memory again: draw in software straight into the
+        // window's pixels instead, which SDL then copies to the screen where they changed.
+        Log::info("the accelerated renderer draws on the CPU (" + rasteriser +
+                  "): using SDL's software renderer without framebuffer acceleration");
+        SDL_DestroyRenderer(m_sdlRenderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!m_sdlRenderer) {
         Log::warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
         m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -149,6 +161,32 @@ bool Application::openWindow(const EngineOptions& options) {
               " x " + std::to_string(visibleH) + (options.kiosk ? ", kiosk" : "") + ", renderer " +
               rendererName() + (isAccelerated() ? " (accelerated)" : " (software)"));
     return true;
+}
+
+// The name of the software rasteriser behind an OpenGL renderer (Mesa's llvmpipe, softpipe or
+// swrast), empty for one on a graphics card or a renderer that is not OpenGL.
+std::string Application::softwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0) {
+        return "";
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (!text) {
+        return "";
+    }
+    std::string name(reinterpret_cast<const char*>(text));
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (lower.find(software) != std::string::npos) {
+            return name;
+        }
+    }
+    return "";
 }
 
 bool Application::resizeWindow(int width, int height) {

@@ -80,6 +80,7 @@ public:
 private:
     class WindowLoopHost;
     Application() = default;
+    static std::string softwareRasteriser(SDL_Renderer* renderer);
     bool openWindow(const EngineOptions& options);
     bool pollEvents();
     Vec2 windowToWorld(float x, float y) const;
