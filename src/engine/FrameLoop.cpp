@@ -10,8 +10,6 @@ namespace engine {
 static constexpr double kFrameSeconds = 1.0 / 60.0;
 // The longest the loop sleeps without a timer due, so that a clock that jumps is noticed.
 static constexpr double kLongestSleepSeconds = 1.0;
-// After a stall an animation goes on from where it was rather than jumping to its end.
-static constexpr float kLongestAnimationStep = 0.25f;
 // While in the background the loop only looks for the window coming back.
 static constexpr double kBackgroundSleepSeconds = 0.2;
 

@@ -21,12 +21,19 @@ public:
         virtual void pause(double seconds) = 0;
     };
 
+    // After a stall an animation goes on from where it was rather than jumping to its end.
+    static constexpr float kLongestAnimationStep = 0.25f;
+
     explicit FrameLoop(Host& host);
+    // A loop that goes on from a frame drawn at `lastFrame` (seconds of the host's clock).
+    FrameLoop(Host& host, double lastFrame) : m_host(host), m_last(lastFrame) {}
     // One pass: events, a frame (when the application is in the foreground), the sleep after
     // it. False once the application is to stop.
     bool runOnce();
     // Passes until the application stops.
     void run();
+    // When the last frame was drawn, on the host's clock.
+    double lastFrame() const { return m_last; }
 
 private:
     Host& m_host;
