@@ -24,6 +24,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace engine {
 
 static constexpr float kFrameSeconds = 1.f / 60.f;
@@ -75,6 +80,9 @@ bool Application::openWindow(const EngineOptions& options) {
     // one from the other, or a tap would arrive twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Which OpenGL the display offers is asked in a process of its own, so that a rasteriser
+    // on the CPU (whose libraries alone are some 50 MB) never loads into this one.
+    OpenGlProbe probe;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         SDL_Log("Could not start the video system: %s", SDL_GetError());
         return false;
@@ -119,15 +127,24 @@ bool Application::openWindow(const EngineOptions& options) {
     }
     // A window resized away from its first size shows the frame scaled smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    const std::string rasteriser = m_sdlRenderer ? softwareRasteriser(m_sdlRenderer) : std::string();
+    // The probe's answer (it ran while this window was made); without one, OpenGL is tried here.
+    std::string rasteriser;
+    bool probed = probe.answer(rasteriser);
+    if (!probed || rasteriser.empty()) {
+        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!probed && m_sdlRenderer) {
+            rasteriser = softwareRasteriser(m_sdlRenderer);
+        }
+    }
     if (!rasteriser.empty()) {
-        // OpenGL drawn by the CPU costs several times what SDL's own software renderer does,
-        // and keeping a canvas for it as much memory again: draw in software straight into the
-        // window's pixels instead, which SDL then copies to the screen where they changed.
+        // OpenGL drawn by the CPU costs several times what SDL's own software renderer does:
+        // draw in software straight into the window's pixels instead, which SDL then copies to
+        // the screen where they changed.
         Log::info("the accelerated renderer draws on the CPU (" + rasteriser +
                   "): using SDL's software renderer without framebuffer acceleration");
-        SDL_DestroyRenderer(m_sdlRenderer);
+        if (m_sdlRenderer) {
+            SDL_DestroyRenderer(m_sdlRenderer);
+        }
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -163,14 +180,95 @@ bool Application::openWindow(const EngineOptions& options) {
     return true;
 }
 
-// The name of the software rasteriser behind an OpenGL renderer (Mesa's llvmpipe, softpipe or
-// swrast), empty for one on a graphics card or a renderer that is not OpenGL.
-std::string Application::softwareRasteriser(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
-        std::string(info.name).rfind("opengl", 0) != 0) {
-        return "";
+// Forked before this process opens its display: the child opens its own, makes a hidden OpenGL
+// window and writes the name of the rasteriser it got when that draws on the CPU (an empty line
+// otherwise), then leaves without running anything of the parent's.
+Application::OpenGlProbe::OpenGlProbe() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return;
     }
+    m_pid = fork();
+    if (m_pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (m_pid == 0) {
+        ::close(fds[0]);
+        std::string name;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+            if (context) {
+                name = glRasteriserOnCpu();
+                SDL_GL_DeleteContext(context);
+            }
+            if (window) {
+                SDL_DestroyWindow(window);
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            name = (context ? "ok " : "none ") + name + "\n";
+        }
+        const char* p = name.c_str();
+        std::size_t left = name.size();
+        while (left > 0) {
+            ssize_t n = write(fds[1], p, left);
+            if (n <= 0) {
+                break;
+            }
+            p += n;
+            left -= std::size_t(n);
+        }
+        _exit(0);
+    }
+    ::close(fds[1]);
+    m_fd = fds[0];
+}
+
+Application::OpenGlProbe::~OpenGlProbe() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool Application::OpenGlProbe::answer(std::string& rasteriser) {
+    if (m_fd < 0) {
+        return false;
+    }
+    // A display that does not answer within 3 s is tried in this process instead.
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&pfd, 1, int(left.count())) <= 0) {
+            return false;
+        }
+        char buffer[256];
+        ssize_t n = read(m_fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            return false;
+        }
+        line.append(buffer, std::size_t(n));
+    }
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    line.erase(line.find('\n'));
+    if (line.rfind("ok ", 0) != 0) {
+        return false; // no OpenGL context there: let SDL choose here
+    }
+    rasteriser = line.substr(3);
+    return true;
+}
+
+// The name of the software rasteriser drawing the current OpenGL context (Mesa's llvmpipe,
+// softpipe or swrast), empty for one on a graphics card.
+std::string Application::glRasteriserOnCpu() {
     using GetString = const unsigned char* (*)(unsigned);
     constexpr unsigned kGlRenderer = 0x1F01;
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -183,10 +281,21 @@ std::string Application::softwareRasteriser(SDL_Renderer* renderer) {
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
         if (lower.find(software) != std::string::npos) {
-            return name;
+            return name.find('\n') == std::string::npos ? name : "";
         }
     }
     return "";
+}
+
+// The name of the software rasteriser behind an OpenGL renderer (Mesa's llvmpipe, softpipe or
+// swrast), empty for one on a graphics card or a renderer that is not OpenGL.
+std::string Application::softwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0) {
+        return "";
+    }
+    return glRasteriserOnCpu();
 }
 
 bool Application::resizeWindow(int width, int height) {
