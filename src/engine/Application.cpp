@@ -19,8 +19,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -131,7 +131,8 @@ bool Application::openWindow(const EngineOptions& options) {
     std::string rasteriser;
     bool probed = probe.answer(rasteriser);
     if (!probed || rasteriser.empty()) {
-        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        m_sdlRenderer =
+            SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!probed && m_sdlRenderer) {
             rasteriser = softwareRasteriser(m_sdlRenderer);
         }
@@ -244,7 +245,8 @@ bool Application::OpenGlProbe::answer(std::string& rasteriser) {
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (line.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd pfd{m_fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&pfd, 1, int(left.count())) <= 0) {
             return false;
@@ -278,7 +280,8 @@ std::string Application::glRasteriserOnCpu() {
     }
     std::string name(reinterpret_cast<const char*>(text));
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
         if (lower.find(software) != std::string::npos) {
             return name.find('\n') == std::string::npos ? name : "";
@@ -561,7 +564,8 @@ public:
         const auto ms = std::chrono::milliseconds(std::lround(std::max(0.0, seconds) * 1000.0));
         MainThreadQueue& queue = MainThreadQueue::instance();
         if (queue.watchingSocket()) {
-            queue.waitForWork(std::min<std::chrono::milliseconds>(ms, std::chrono::milliseconds(kSocketSliceMs)));
+            queue.waitForWork(
+                std::min<std::chrono::milliseconds>(ms, std::chrono::milliseconds(kSocketSliceMs)));
             return;
         }
         SDL_Event event;

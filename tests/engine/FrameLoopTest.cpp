@@ -57,7 +57,8 @@ struct RepeatingTimer {
 TEST_F(FrameLoopTest, RepeatingTimersKeepTheirTimeOverAMinuteOfLongSleeps) {
     // The overview's refresh and its blink, a slow timer that lets the loop sleep for its
     // longest, one that fires every few frames; each alone, so the loop sleeps as long as it may.
-    const std::vector<RepeatingTimer> timers{{"refresh", 5.f}, {"blink", 0.5f}, {"slow", 7.f}, {"quick", 0.05f}};
+    const std::vector<RepeatingTimer> timers{
+        {"refresh", 5.f}, {"blink", 0.5f}, {"slow", 7.f}, {"quick", 0.05f}};
     for (const RepeatingTimer& timer : timers) {
         SCOPED_TRACE(timer.what);
         SteppedClockHost host(60.01);
