@@ -6,6 +6,7 @@
 #include "engine/AutomationDriver.h"
 #include "engine/Director.h"
 #include "engine/FontCache.h"
+#include "engine/FrameLoop.h"
 #include "engine/Keyboard.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"
@@ -20,16 +21,20 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace engine {
 
 static constexpr float kFrameSeconds = 1.f / 60.f;
 static constexpr int kMouseTouchId = 0;
-// The longest the loop sleeps without a timer due, so that a clock that jumps is noticed.
-static constexpr Uint32 kLongestSleepMs = 1000;
 // While an answer is read on the main thread, the longest wait on its socket before the loop
 // looks at touches and keys again.
 static constexpr Uint32 kSocketSliceMs = 4;
@@ -77,6 +82,9 @@ bool Application::openWindow(const EngineOptions& options) {
     // one from the other, or a tap would arrive twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Which OpenGL the display offers is asked in a process of its own, so that a rasteriser
+    // on the CPU (whose libraries alone are some 50 MB) never loads into this one.
+    OpenGlProbe probe;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         SDL_Log("Could not start the video system: %s", SDL_GetError());
         return false;
@@ -132,7 +140,28 @@ bool Application::openWindow(const EngineOptions& options) {
     }
     // A window resized away from its first size shows the frame scaled smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // The probe's answer (it ran while this window was made); without one, OpenGL is tried here.
+    std::string rasteriser;
+    bool probed = probe.answer(rasteriser);
+    if (!probed || rasteriser.empty()) {
+        m_sdlRenderer =
+            SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!probed && m_sdlRenderer) {
+            rasteriser = softwareRasteriser(m_sdlRenderer);
+        }
+    }
+    if (!rasteriser.empty()) {
+        // OpenGL drawn by the CPU costs several times what SDL's own software renderer does:
+        // draw in software straight into the window's pixels instead, which SDL then copies to
+        // the screen where they changed.
+        Log::info("the accelerated renderer draws on the CPU (" + rasteriser +
+                  "): using SDL's software renderer without framebuffer acceleration");
+        if (m_sdlRenderer) {
+            SDL_DestroyRenderer(m_sdlRenderer);
+        }
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!m_sdlRenderer) {
         Log::warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
         m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -163,6 +192,126 @@ bool Application::openWindow(const EngineOptions& options) {
               " x " + std::to_string(visibleH) + (options.kiosk ? ", kiosk" : "") + ", renderer " +
               rendererName() + (isAccelerated() ? " (accelerated)" : " (software)"));
     return true;
+}
+
+// Forked before this process opens its display: the child opens its own, makes a hidden OpenGL
+// window and writes the name of the rasteriser it got when that draws on the CPU (an empty line
+// otherwise), then leaves without running anything of the parent's.
+Application::OpenGlProbe::OpenGlProbe() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return;
+    }
+    m_pid = fork();
+    if (m_pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (m_pid == 0) {
+        ::close(fds[0]);
+        std::string name;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+            if (context) {
+                name = glRasteriserOnCpu();
+                SDL_GL_DeleteContext(context);
+            }
+            if (window) {
+                SDL_DestroyWindow(window);
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            name = (context ? "ok " : "none ") + name + "\n";
+        }
+        const char* p = name.c_str();
+        std::size_t left = name.size();
+        while (left > 0) {
+            ssize_t n = write(fds[1], p, left);
+            if (n <= 0) {
+                break;
+            }
+            p += n;
+            left -= std::size_t(n);
+        }
+        _exit(0);
+    }
+    ::close(fds[1]);
+    m_fd = fds[0];
+}
+
+Application::OpenGlProbe::~OpenGlProbe() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool Application::OpenGlProbe::answer(std::string& rasteriser) {
+    if (m_fd < 0) {
+        return false;
+    }
+    // A display that does not answer within 3 s is tried in this process instead.
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&pfd, 1, int(left.count())) <= 0) {
+            return false;
+        }
+        char buffer[256];
+        ssize_t n = read(m_fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            return false;
+        }
+        line.append(buffer, std::size_t(n));
+    }
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    line.erase(line.find('\n'));
+    if (line.rfind("ok ", 0) != 0) {
+        return false; // no OpenGL context there: let SDL choose here
+    }
+    rasteriser = line.substr(3);
+    return true;
+}
+
+// The name of the software rasteriser drawing the current OpenGL context (Mesa's llvmpipe,
+// softpipe or swrast), empty for one on a graphics card.
+std::string Application::glRasteriserOnCpu() {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (!text) {
+        return "";
+    }
+    std::string name(reinterpret_cast<const char*>(text));
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (lower.find(software) != std::string::npos) {
+            return name.find('\n') == std::string::npos ? name : "";
+        }
+    }
+    return "";
+}
+
+// The name of the software rasteriser behind an OpenGL renderer (Mesa's llvmpipe, softpipe or
+// swrast), empty for one on a graphics card or a renderer that is not OpenGL.
+std::string Application::softwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0) {
+        return "";
+    }
+    return glRasteriserOnCpu();
 }
 
 bool Application::resizeWindow(int width, int height) {
@@ -430,6 +579,43 @@ void Application::routeSdlLog() {
     SDL_LogSetOutputFunction(logFromSdl, nullptr);
 }
 
+// The window's frame loop on the wall clock: SDL's events wake its sleep, and so does an answer
+// read on this thread (its socket is watched a short while at a time, so touches are still
+// taken up at once).
+class Application::WindowLoopHost final : public FrameLoop::Host {
+public:
+    explicit WindowLoopHost(Application& app) : m_app(app) {}
+    double now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    bool pollEvents() override { return m_app.pollEvents(); }
+    void waitForWork(double seconds) override {
+        const auto ms = std::chrono::milliseconds(std::lround(std::max(0.0, seconds) * 1000.0));
+        MainThreadQueue& queue = MainThreadQueue::instance();
+        if (queue.watchingSocket()) {
+            queue.waitForWork(
+                std::min<std::chrono::milliseconds>(ms, std::chrono::milliseconds(kSocketSliceMs)));
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, int(ms.count()))) {
+            m_app.handleEvent(event);
+        }
+    }
+    void pause(double seconds) override {
+        const auto ms = std::chrono::milliseconds(std::lround(std::max(0.0, seconds) * 1000.0));
+        MainThreadQueue& queue = MainThreadQueue::instance();
+        if (queue.watchingSocket()) {
+            queue.waitForWork(ms);
+        } else {
+            SDL_Delay(Uint32(ms.count()));
+        }
+    }
+
+private:
+    Application& m_app;
+};
+
 int Application::run(const EngineOptions& options, const std::function<bool()>& launched) {
     m_quit = false;
     m_kiosk = options.kiosk;
@@ -468,43 +654,8 @@ int Application::run(const EngineOptions& options, const std::function<bool()>& 
                 SDL_PushEvent(&e);
             });
         }
-        MainThreadQueue& queue = MainThreadQueue::instance();
-        Uint64 last = SDL_GetTicks64();
-        while (pollEvents() && !director.isEnding()) {
-            Uint64 now = SDL_GetTicks64();
-            float dt = std::min(0.25f, float(now - last) / 1000.f);
-            last = now;
-            if (!director.isAnimating()) {
-                // In the background: no frames until the window comes back.
-                SDL_WaitEventTimeout(nullptr, 200);
-                last = SDL_GetTicks64();
-                continue;
-            }
-            director.frame(dt);
-            Uint64 spent = SDL_GetTicks64() - now;
-            float idle = director.secondsUntilWork();
-            if (idle > kFrameSeconds) {
-                // Nothing to draw or move: sleep until the next timer, an event or a posted
-                // answer instead of running empty frames.
-                Uint32 ms = Uint32(std::min<float>(float(kLongestSleepMs), idle * 1000.f));
-                if (queue.watchingSocket()) {
-                    // An answer is read on this thread: wait on its socket, a short while at a
-                    // time so that touches are still taken up at once.
-                    queue.waitForWork(std::chrono::milliseconds(std::min<Uint32>(ms, kSocketSliceMs)));
-                } else {
-                    SDL_Event event;
-                    if (SDL_WaitEventTimeout(&event, int(ms))) {
-                        handleEvent(event);
-                    }
-                }
-            } else if (spent < 16) {
-                if (queue.watchingSocket()) {
-                    queue.waitForWork(std::chrono::milliseconds(16 - spent));
-                } else {
-                    SDL_Delay(Uint32(16 - spent));
-                }
-            }
-        }
+        WindowLoopHost host(*this);
+        FrameLoop(host).run();
         MainThreadQueue::instance().setWakeHandler(nullptr);
     }
     director.end();

@@ -87,7 +87,25 @@ public:
     void handleEvent(const SDL_Event& event);
 
 private:
+    class WindowLoopHost;
     Application() = default;
+    static std::string softwareRasteriser(SDL_Renderer* renderer);
+    static std::string glRasteriserOnCpu();
+    // Asks a child process which OpenGL the display offers.
+    class OpenGlProbe {
+    public:
+        OpenGlProbe();
+        ~OpenGlProbe();
+        OpenGlProbe(const OpenGlProbe&) = delete;
+        OpenGlProbe& operator=(const OpenGlProbe&) = delete;
+        // True with `rasteriser` set (empty: OpenGL on a graphics card) once the child answered;
+        // false when it could not tell (no child, no answer within 3 s, no OpenGL context).
+        bool answer(std::string& rasteriser);
+
+    private:
+        int m_pid = -1;
+        int m_fd = -1;
+    };
     bool openWindow(const EngineOptions& options);
     bool pollEvents();
     Vec2 windowToWorld(float x, float y) const;

@@ -1,7 +1,9 @@
 #include "engine/AutomationDriver.h"
 
+#include "core/MainThreadQueue.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/FrameLoop.h"
 #include "engine/Label.h"
 #include "engine/ListView.h"
 #include "engine/Renderer.h"
@@ -21,6 +23,10 @@
 namespace engine {
 
 static constexpr float kFrame = 1.f / 60.f;
+
+static double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 static constexpr float kDesignWidth = 640.f;
 static constexpr float kDesignHeight = 1136.f;
 // The longest wait or settle a script may ask for: an hour of clock.
@@ -126,7 +132,13 @@ void AutomationDriver::step() {
     if (m_clock == Clock::Real) {
         SDL_PumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    } else if (director.isWaitingOnProbes()) {
+        const double now = steadySeconds();
+        const float dt = m_lastRealFrame > 0 ? float(now - m_lastRealFrame) : kFrame;
+        m_lastRealFrame = now;
+        director.frame(dt, std::min(dt, FrameLoop::kLongestAnimationStep));
+        return;
+    }
+    if (director.isWaitingOnProbes()) {
         // While the database works the simulated clock follows real time (in every command,
         // waits included), so the screen's timers do not race ahead of the answers.
         std::this_thread::sleep_for(std::chrono::duration<float>(kFrame));
@@ -134,7 +146,43 @@ void AutomationDriver::step() {
     director.frame(kFrame);
 }
 
+// A wait on the real clock runs the application's own frame loop until its time is up: frames
+// while something moves, sleeps until the next timer otherwise, so a script sees the screen's
+// timers as a waiter does.
+class AutomationDriver::RealWaitHost final : public FrameLoop::Host {
+public:
+    RealWaitHost(AutomationDriver& driver, double until) : m_driver(driver), m_until(until) {}
+    double now() override { return steadySeconds(); }
+    bool pollEvents() override {
+        SDL_PumpEvents();
+        return !m_driver.stopRequested() && now() < m_until;
+    }
+    void waitForWork(double seconds) override {
+        seconds = std::clamp(std::min(seconds, m_until - now()), 0.0, 1.0);
+        MainThreadQueue& queue = MainThreadQueue::instance();
+        // A quit request arrives as an SDL event, which does not end this wait: look again
+        // after a tenth of a second at the latest.
+        queue.waitForWork(std::chrono::microseconds(
+            std::lround(std::min(seconds, queue.watchingSocket() ? 0.004 : 0.1) * 1e6)));
+    }
+    void pause(double seconds) override {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, seconds)));
+    }
+
+private:
+    AutomationDriver& m_driver;
+    double m_until;
+};
+
 void AutomationDriver::advance(double seconds) {
+    if (m_clock == Clock::Real) {
+        step();
+        RealWaitHost host(*this, steadySeconds() + seconds);
+        FrameLoop loop(host, m_lastRealFrame);
+        loop.run();
+        m_lastRealFrame = loop.lastFrame();
+        return;
+    }
     long frames = std::max(1L, std::lround(seconds / kFrame));
     for (long i = 0; i < frames && !m_stopped; ++i) {
         step();

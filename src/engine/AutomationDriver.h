@@ -42,13 +42,14 @@ public:
     static Label* findVisibleLabel(const std::string& text);
     static std::vector<std::string> visibleTexts();
 
-    // Advances one frame of 1/60 s (real time when the clock is real); nothing once the run
-    // was asked to stop.
+    // Advances one frame of 1/60 s (on the real clock: a frame 1/60 s after the last, its timers
+    // advanced by the time that really passed); nothing once the run was asked to stop.
     void step();
     // True once Ctrl-C or SIGTERM asked the run to end: the script stops at the next line.
     bool stopRequested();
 
 private:
+    class RealWaitHost;
     // A finger down and up at the world point, one frame apart.
     void tapAt(Vec2 world);
     void advance(double seconds);
@@ -57,6 +58,8 @@ private:
 
     std::string m_shotsDir;
     Clock m_clock;
+    // On the real clock: when the last frame was drawn (steady clock, seconds; 0 before the first).
+    double m_lastRealFrame = 0;
     int m_nextTouchId = 1000;
     bool m_stopped = false;
 };

@@ -154,11 +154,15 @@ void Director::applyPendingSceneChanges() {
 }
 
 bool Director::frame(float dt) {
+    return frame(dt, dt);
+}
+
+bool Director::frame(float dt, float animationStep) {
     MainThreadQueue::instance().drain();
     applyPendingSceneChanges();
     m_totalTime += dt;
     m_scheduler->update(dt);
-    m_actionManager->update(dt);
+    m_actionManager->update(animationStep);
     const bool drew = drawIfDirty();
     static bool firstDrawn = false;
     if (drew && !firstDrawn) {
@@ -217,6 +221,7 @@ bool Director::drawIfDirty() {
     // Held for the frame, so nothing drawn can release a node this frame still reads.
     std::vector<RefPtr<Node>> damaged(m_damaged.begin(), m_damaged.end());
     dropDamage();
+    std::vector<PixelBox> drawnBoxes;
     if (!full) {
         // Where each changed node was drawn last time and where it is now; boxes that touch
         // are joined, and beyond a handful they all become one.
@@ -255,6 +260,7 @@ bool Director::drawIfDirty() {
         m_lastDrawnPixels = 0;
         for (const PixelBox& box : boxes) {
             renderBox(box);
+            drawnBoxes.push_back(box);
             m_lastDrawnBox = m_lastDrawnBox.united(box);
             m_lastDrawnPixels += long(box.x1 - box.x0) * long(box.y1 - box.y0);
         }
@@ -274,8 +280,13 @@ bool Director::drawIfDirty() {
         render();
         m_lastDrawnBox = m_renderer->screenBox();
         m_lastDrawnPixels = long(m_lastDrawnBox.x1) * long(m_lastDrawnBox.y1);
+        drawnBoxes.clear();
     }
-    m_renderer->present();
+    // What the screen shows changes only where it was drawn again (and not at all when every
+    // changed node lay off the screen).
+    if (full || !drawnBoxes.empty()) {
+        m_renderer->present(drawnBoxes);
+    }
     return true;
 }
 

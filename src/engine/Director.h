@@ -51,6 +51,9 @@ public:
     // One frame: main-thread queue, pending scene changes, timers and actions advanced by
     // `dt` seconds, then drawing when something changed. Returns true when it drew.
     bool frame(float dt);
+    // The same with the actions advanced by `animationStep` instead (the window's loop caps it
+    // after a stall; timers always get the whole time).
+    bool frame(float dt, float animationStep);
     // Applies queued scene changes now (frame() does this first).
     void applyPendingSceneChanges();
     // Draws the running scene if the picture changed since the last draw. When only some nodes

@@ -39,7 +39,10 @@ Renderer::Renderer(SDL_Renderer* sdl, int width, int height) : m_sdl(sdl), m_wid
     SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_BLEND);
     // A renderer on a surface of its own (offscreen) keeps the pixels between frames; a
     // window's back buffer does not, so the frame is kept in a canvas texture instead.
-    m_surfaceKeepsFrame = SDL_RenderGetWindow(m_sdl) == nullptr;
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(m_sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_onWindowSurface = SDL_RenderGetWindow(m_sdl) != nullptr && software;
+    m_surfaceKeepsFrame = SDL_RenderGetWindow(m_sdl) == nullptr || m_onWindowSurface;
     if (!m_surfaceKeepsFrame) {
         makeCanvas();
     }
@@ -154,6 +157,45 @@ void Renderer::clear(Color4B color) {
 }
 
 void Renderer::present() {
+    present({});
+}
+
+void Renderer::present(const std::vector<PixelBox>& changed) {
+    SDL_Window* window = m_onWindowSurface ? SDL_RenderGetWindow(m_sdl) : nullptr;
+    if (window && !changed.empty()) {
+        // The boxes in the window's pixels: the frame sits in the renderer's viewport, scaled
+        // when the window is not the frame's size. A pixel more on every side for the scaling.
+        float scaleX = 1;
+        float scaleY = 1;
+        SDL_RenderGetScale(m_sdl, &scaleX, &scaleY);
+        SDL_Rect viewport{0, 0, m_width, m_height};
+        SDL_RenderGetViewport(m_sdl, &viewport);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        std::vector<SDL_Rect> rects;
+        for (const PixelBox& box : changed) {
+            const float top = float(m_height - box.y1);
+            const float bottom = float(m_height - box.y0);
+            int x0 = int(std::floor((float(viewport.x) + float(box.x0)) * scaleX)) - 1;
+            int y0 = int(std::floor((float(viewport.y) + top) * scaleY)) - 1;
+            int x1 = int(std::ceil((float(viewport.x) + float(box.x1)) * scaleX)) + 1;
+            int y1 = int(std::ceil((float(viewport.y) + bottom) * scaleY)) + 1;
+            if (surface) {
+                x0 = std::max(0, x0);
+                y0 = std::max(0, y0);
+                x1 = std::min(surface->w, x1);
+                y1 = std::min(surface->h, y1);
+            }
+            if (x1 > x0 && y1 > y0) {
+                rects.push_back({x0, y0, x1 - x0, y1 - y0});
+            }
+        }
+        // Draw what is queued into the window's surface, then copy only those pixels out.
+        SDL_RenderFlush(m_sdl);
+        if (rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) != 0) {
+            SDL_RenderPresent(m_sdl);
+        }
+        return;
+    }
     if (!m_canvas) {
         SDL_RenderPresent(m_sdl);
         return;

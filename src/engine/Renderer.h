@@ -35,9 +35,11 @@ struct PixelBox {
 // render target is pushed.
 class Renderer {
 public:
-    // A renderer that draws into a surface of its own keeps each frame's pixels for the next;
-    // one that draws on a window keeps them in a canvas texture it shows at every present
-    // (when the driver cannot make one, every frame is drawn whole).
+    // A renderer that draws into a surface of its own keeps each frame's pixels for the next,
+    // and so does SDL's software renderer on a window, whose window surface stays as it was
+    // drawn; one that draws on a window through the graphics driver keeps them in a canvas
+    // texture it shows at every present (when the driver cannot make one, every frame is drawn
+    // whole).
     explicit Renderer(SDL_Renderer* sdl, int width, int height);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -65,6 +67,9 @@ public:
     PixelBox endCoverage(const PixelBox& outer);
     // Shows the frame drawn since the last clear (on the window; a no-op offscreen).
     void present();
+    // The same when only the boxes given were drawn again: SDL's software renderer on a
+    // window copies just them to the screen (an empty list shows the whole frame).
+    void present(const std::vector<PixelBox>& changed);
     void fillRect(const Rect& world, Color4B color);
     // `source` is in texture pixels with the origin at the texture's top-left; an empty
     // source means the whole texture.
@@ -122,6 +127,8 @@ private:
     // when the driver has no render targets.
     SDL_Texture* m_canvas = nullptr;
     bool m_surfaceKeepsFrame = false;
+    // SDL's software renderer drawing straight on the window's surface.
+    bool m_onWindowSurface = false;
     bool m_hasDamage = false;
     PixelBox m_damage;
     PixelBox m_coverage;

@@ -3,6 +3,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -73,7 +74,15 @@ void Scheduler::update(float dt) {
         if (e.delay > 0) {
             e.delay = 0;
         }
-        e.elapsed = 0;
+        // The next interval counts from when this one was due, not from the frame that ran it,
+        // so a timer does not drift by a frame's lateness each time; after a stall longer than
+        // an interval it fires once and keeps its beat.
+        e.elapsed = std::max(0.f, e.elapsed - due);
+        if (e.interval > 0 && e.elapsed >= e.interval) {
+            e.elapsed = std::fmod(e.elapsed, e.interval);
+        } else if (e.interval <= 0) {
+            e.elapsed = 0;
+        }
         if (e.once) {
             e.removed = true;
         }

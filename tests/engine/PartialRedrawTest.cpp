@@ -170,8 +170,9 @@ TEST_F(PartialRedrawTest, OpaqueDrawsWithoutBlendingMatchBlendedDraws) {
     Director::getInstance().markDirty();
 }
 
-// On a window the back buffer is lost at every present, so the renderer keeps the frame in a
-// canvas texture of its own; box redraws there leave the same pixels as whole frames too.
+// SDL's software renderer on a window draws into the window's own surface, which keeps the frame
+// between presents (a present copies only the boxes drawn again); box redraws there leave the
+// same pixels as whole frames too.
 TEST(PartialRedrawOnAWindowTest, TheCanvasKeepsTheFrameBetweenPresents) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 120, 120, SDL_WINDOW_HIDDEN);

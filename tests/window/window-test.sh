@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the application once in a real window on a virtual X display (Xvfb): the renderer must be
-# the accelerated one (OpenGL; Mesa's software GL counts), the script's screenshots land in
+# the accelerated one, or SDL's software one when OpenGL is drawn on the CPU (Mesa's llvmpipe,
+# softpipe or swrast), the script's screenshots land in
 # SHOTS_DIR, and after the window turned landscape the picture keeps the portrait frame.
 #   window-test.sh APP SHOTS_DIR
 set -euo pipefail
@@ -29,8 +30,15 @@ env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     --server "127.0.0.1:$closed" --verbose 2>"$work/stderr.log" || status=$?
 cat "$work/stderr.log" >&2
 [ "$status" -eq 0 ] || fail "the window run failed (exit $status)"
-grep -Eq ' INFO window .*renderer [a-z0-9]+ \(accelerated\)' "$work/stderr.log" ||
-    fail "the window was not drawn by an accelerated renderer"
+# A graphics card draws through its driver; OpenGL drawn on the CPU (Mesa's llvmpipe, as on this
+# virtual display) gives way to SDL's software renderer, and the log says why.
+if grep -q 'the accelerated renderer draws on the CPU' "$work/stderr.log"; then
+    grep -Eq ' INFO window .*renderer software \(software\)' "$work/stderr.log" ||
+        fail "the window was not drawn by SDL's software renderer after the CPU's OpenGL was found"
+else
+    grep -Eq ' INFO window .*renderer [a-z0-9]+ \(accelerated\)' "$work/stderr.log" ||
+        fail "the window was not drawn by an accelerated renderer"
+fi
 python3 - "$shots/window_portrait.png" "$shots/window_landscape.png" <<'PY' || fail "the screenshots do not keep the frame"
 import struct, sys
 sizes = []
