@@ -29,14 +29,8 @@ namespace {
 // Design-frame layout (640 x 1136).
 constexpr float kMenuHeight = 572;
 constexpr float kMenuTop = theme::BottomBarHeight + kMenuHeight; // 684
-constexpr float kHeaderHeight = 79;
-constexpr float kHeaderStrip = 3;
 constexpr float kRowHeight = 65;
 constexpr float kOrderMargin = 13;
-
-constexpr Color3B kHeaderGrey{132, 142, 155};
-constexpr Color3B kDarkBlock{51, 51, 51};
-constexpr Color3B kGuestGrey{128, 128, 128};
 
 constexpr int kZContent = 0;
 constexpr int kZMenu = 1;
@@ -149,12 +143,19 @@ bool OrderViewController::init(TableObject* shownTable) {
     addChild(container, 0);
     container->addChild(LayerColor::create(opaque(theme::White), visible.width, visible.height), kZContent);
 
-    buildBottomBar(visible);
     buildMenu(visible);
-    buildTopBar(visible);
+    bars = OrderBarsPanel::create(visible, Vec2(designScale.x, designScale.y));
+    bars->exitCallback = [this] { tapExit(); };
+    bars->optionsCallback = [this] { tapOptions(); };
+    bars->paymentCallback = [this] { tapMakeAPayment(); };
+    bars->orderCallback = [this] { tapMakeAnOrder(); };
+    bars->guestCallback = [this] { tapCustomers(); };
+    bars->uncheckCallback = [this] { tapUncheck(); };
+    container->addChild(bars, kZBars);
+    setBackButton(bars->getExitButton(), [this] { tapExit(); });
 
     // The order lines, between the header and the menu.
-    const float listHeight = std::trunc(visible.height - dy(kMenuTop) - dy(kHeaderHeight + kHeaderStrip));
+    const float listHeight = std::trunc(visible.height - dy(kMenuTop) - dy(OrderBarsPanel::kHeaderHeight + OrderBarsPanel::kHeaderStrip));
     linesPanel = OrderLinesPanel::create(Size(std::trunc(visible.width), listHeight), dy(kRowHeight),
                                          dy(kOrderMargin), Vec2(designScale.x, designScale.y));
     linesPanel->setPosition(0, dy(kMenuTop));
@@ -162,148 +163,6 @@ bool OrderViewController::init(TableObject* shownTable) {
     linesPanel->courseTitleCallback = [this](DishObject* title) { onCourseTitleTapped(title); };
     container->addChild(linesPanel, kZContent);
     return true;
-}
-
-void OrderViewController::buildBottomBar(Size visible) {
-    const float barHeight = dy(theme::BottomBarHeight);
-    auto bar = LayerColor::create(opaque(theme::BarGrey), visible.width, barHeight);
-    container->addChild(bar, kZBars);
-    auto block = LayerColor::create(opaque(kDarkBlock), dx(212), barHeight);
-    bar->addChild(block, 0);
-    auto separator = LayerColor::create(opaque(theme::White), dx(2), barHeight);
-    separator->setPosition(dx(212), 0);
-    bar->addChild(separator, 0);
-
-    btnExit = makeBackButton("images/icos/ico_exit.png", [this] { tapExit(); });
-    if (btnExit) {
-        btnExit->setScale(designScale.y);
-        btnExit->setPosition(dx(106), dy(64));
-        block->addChild(btnExit, 1);
-    }
-    lblExit = Label::createWithTTF(localized("btn_exit"), theme::FontCond, dy(21), Size(dx(200), dy(26)),
-                                   TextHAlignment::Center, TextVAlignment::Center);
-    lblExit->setOverflow(LabelOverflow::Shrink);
-    lblExit->setTextColor(Color4B(255, 255, 255, 255));
-    lblExit->setPosition(dx(106), dy(20));
-    block->addChild(lblExit, 1);
-
-    // Make-a-payment takes the exit's place on a table with lines.
-    paymentButton = tap::area(Size(dx(212), barHeight), [this] { tapMakeAPayment(); });
-    paymentButton->setVisible(false);
-    bar->addChild(paymentButton, 2);
-    // Icon and caption on one node, so that they can be dimmed together.
-    paymentFace = Node::create();
-    paymentFace->setCascadeOpacityEnabled(true);
-    paymentFace->setContentSize(Size(dx(212), barHeight));
-    paymentButton->addChild(paymentFace, 1);
-    auto paymentIcon = Sprite::create("images/icos/ico_make_a_payment.png");
-    if (paymentIcon) {
-        paymentIcon->setScale(designScale.y);
-        paymentIcon->setPosition(dx(106), dy(64));
-        paymentFace->addChild(paymentIcon, 1);
-    }
-    auto paymentCaption =
-        Label::createWithTTF(localized("btn_make_a_payment"), theme::FontCond, dy(21), Size(dx(200), dy(26)),
-                             TextHAlignment::Center, TextVAlignment::Center);
-    paymentCaption->setOverflow(LabelOverflow::Shrink);
-    paymentCaption->setTextColor(Color4B(255, 255, 255, 255));
-    paymentCaption->setPosition(dx(106), dy(20));
-    paymentFace->addChild(paymentCaption, 1);
-
-    // Make-an-order: hands the new lines over to the restaurant's system and closes the screen.
-    orderButton = tap::area(Size(dx(438), barHeight), [this] { tapMakeAnOrder(); });
-    orderButton->setPosition(dx(212), 0);
-    orderButton->setVisible(false);
-    bar->addChild(orderButton, 1);
-    auto orderIcon = Sprite::create("images/icos/ico_make_an_order.png");
-    float captionX = dx(131);
-    if (orderIcon) {
-        orderIcon->setScale(designScale.y);
-        orderIcon->setAnchorPoint({0, 0.5f});
-        orderIcon->setPosition(dx(131), barHeight / 2);
-        orderButton->addChild(orderIcon, 1);
-        captionX += orderIcon->getContentSize().width * designScale.y;
-    }
-    captionX += dx(16);
-    auto caption = Label::createWithTTF(localized("btn_make_an_order"), theme::FontCond, dy(42),
-                                        Size(dx(438) - captionX - dx(8), barHeight), TextHAlignment::Left,
-                                        TextVAlignment::Center);
-    caption->setOverflow(LabelOverflow::Shrink);
-    caption->setWrap(LabelWrap::Off);
-    caption->setTextColor(Color4B(255, 255, 255, 255));
-    caption->setAnchorPoint({0, 0.5f});
-    caption->setPosition(captionX, barHeight / 2);
-    orderButton->addChild(caption, 1);
-}
-
-void OrderViewController::buildTopBar(Size visible) {
-    const float h = dy(kHeaderHeight);
-    auto bar = LayerColor::create(opaque(theme::White), visible.width, h + dy(kHeaderStrip));
-    bar->setPosition(0, visible.height - h - dy(kHeaderStrip));
-    container->addChild(bar, kZBars);
-    auto strip = LayerColor::create(opaque(kHeaderGrey), visible.width, dy(kHeaderStrip));
-    bar->addChild(strip, 0);
-    const float top = dy(kHeaderStrip);
-
-    btnOptions = makeButton("images/icos/ico_order_options.png", [this] { tapOptions(); });
-    if (btnOptions) {
-        btnOptions->setScale(designScale.y);
-        btnOptions->setPosition(dx(37), top + h / 2);
-        bar->addChild(btnOptions, 1);
-    }
-    auto tableBlock = LayerColor::create(opaque(kHeaderGrey), dx(69), h);
-    tableBlock->setPosition(dx(74), top);
-    bar->addChild(tableBlock, 1);
-    auto caption = Label::createWithTTF(localized("lbl_table_number"), theme::FontRegular, dy(19),
-                                        Size(dx(65), dy(22)), TextHAlignment::Center, TextVAlignment::Center);
-    caption->setOverflow(LabelOverflow::Shrink);
-    caption->setTextColor(Color4B(255, 255, 255, 255));
-    caption->setPosition(dx(34.5f), h - dy(14));
-    tableBlock->addChild(caption, 1);
-    lblTableName = Label::createWithTTF("", theme::FontRegular, dy(44), Size(dx(65), dy(52)),
-                                        TextHAlignment::Center, TextVAlignment::Center);
-    lblTableName->setOverflow(LabelOverflow::Shrink);
-    lblTableName->setWrap(LabelWrap::Off);
-    lblTableName->setTextColor(Color4B(255, 255, 255, 255));
-    lblTableName->setPosition(dx(34.5f), dy(28));
-    tableBlock->addChild(lblTableName, 1);
-
-    auto amountBlock = LayerColor::create(opaque(theme::AccentGreen), dx(182), h);
-    amountBlock->setPosition(dx(143), top);
-    bar->addChild(amountBlock, 1);
-    lblAmount = Label::createWithTTF("", theme::FontRegular, dy(56), Size(dx(162), h), TextHAlignment::Center,
-                                     TextVAlignment::Center);
-    lblAmount->setOverflow(LabelOverflow::Shrink);
-    lblAmount->setWrap(LabelWrap::Off);
-    lblAmount->setTextColor(Color4B(255, 255, 255, 255));
-    lblAmount->setPosition(dx(91), h / 2);
-    amountBlock->addChild(lblAmount, 1);
-
-    guestBlock = LayerColor::create(opaque(kGuestGrey), dx(146), h);
-    guestBlock->setPosition(dx(325), top);
-    bar->addChild(guestBlock, 1);
-    lblGuest = Label::createWithTTF("", theme::FontRegular, dy(56), Size(dx(136), h), TextHAlignment::Center,
-                                    TextVAlignment::Center);
-    lblGuest->setOverflow(LabelOverflow::Shrink);
-    lblGuest->setWrap(LabelWrap::Off);
-    lblGuest->setTextColor(Color4B(255, 255, 255, 255));
-    lblGuest->setPosition(dx(73), h / 2);
-    guestBlock->addChild(lblGuest, 1);
-    auto guestButton = OAButton::createTransparentButton(Size(dx(146), h));
-    guestButton->setPosition(dx(73), h / 2);
-    tap::onTap(guestButton.get(), [this] { tapCustomers(); });
-    guestBlock->addChild(guestButton, 2);
-
-    uncheckBlock = LayerColor::create(opaque(theme::AlertOrange), h, h);
-    uncheckBlock->setPosition(visible.width - h, top);
-    uncheckBlock->setVisible(false);
-    bar->addChild(uncheckBlock, 1);
-    auto uncheck = makeButton("images/icos/ico_order_uncheck.png", [this] { tapUncheck(); });
-    if (uncheck) {
-        uncheck->setScale(designScale.y);
-        uncheck->setPosition(h / 2, h / 2);
-        uncheckBlock->addChild(uncheck, 1);
-    }
 }
 
 void OrderViewController::buildMenu(Size visible) {
@@ -875,35 +734,26 @@ void OrderViewController::runWaitingTaps() {
 // --- Header and bottom bar ---
 
 void OrderViewController::updateTopLayers() {
-    lblTableName->setString(table->tableName);
-    lblAmount->setString(
-        NativeUtils::currencyWithFullFormat(table->currentReceipt ? table->currentReceipt->amount : 0));
+    bars->setTableName(table->tableName);
+    bars->setAmount(table->currentReceipt ? table->currentReceipt->amount : 0);
     if (selectedGuest) {
-        lblGuest->setString(selectedGuest->isWholeTable ? kWholeTableLabel : selectedGuest->positionLabel);
+        bars->setGuestLabel(selectedGuest->isWholeTable ? kWholeTableLabel : selectedGuest->positionLabel);
     }
-    uncheckBlock->setVisible(!getSelectedLines().empty() && !firstEntry);
+    bars->setUncheckShown(!getSelectedLines().empty() && !firstEntry);
 }
 
 void OrderViewController::updateBottomLayers() {
-    guestBlock->setColor(getDisplayedLines().empty() ? kGuestGrey : theme::SelectionBlue);
-    // The open order decides, not the lines of the guest shown.
+    // The open order decides, not the lines of the guest shown. Opened to order for another
+    // waiter, the payment shows dimmed (its check says why it refuses).
     const bool hasLines = table->currentReceipt && !table->currentReceipt->lines.empty();
-    if (btnExit) {
-        btnExit->setVisible(!hasLines);
-    }
-    lblExit->setVisible(!hasLines);
-    orderButton->setVisible(hasLines);
-    paymentButton->setVisible(hasLines);
+    bars->showLines(!getDisplayedLines().empty(), hasLines, table->accessMode == TABLE_ACCESS_ORDER_FOR_OTHER);
     // Escape on a keyboard leaves the screen as the exit does; while make-a-payment has the
     // exit's place, the options button (whose sheet offers the exit) stands for it.
-    if (hasLines && btnOptions) {
-        setBackButton(btnOptions.get(), [this] { tapExit(); });
-    } else if (btnExit) {
-        setBackButton(btnExit.get(), [this] { tapExit(); });
+    if (hasLines && bars->getOptionsButton()) {
+        setBackButton(bars->getOptionsButton(), [this] { tapExit(); });
+    } else if (bars->getExitButton()) {
+        setBackButton(bars->getExitButton(), [this] { tapExit(); });
     }
-    // Opened to order for another waiter: the payment shows dimmed (its check says why it refuses).
-    const std::uint8_t opacity = table->accessMode == TABLE_ACCESS_ORDER_FOR_OTHER ? 127 : 255;
-    paymentFace->setOpacity(opacity);
 }
 
 void OrderViewController::tapMakeAPayment() {

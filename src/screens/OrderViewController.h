@@ -22,6 +22,7 @@
 #include "ui/MenuPanel.h"
 #include "ui/ModalSheet.h"
 #include "ui/OATablePopup.h"
+#include "ui/OrderBarsPanel.h"
 #include "ui/OrderKeyboardView.h"
 #include "ui/OrderLinesPanel.h"
 #include "ui/SwipeGestureRecognizer.h"
@@ -193,14 +194,14 @@ public:
     engine::ListView* getSizeList() const { return menuPanel->getSizeList(); }
     OrderKeyboardView* getOrderKeyboard() const { return orderKeyboard.get(); }
     CustomerPopup* getCustomerPopup() const { return customerPopup.get(); }
-    engine::Label* getAmountLabel() const { return lblAmount.get(); }
-    engine::Label* getTableNameLabel() const { return lblTableName.get(); }
-    engine::Label* getGuestLabel() const { return lblGuest.get(); }
-    engine::LayerColor* getGuestBlock() const { return guestBlock.get(); }
-    engine::ImageButton* getExitButton() const { return btnExit.get(); }
-    OAButton* getMakeAnOrderButton() const { return orderButton.get(); }
-    OAButton* getMakeAPaymentButton() const { return paymentButton.get(); }
-    engine::Node* getUncheckButton() const { return uncheckBlock.get(); }
+    engine::Label* getAmountLabel() const { return bars->getAmountLabel(); }
+    engine::Label* getTableNameLabel() const { return bars->getTableNameLabel(); }
+    engine::Label* getGuestLabel() const { return bars->getGuestLabel(); }
+    engine::LayerColor* getGuestBlock() const { return bars->getGuestBlock(); }
+    engine::ImageButton* getExitButton() const { return bars->getExitButton(); }
+    OAButton* getMakeAnOrderButton() const { return bars->getMakeAnOrderButton(); }
+    OAButton* getMakeAPaymentButton() const { return bars->getMakeAPaymentButton(); }
+    engine::Node* getUncheckButton() const { return bars->getUncheckButton(); }
     engine::Node* getKeypadPanel() const { return keypadPanel.get(); }
     SwipeGestureRecognizer* getSwipeRecognizer() const { return swipe.get(); }
     // The order-list cell showing displayed line `index`, or null when it is out of sight.
@@ -220,8 +221,6 @@ protected:
 
 private:
     void declareOrderRequests();
-    void buildBottomBar(engine::Size visible);
-    void buildTopBar(engine::Size visible);
     void buildMenu(engine::Size visible);
     void updateTopLayers();
     void updateBottomLayers();
@@ -301,17 +300,7 @@ private:
     float dishRowHeight = 0;
 
     engine::RefPtr<engine::Node> container;
-    engine::RefPtr<engine::ImageButton> btnExit;
-    engine::RefPtr<engine::ImageButton> btnOptions;
-    engine::RefPtr<engine::Label> lblExit;
-    engine::RefPtr<OAButton> orderButton;
-    engine::RefPtr<OAButton> paymentButton;
-    engine::RefPtr<engine::Node> paymentFace;
-    engine::RefPtr<engine::Label> lblTableName;
-    engine::RefPtr<engine::Label> lblAmount;
-    engine::RefPtr<engine::LayerColor> guestBlock;
-    engine::RefPtr<engine::Label> lblGuest;
-    engine::RefPtr<engine::LayerColor> uncheckBlock;
+    engine::RefPtr<OrderBarsPanel> bars;
     engine::RefPtr<OrderLinesPanel> linesPanel;
     engine::RefPtr<MenuPanel> menuPanel;
     engine::RefPtr<CustomerPopup> customerPopup;
