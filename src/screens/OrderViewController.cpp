@@ -61,17 +61,6 @@ constexpr ReceiptOptionEntry kReceiptOptions[] = {
     {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
 };
 
-// The dish actions for the selected lines.
-enum DishOption {
-    kDishPrint = 6,
-    kDishFreePrice = 7,
-    kDishSaleOff = 8,
-    kDishChangeTable = 9,
-    kDishForHereOrToGo = 10,
-    kDishNote = 11,
-    kDishSpice = 12
-};
-
 // What the entry keypad panel enters.
 constexpr int kInputPrice = 0;
 constexpr int kInputSaleOff = 1;
@@ -774,102 +763,15 @@ void OrderViewController::tapMakeAPayment() {
 
 // --- Dish actions sheet ---
 
-void OrderViewController::checkToInitDishPopupInterface() {
-    if (dishSheet) {
-        return;
-    }
-    const Size visible = Director::getInstance().getVisibleSize();
-    const float t = designScale.y;
-    sizeRowGap = 2 * t;
-    dishRowHeight = (dy(kMenuTop) - 5 * sizeRowGap) / 5;
-    // Four rows of two actions under a bar of three buttons. No dim: the lines stay readable
-    // above the sheet; a tap beside it closes it.
-    ListSheet::Layout layout;
-    layout.sheetSize = Size(visible.width, dy(kMenuTop) + sizeRowGap);
-    layout.listBottom = sizeRowGap;
-    layout.listHeight = 4 * (dishRowHeight + sizeRowGap);
-    layout.rowHeight = dishRowHeight + sizeRowGap;
-    layout.dimOpacity = 0;
-    dishSheet = ListSheet::create(layout);
-    dishSheet->dismissCallback = [this] { tapDismissDishPopup(); };
-    dishSheet->rowCount = [] { return std::size_t{4}; };
-    dishSheet->makeRow = [this](std::size_t row) { return makeDishOptionRow(row); };
-    dishSheet->rowCallback = [this](std::size_t row, Vec2 point) {
-        const std::size_t index = 2 * row + (point.x < dishSheet->getList()->getViewSize().width / 2 ? 0 : 1);
-        if (index < dishOptions.size()) {
-            runDishOption(dishOptions[index]->actionId);
-        }
-    };
-    addChild(dishSheet, ModalSheet::kZOrder);
-
-    auto bar = LayerColor::create(opaque(theme::BarGrey), visible.width, dishRowHeight);
-    bar->setPosition(0, 4 * (dishRowHeight + sizeRowGap) + sizeRowGap);
-    dishSheet->getSheet()->addChild(bar, 1);
-    const float third = visible.width / 3;
-    const std::pair<const char*, std::function<void()>> buttons[] = {
-        {"images/icos/ico_order_delete.png", [this] { tapDelete(); }},
-        {"images/icos/ico_order_decrease.png", [this] { tapDecrease(); }},
-        {"images/icos/ico_order_increase.png", [this] { tapIncrease(); }},
-    };
-    for (std::size_t i = 0; i < 3; ++i) {
-        RefPtr<OAButton> button = tap::area(Size(third, dishRowHeight), buttons[i].second);
-        button->setPosition(third * static_cast<float>(i), 0);
-        bar->addChild(button, 1);
-        auto icon = Sprite::create(buttons[i].first);
-        if (icon) {
-            icon->setScale(t);
-            icon->setPosition(third / 2, dishRowHeight / 2);
-            button->addChild(icon, 1);
-        }
-        if (i > 0) {
-            auto line = Sprite::create("images/imgs/img_semi_v_line_grey.png");
-            if (line) {
-                line->setScaleY(dishRowHeight / std::max(line->getContentSize().height, 1.f));
-                line->setPosition(third * static_cast<float>(i), dishRowHeight / 2);
-                bar->addChild(line, 2);
-            }
-        }
-    }
-}
-
-// Two actions side by side, each an icon above its title on grey.
-RefPtr<ListViewCell> OrderViewController::makeDishOptionRow(std::size_t row) {
-    const float width = Director::getInstance().getVisibleSize().width;
-    auto cell = ListViewCell::create();
-    cell->setContentSize(Size(width, dishRowHeight + sizeRowGap));
-    const float half = width / 2;
-    for (std::size_t side = 0; side < 2; ++side) {
-        auto block = LayerColor::create(opaque(theme::BarGrey), half, dishRowHeight);
-        block->setPosition(half * static_cast<float>(side), 0);
-        cell->addChild(block, 0);
-        const std::size_t index = 2 * row + side;
-        if (index >= dishOptions.size()) {
-            continue;
-        }
-        const OptionObject* option = dishOptions[index];
-        auto icon = Sprite::create(option->iconPath);
-        if (icon) {
-            icon->setScale(designScale.y);
-            icon->setPosition(half / 2, dy(94));
-            block->addChild(icon, 1);
-        }
-        auto title = Label::createWithTTF(option->title, theme::FontCond, dy(40), Size(half - dx(20), dy(48)),
-                                          TextHAlignment::Center, TextVAlignment::Center);
-        title->setOverflow(LabelOverflow::Shrink);
-        title->setWrap(LabelWrap::Off);
-        title->setTextColor(Color4B(255, 255, 255, 255));
-        title->setPosition(half / 2, dy(30));
-        block->addChild(title, 1);
-    }
-    auto separator = LayerColor::create(opaque(theme::White), dx(2), dishRowHeight);
-    separator->setPosition(half - dx(1), 0);
-    cell->addChild(separator, 1);
-    return cell;
-}
-
 void OrderViewController::showDishPopupInterface() {
-    checkToInitDishPopupInterface();
-    dishSheet->showRows();
+    if (!dishSheet) {
+        dishSheet = DishActionsSheet::create(Director::getInstance().getVisibleSize(), dy(kMenuTop),
+                                             Vec2(designScale.x, designScale.y));
+        dishSheet->dismissCallback = [this] { tapDismissDishPopup(); };
+        dishSheet->actionCallback = [this](DishActionsSheet::Action action) { runDishAction(action); };
+        addChild(dishSheet, ModalSheet::kZOrder);
+    }
+    dishSheet->showFor(getSelectedLines(), table->isOutside);
 }
 
 void OrderViewController::hideDishPopupInterface(ModalSheet::Animated animated) {
@@ -883,69 +785,37 @@ void OrderViewController::tapDismissDishPopup() {
     hideDishPopupInterface(ModalSheet::Animated::Yes);
 }
 
-void OrderViewController::rebuildDishOptions() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
-    dishOptions.clear();
-    const bool anyPrinted = std::any_of(selectedLines.begin(), selectedLines.end(),
-                                        [](const RefPtr<DishObject>& line) { return !line->isUnprinted; });
-    const bool anyForHere = std::any_of(selectedLines.begin(), selectedLines.end(),
-                                        [](const RefPtr<DishObject>& line) { return !line->isToGo; });
-    auto add = [this](int action, const std::string& titleKey, const char* icon) {
-        auto option = OptionObject::create();
-        option->actionId = action;
-        option->title = localized(titleKey);
-        option->iconPath = icon;
-        option->isEnabled = true;
-        dishOptions.pushBack(option);
-    };
-    if (!anyPrinted) {
-        add(kDishPrint, "lbl_print_for_dish", "images/icos/ico_reprint_receipt.png");
-    }
-    if (selectedLines.size() == 1 && !anyPrinted) {
-        add(kDishFreePrice, "lbl_free_price_for_dish", "images/icos/ico_order_free_price.png");
-    }
-    if (!anyPrinted) {
-        add(kDishSaleOff, "lbl_sale_off_percent_for_dish", "images/icos/ico_order_sale_percent_off.png");
-    }
-    add(kDishChangeTable, "lbl_change_table_for_dish", "images/icos/ico_order_change_table.png");
-    if (!table->isOutside) {
-        add(kDishForHereOrToGo, anyForHere ? "lbl_mark_as_to_go_for_dish" : "lbl_mark_as_for_here_for_dish",
-            "images/icos/ico_order_outdoor.png");
-    }
-    if (!anyPrinted) {
-        add(kDishNote, "lbl_note_for_dish", "images/icos/ico_order_note_for_dish.png");
-    }
-    const bool anyDeleted = std::any_of(selectedLines.begin(), selectedLines.end(),
-                                        [](const RefPtr<DishObject>& line) { return line->isDeleted; });
-    if (selectedLines.size() == 1 && !anyDeleted) {
-        add(kDishSpice, "lbl_spice_for_dish", "images/icos/ico_order_spice.png");
-    }
-}
-
-void OrderViewController::runDishOption(int actionId) {
-    switch (actionId) {
-    case kDishPrint:
+void OrderViewController::runDishAction(DishActionsSheet::Action action) {
+    switch (action) {
+    case DishActionsSheet::Delete:
+        tapDelete();
+        break;
+    case DishActionsSheet::Decrease:
+        tapDecrease();
+        break;
+    case DishActionsSheet::Increase:
+        tapIncrease();
+        break;
+    case DishActionsSheet::Print:
         tapPrint();
         break;
-    case kDishFreePrice:
+    case DishActionsSheet::FreePrice:
         tapFreePrice();
         break;
-    case kDishSaleOff:
+    case DishActionsSheet::SaleOff:
         tapSaleOffDish();
         break;
-    case kDishChangeTable:
+    case DishActionsSheet::ChangeTable:
         tapChangeTable();
         break;
-    case kDishForHereOrToGo:
+    case DishActionsSheet::ForHereOrToGo:
         tapMarkAsForHereOrToGo();
         break;
-    case kDishNote:
+    case DishActionsSheet::Note:
         tapNote();
         break;
-    case kDishSpice:
+    case DishActionsSheet::Spice:
         tapSpice();
-        break;
-    default:
         break;
     }
 }
@@ -1766,7 +1636,6 @@ void OrderViewController::onLinesSelected() {
     if (getSelectedLines().empty()) {
         hideDishPopupInterface(ModalSheet::Animated::Yes);
     } else {
-        rebuildDishOptions();
         showDishPopupInterface();
     }
     updateTopLayers();

@@ -15,6 +15,7 @@
 #include "objects/TableObject.h"
 #include "screens/OrderSequencePopup.h"
 #include "ui/CustomerPopup.h"
+#include "ui/DishActionsSheet.h"
 #include "ui/InputKeyboardView.h"
 #include "ui/KeypadSheet.h"
 #include "ui/ListSheet.h"
@@ -183,7 +184,10 @@ public:
     bool isInputPanelShown() const { return inputSheet && inputSheet->isShown(); }
     InputKeyboardView* getInputKeyboard() const { return inputKeyboard; }
     bool isDishSheetShown() const { return dishSheet && dishSheet->isShown(); }
-    const engine::RefVector<OptionObject>& getDishOptions() const { return dishOptions; }
+    const engine::RefVector<OptionObject>& getDishOptions() const {
+        static const engine::RefVector<OptionObject> none;
+        return dishSheet ? dishSheet->getOptions() : none;
+    }
     OATablePopup* getReasonPopup() const { return reasonPopup.get(); }
     OrderSequencePopup* getOrderSequencePopup() const { return orderSequencePopup.get(); }
     bool isOptionsSheetShown() const { return optionsSheet && optionsSheet->isShown(); }
@@ -246,16 +250,14 @@ private:
     void checkToInitReceiptPopupInterface();
     void hideReceiptPopupInterface(ModalSheet::Animated animated);
     void runReceiptOption(int actionId);
-    void checkToInitDishPopupInterface();
-    engine::RefPtr<engine::ListViewCell> makeDishOptionRow(std::size_t row);
+    // The actions for the selected lines, offered as they stand.
     void showDishPopupInterface();
     void hideDishPopupInterface(ModalSheet::Animated animated);
-    void rebuildDishOptions();
     void checkToInitInputKeyboardInterface();
     void showInputKeyboardInterface(const std::string& title, const std::string& text,
                                     const std::string& placeholder);
     void hideInputKeyboardInterface(ModalSheet::Animated animated);
-    void runDishOption(int actionId);
+    void runDishAction(DishActionsSheet::Action action);
     // The selected lines' ids, in the order they were selected.
     std::vector<std::string> selectedIds() const { return linesPanel->selectedIds(); }
     void confirmDeleteUnsent();
@@ -284,7 +286,6 @@ private:
     long long enteredCents = 0;
     int courseTitleMode = 0;
     engine::RefVector<OptionObject> receiptOptions;
-    engine::RefVector<OptionObject> dishOptions;
 
     // The line this screen added last, for the quick raise; and, until the order shows it, the
     // lines that were there before it.
@@ -295,10 +296,6 @@ private:
     // Dish taps that came while the screen waited for the database.
     std::deque<engine::RefPtr<DishObject>> waitingTaps;
 
-    // --- Layout ---
-    float sizeRowGap = 0;
-    float dishRowHeight = 0;
-
     engine::RefPtr<engine::Node> container;
     engine::RefPtr<OrderBarsPanel> bars;
     engine::RefPtr<OrderLinesPanel> linesPanel;
@@ -307,7 +304,7 @@ private:
     engine::RefPtr<SwipeGestureRecognizer> swipe;
     engine::RefPtr<KeypadSheet> inputSheet;
     InputKeyboardView* inputKeyboard = nullptr; // kept by inputSheet
-    engine::RefPtr<ListSheet> dishSheet;
+    engine::RefPtr<DishActionsSheet> dishSheet;
     engine::RefPtr<OATablePopup> reasonPopup;
     engine::RefPtr<OrderSequencePopup> orderSequencePopup;
     engine::RefPtr<ListSheet> optionsSheet;
