@@ -38,29 +38,6 @@ constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
 
-// The options sheet's entries.
-enum ReceiptOption {
-    kOptionFreeDish = 0,
-    kOptionDiscountReceipt = 1,
-    kOptionSplitReceipt = 2,
-    kOptionSplitTable = 3,
-    kOptionCourseTitle = 4,
-    kOptionExit = 5
-};
-struct ReceiptOptionEntry {
-    ReceiptOption action;
-    const char* titleKey;
-    const char* icon;
-};
-constexpr ReceiptOptionEntry kReceiptOptions[] = {
-    {kOptionFreeDish, "lbl_individual_meal", "images/icos/ico_order_free_dish.png"},
-    {kOptionDiscountReceipt, "lbl_discount_receipt", "images/icos/ico_order_discount_receipt.png"},
-    {kOptionSplitReceipt, "lbl_split_receipt", "images/icos/ico_order_split_receipt.png"},
-    {kOptionSplitTable, "lbl_split_table", "images/icos/ico_order_split_table.png"},
-    {kOptionCourseTitle, "lbl_order_sequence", "images/icos/ico_setting_order_sequence_title.png"},
-    {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
-};
-
 // What the entry keypad panel enters.
 constexpr int kInputPrice = 0;
 constexpr int kInputSaleOff = 1;
@@ -180,15 +157,6 @@ void OrderViewController::initData() {
     guestPositions = DishesManager::getCustomerObjects(table.get());
     if (!guestPositions.empty()) {
         selectedGuest = guestPositions.front();
-    }
-    receiptOptions.clear();
-    for (const ReceiptOptionEntry& entry : kReceiptOptions) {
-        auto option = OptionObject::create();
-        option->actionId = entry.action;
-        option->title = localized(entry.titleKey);
-        option->iconPath = entry.icon;
-        option->isEnabled = true;
-        receiptOptions.pushBack(option);
     }
 }
 
@@ -1186,42 +1154,6 @@ void OrderViewController::onTapEnterOrderSequencePopupCallback(OrderSequencePopu
 
 // --- Options sheet ---
 
-void OrderViewController::checkToInitReceiptPopupInterface() {
-    if (optionsSheet) {
-        return;
-    }
-    const Size visible = Director::getInstance().getVisibleSize();
-    const float t = designScale.y;
-    const float gap = 2 * t;
-    const float rowHeight = (dy(kMenuTop) - 10 * t) / 5;
-    ListSheet::Layout layout;
-    layout.listBottom = gap;
-    layout.listHeight = (rowHeight + gap) * static_cast<float>(receiptOptions.size());
-    layout.rowHeight = rowHeight + gap;
-    layout.sheetSize = Size(visible.width, layout.listHeight + gap);
-    layout.background = theme::BarGrey;
-    optionsSheet = ListSheet::create(layout);
-    optionsSheet->dismissCallback = [this] { tapDismissReceiptPopup(); };
-    optionsSheet->rowCount = [this] { return receiptOptions.size(); };
-    // An option: its icon on black, a grey strip, its title on green.
-    optionsSheet->makeRow = [this, visible, rowHeight, gap](std::size_t row) -> RefPtr<ListViewCell> {
-        if (row >= receiptOptions.size()) {
-            return nullptr;
-        }
-        ListSheet::IconRow content;
-        content.icon = receiptOptions[row]->iconPath;
-        content.title = receiptOptions[row]->title;
-        content.strip = true;
-        content.titleWidth = dx(466) - dy(4);
-        return ListSheet::makeIconRow(content, Size(visible.width, rowHeight + gap), gap,
-                                      Vec2(designScale.x, designScale.y));
-    };
-    optionsSheet->rowCallback = [this](std::size_t row, Vec2) {
-        runReceiptOption(receiptOptions[row]->actionId);
-    };
-    addChild(optionsSheet, ModalSheet::kZOrder);
-}
-
 void OrderViewController::hideReceiptPopupInterface(ModalSheet::Animated animated) {
     if (optionsSheet) {
         optionsSheet->hide(animated);
@@ -1229,7 +1161,13 @@ void OrderViewController::hideReceiptPopupInterface(ModalSheet::Animated animate
 }
 
 void OrderViewController::tapOptions() {
-    checkToInitReceiptPopupInterface();
+    if (!optionsSheet) {
+        optionsSheet = OrderOptionsSheet::create(Director::getInstance().getVisibleSize(), dy(kMenuTop),
+                                                 Vec2(designScale.x, designScale.y));
+        optionsSheet->dismissCallback = [this] { tapDismissReceiptPopup(); };
+        optionsSheet->optionCallback = [this](OrderOptionsSheet::Option option) { runReceiptOption(option); };
+        addChild(optionsSheet, ModalSheet::kZOrder);
+    }
     optionsSheet->showRows();
 }
 
@@ -1237,29 +1175,27 @@ void OrderViewController::tapDismissReceiptPopup() {
     hideReceiptPopupInterface(ModalSheet::Animated::Yes);
 }
 
-void OrderViewController::runReceiptOption(int actionId) {
+void OrderViewController::runReceiptOption(OrderOptionsSheet::Option option) {
     SoundUtils::playClick();
-    switch (actionId) {
-    case kOptionFreeDish:
+    switch (option) {
+    case OrderOptionsSheet::FreeDish:
         tapFreeDish();
         break;
-    case kOptionDiscountReceipt:
+    case OrderOptionsSheet::DiscountReceipt:
         tapDiscountReceipt();
         break;
-    case kOptionSplitReceipt:
+    case OrderOptionsSheet::SplitReceipt:
         tapSplitReceipt();
         break;
-    case kOptionSplitTable:
+    case OrderOptionsSheet::SplitTable:
         tapSplitTable();
         break;
-    case kOptionCourseTitle:
+    case OrderOptionsSheet::CourseTitle:
         tapOrderSequence();
         break;
-    case kOptionExit:
+    case OrderOptionsSheet::Exit:
         hideReceiptPopupInterface(ModalSheet::Animated::No);
         tapExit();
-        break;
-    default:
         break;
     }
 }

@@ -26,6 +26,7 @@
 #include "ui/OrderBarsPanel.h"
 #include "ui/OrderKeyboardView.h"
 #include "ui/OrderLinesPanel.h"
+#include "ui/OrderOptionsSheet.h"
 #include "ui/SwipeGestureRecognizer.h"
 
 #include <deque>
@@ -247,9 +248,8 @@ private:
     void onLinesSelected();
     void onCourseTitleTapped(DishObject* title);
 
-    void checkToInitReceiptPopupInterface();
     void hideReceiptPopupInterface(ModalSheet::Animated animated);
-    void runReceiptOption(int actionId);
+    void runReceiptOption(OrderOptionsSheet::Option option);
     // The actions for the selected lines, offered as they stand.
     void showDishPopupInterface();
     void hideDishPopupInterface(ModalSheet::Animated animated);
@@ -285,7 +285,6 @@ private:
     // The entered price exactly, in cents (a float cannot hold every price to the cent).
     long long enteredCents = 0;
     int courseTitleMode = 0;
-    engine::RefVector<OptionObject> receiptOptions;
 
     // The line this screen added last, for the quick raise; and, until the order shows it, the
     // lines that were there before it.
@@ -307,7 +306,7 @@ private:
     engine::RefPtr<DishActionsSheet> dishSheet;
     engine::RefPtr<OATablePopup> reasonPopup;
     engine::RefPtr<OrderSequencePopup> orderSequencePopup;
-    engine::RefPtr<ListSheet> optionsSheet;
+    engine::RefPtr<OrderOptionsSheet> optionsSheet;
     engine::RefPtr<engine::LayerColor> keypadPanel;
     engine::RefPtr<OrderKeyboardView> orderKeyboard;
 };
