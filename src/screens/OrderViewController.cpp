@@ -510,8 +510,8 @@ void OrderViewController::loadInterface() {
     if (customerPopup) {
         customerPopup->reloadData(table.get(), guestPositions);
     }
-    if (orderKeyboard && DatabaseUtils::configuration) {
-        orderKeyboard->setCaptions(DatabaseUtils::configuration->captions);
+    if (keypad && DatabaseUtils::configuration) {
+        keypad->setCaptions(DatabaseUtils::configuration->captions);
     }
     updateTopLayers();
     updateBottomLayers();
@@ -667,8 +667,8 @@ void OrderViewController::applyAddedLine(const Rows& rows) {
     lastAddedLineId = RowConversions::text(answer, "id");
     lookingForAddedLine = lastAddedLineId.empty();
     pendingDish = nullptr;
-    if (orderKeyboard) {
-        setKeypadText("");
+    if (keypad) {
+        keypad->setText("");
     }
     loadData();
 }
@@ -1314,7 +1314,7 @@ void OrderViewController::onTapCellCustomerPopupCallback(CustomerPopup* popup, C
 // --- Menu ---
 
 void OrderViewController::tapMenuDishItemView(MenuDishItemView* tile) {
-    if (!tile || keypadShown) {
+    if (!tile || isKeypadShown()) {
         return;
     }
     if (!mayOrder()) {
@@ -1395,60 +1395,29 @@ void OrderViewController::tapSizeRow(int sizeIndex) {
 
 // --- Order keypad ---
 
-void OrderViewController::checkToInitOrderKeyboardInterface() {
-    if (!keypadPanel) {
-        const Size visible = Director::getInstance().getVisibleSize();
-        const Size size(visible.width, dy(kMenuHeight));
-        keypadPanel = LayerColor::create(opaque(theme::White), size.width, size.height);
-        keypadPanel->setPosition(visible.width, dy(theme::BottomBarHeight));
-        container->addChild(keypadPanel, kZKeypad);
-        orderKeyboard = OrderKeyboardView::create(size, "200x2");
-        if (orderKeyboard) {
-            orderKeyboard->setDelegate(this);
-            orderKeyboard->setPosition(size.width / 2, size.height / 2);
-            if (DatabaseUtils::configuration) {
-                orderKeyboard->setCaptions(DatabaseUtils::configuration->captions);
-            }
-            keypadPanel->addChild(orderKeyboard, 1);
-        }
-    }
-    setKeypadText("");
-}
-
-std::string OrderViewController::keypadText() const {
-    return orderKeyboard ? orderKeyboard->getInputText() : std::string();
-}
-
-void OrderViewController::setKeypadText(const std::string& text) {
-    if (orderKeyboard) {
-        orderKeyboard->setInputText(text);
-    }
-}
-
 void OrderViewController::showOrderKeyboardInterface() {
-    if (keypadShown) {
+    if (isKeypadShown()) {
         return;
     }
-    checkToInitOrderKeyboardInterface();
-    keypadPanel->stopAllActions();
-    keypadPanel->runAction(MoveTo::create(theme::SlideSeconds, Vec2(0, dy(theme::BottomBarHeight))));
-    keypadShown = true;
+    if (!keypad) {
+        const Size visible = Director::getInstance().getVisibleSize();
+        keypad = OrderKeypadPanel::create(Size(visible.width, dy(kMenuHeight)));
+        keypad->setPosition(visible.width, dy(theme::BottomBarHeight));
+        if (DatabaseUtils::configuration) {
+            keypad->setCaptions(DatabaseUtils::configuration->captions);
+        }
+        keypad->orderCallback = [this](const ItemNumberEntry::Order& entry) { orderByNumber(entry); };
+        container->addChild(keypad, kZKeypad);
+    }
+    keypad->slideIn();
     menuPanel->setTilesTakeTaps(false);
 }
 
 void OrderViewController::hideOrderKeyboardInterface(ModalSheet::Animated animated) {
-    if (!keypadShown) {
+    if (!isKeypadShown()) {
         return;
     }
-    checkToInitOrderKeyboardInterface();
-    const Vec2 away(keypadPanel->getContentSize().width, dy(theme::BottomBarHeight));
-    keypadPanel->stopAllActions();
-    if (animated == ModalSheet::Animated::Yes) {
-        keypadPanel->runAction(MoveTo::create(2 * theme::SlideSeconds, away));
-    } else {
-        keypadPanel->setPosition(away.x, away.y);
-    }
-    keypadShown = false;
+    keypad->slideOut(animated);
     menuPanel->setTilesTakeTaps(true);
 }
 
@@ -1463,87 +1432,7 @@ void OrderViewController::onSwipe(SwipeGestureRecognizer* recognizer) {
     }
 }
 
-std::string OrderViewController::entryAfterKey(const std::string& text, const std::string& key) {
-    ItemNumberEntry entry(text);
-    entry.press(key);
-    return entry.getText();
-}
-
-std::string OrderViewController::entryAfterDelete(const std::string& text) {
-    ItemNumberEntry entry(text);
-    entry.erase();
-    return entry.getText();
-}
-
-std::string OrderViewController::entryAfterMultiply(const std::string& text) {
-    ItemNumberEntry entry(text);
-    entry.multiply();
-    return entry.getText();
-}
-
-std::string OrderViewController::entryAfterPlus(const std::string& text) {
-    ItemNumberEntry entry(text);
-    entry.plus();
-    return entry.getText();
-}
-
-std::string OrderViewController::entryAfterMinus(const std::string& text) {
-    ItemNumberEntry entry(text);
-    entry.minus();
-    return entry.getText();
-}
-
-void OrderViewController::onTapKeyOrderKeyboardViewCallback(OrderKeyboardView* view, const std::string& key) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterKey(keypadText(), key));
-}
-
-void OrderViewController::onTapDeleteOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterDelete(keypadText()));
-}
-
-void OrderViewController::onTapClearOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get()) {
-        return;
-    }
-    setKeypadText("");
-}
-
-void OrderViewController::onTapMultiplyOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterMultiply(keypadText()));
-}
-
-void OrderViewController::onTapMinusOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterMinus(keypadText()));
-}
-
-void OrderViewController::onTapPlusOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterPlus(keypadText()));
-}
-
-void OrderViewController::onTapEnterOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown || keypadText().empty()) {
-        return;
-    }
-    const ParsedEntry entry = parseEntry(keypadText());
-    if (!entry.problemKey.empty()) {
-        OAPopup::showNotice(entry.problemKey);
-        return;
-    }
+void OrderViewController::orderByNumber(const ItemNumberEntry::Order& entry) {
     if (!mayOrder()) {
         return;
     }

@@ -24,12 +24,13 @@
 #include "ui/ModalSheet.h"
 #include "ui/OATablePopup.h"
 #include "ui/OrderBarsPanel.h"
-#include "ui/OrderKeyboardView.h"
+#include "ui/OrderKeypadPanel.h"
 #include "ui/OrderLinesPanel.h"
 #include "ui/OrderOptionsSheet.h"
 #include "ui/SwipeGestureRecognizer.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -76,7 +77,6 @@ enum class OrderQueryType {
 // new line is added. A tap that arrives while the screen waits for the database is kept and
 // carried out when the answer is in, so quick taps are never lost.
 class OrderViewController : public RequestViewController<OrderQueryType>,
-                            public OrderKeyboardViewDelegate,
                             public InputKeyboardViewDelegate,
                             public OATablePopupDelegate,
                             public CustomerPopupDelegate,
@@ -89,11 +89,21 @@ public:
 
     // Text rules of the item-number entry ("12x3": item 12, three times), as the keypad applies
     // them. Each takes the shown text and gives the new one.
-    static std::string entryAfterKey(const std::string& text, const std::string& key);
-    static std::string entryAfterDelete(const std::string& text);
-    static std::string entryAfterMultiply(const std::string& text);
-    static std::string entryAfterPlus(const std::string& text);
-    static std::string entryAfterMinus(const std::string& text);
+    static std::string entryAfterKey(const std::string& text, const std::string& key) {
+        return entryAfter(text, [&key](ItemNumberEntry& entry) { entry.press(key); });
+    }
+    static std::string entryAfterDelete(const std::string& text) {
+        return entryAfter(text, [](ItemNumberEntry& entry) { entry.erase(); });
+    }
+    static std::string entryAfterMultiply(const std::string& text) {
+        return entryAfter(text, [](ItemNumberEntry& entry) { entry.multiply(); });
+    }
+    static std::string entryAfterPlus(const std::string& text) {
+        return entryAfter(text, [](ItemNumberEntry& entry) { entry.plus(); });
+    }
+    static std::string entryAfterMinus(const std::string& text) {
+        return entryAfter(text, [](ItemNumberEntry& entry) { entry.minus(); });
+    }
     using ParsedEntry = ItemNumberEntry::Order;
     static ParsedEntry parseEntry(const std::string& text) { return ItemNumberEntry(text).order(); }
 
@@ -153,13 +163,22 @@ public:
     void showOrderKeyboardInterface();
     void hideOrderKeyboardInterface(ModalSheet::Animated animated);
     void onSwipe(SwipeGestureRecognizer* recognizer);
-    void onTapKeyOrderKeyboardViewCallback(OrderKeyboardView* view, const std::string& key) override;
-    void onTapDeleteOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapClearOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapMultiplyOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapMinusOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapPlusOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapEnterOrderKeyboardViewCallback(OrderKeyboardView* view) override;
+    // The keypad reports its keys to its panel; these pass a key on to it as the keypad does.
+    void onTapKeyOrderKeyboardViewCallback(OrderKeyboardView* view, const std::string& key) {
+        if (keypad) {
+            keypad->onTapKeyOrderKeyboardViewCallback(view, key);
+        }
+    }
+    void onTapPlusOrderKeyboardViewCallback(OrderKeyboardView* view) {
+        if (keypad) {
+            keypad->onTapPlusOrderKeyboardViewCallback(view);
+        }
+    }
+    void onTapEnterOrderKeyboardViewCallback(OrderKeyboardView* view) {
+        if (keypad) {
+            keypad->onTapEnterOrderKeyboardViewCallback(view);
+        }
+    }
 
     // --- Guest positions ---
     void onTapDismissCustomerPopupCallback(CustomerPopup* popup) override;
@@ -180,7 +199,7 @@ public:
     const std::vector<int>& getOfferedSizes() const { return menuPanel->getOfferedSizes(); }
     const std::string& getLastAddedLineId() const { return lastAddedLineId; }
     bool isRecentlyAdded() const { return menuPanel->isRecentlyAdded(); }
-    bool isKeypadShown() const { return keypadShown; }
+    bool isKeypadShown() const { return keypad && keypad->isShown(); }
     bool isSizeChooserShown() const { return menuPanel->isSizeChooserShown(); }
     bool isInputPanelShown() const { return inputSheet && inputSheet->isShown(); }
     InputKeyboardView* getInputKeyboard() const { return inputKeyboard; }
@@ -197,7 +216,7 @@ public:
     engine::ListView* getGroupsList() const { return menuPanel->getGroupsList(); }
     engine::ListView* getItemsList() const { return menuPanel->getItemsList(); }
     engine::ListView* getSizeList() const { return menuPanel->getSizeList(); }
-    OrderKeyboardView* getOrderKeyboard() const { return orderKeyboard.get(); }
+    OrderKeyboardView* getOrderKeyboard() const { return keypad ? keypad->getKeyboard() : nullptr; }
     CustomerPopup* getCustomerPopup() const { return customerPopup.get(); }
     engine::Label* getAmountLabel() const { return bars->getAmountLabel(); }
     engine::Label* getTableNameLabel() const { return bars->getTableNameLabel(); }
@@ -207,7 +226,7 @@ public:
     OAButton* getMakeAnOrderButton() const { return bars->getMakeAnOrderButton(); }
     OAButton* getMakeAPaymentButton() const { return bars->getMakeAPaymentButton(); }
     engine::Node* getUncheckButton() const { return bars->getUncheckButton(); }
-    engine::Node* getKeypadPanel() const { return keypadPanel.get(); }
+    engine::Node* getKeypadPanel() const { return keypad.get(); }
     SwipeGestureRecognizer* getSwipeRecognizer() const { return swipe.get(); }
     // The order-list cell showing displayed line `index`, or null when it is out of sight.
     ReceiptRowViewCell* cellForLine(std::size_t index) const { return linesPanel->cellForLine(index); }
@@ -265,9 +284,13 @@ private:
     // Success of a change to the selected lines: the order again, the selection cleared unless
     // only a quantity changed.
     void reloadAfterLineChange(bool keepSelection);
-    void checkToInitOrderKeyboardInterface();
-    std::string keypadText() const;
-    void setKeypadText(const std::string& text);
+    // An item typed on the keypad, looked up before it is added.
+    void orderByNumber(const ItemNumberEntry::Order& entry);
+    static std::string entryAfter(const std::string& text, const std::function<void(ItemNumberEntry&)>& rule) {
+        ItemNumberEntry entry(text);
+        rule(entry);
+        return entry.getText();
+    }
 
     // --- The table and its order ---
     engine::RefPtr<TableObject> table;
@@ -279,7 +302,6 @@ private:
     engine::RefPtr<CustomerObject> selectedGuest;
     engine::RefPtr<DishObject> selectedCourseTitle;
     engine::RefPtr<DishObject> keypadEntry;
-    bool keypadShown = false;
     int inputMode = 0;
     float enteredValue = 0;
     // The entered price exactly, in cents (a float cannot hold every price to the cent).
@@ -307,6 +329,5 @@ private:
     engine::RefPtr<OATablePopup> reasonPopup;
     engine::RefPtr<OrderSequencePopup> orderSequencePopup;
     engine::RefPtr<OrderOptionsSheet> optionsSheet;
-    engine::RefPtr<engine::LayerColor> keypadPanel;
-    engine::RefPtr<OrderKeyboardView> orderKeyboard;
+    engine::RefPtr<OrderKeypadPanel> keypad;
 };
