@@ -7,6 +7,7 @@
 #include "database/DatabaseUtils.h"
 #include "database/MenuStatements.h"
 #include "database/OrderStatements.h"
+#include "database/StatementText.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "objects/Money.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 
 using namespace engine;
+using statement_text::withColumns;
 
 namespace {
 
@@ -38,26 +40,8 @@ constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
 
-// What the entry keypad panel enters.
-constexpr int kInputPrice = 0;
-constexpr int kInputSaleOff = 1;
-constexpr int kInputReceiptDiscount = 2;
-// A price typed on the panel stays below a million.
-constexpr long long kMaxPriceCents = 99999999;
-
-// The cents of a price text as the panel writes it ("5.23"); 0 for an empty text.
-long long centsOf(const std::string& text) {
-    return Money::toCents(Money::parse(text));
-}
-
 std::string priceText(long long cents) {
     return Money::format2(Money::fromCents(cents));
-}
-
-std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
-    std::vector<std::string> params{std::move(statement)};
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
 }
 
 std::string intText(long value) {
@@ -80,13 +64,6 @@ RefPtr<DishObject> lineFor(const DishObject* item, int quantity) {
     line->chosenPrice = item->chosenPrice;
     line->quantity = quantity;
     return line;
-}
-
-// The leading whole number of a text, 0 when there is none (as the quantity part is read).
-int leadingInt(const std::string& text) {
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
 }
 
 } // namespace
@@ -172,6 +149,9 @@ void OrderViewController::initInterface() {
         OrderSequencePopup::create(Size(Director::getInstance().getVisibleSize().width, dy(kMenuTop)));
     orderSequencePopup->setDelegate(this);
     addChild(orderSequencePopup, ModalSheet::kZOrder);
+    priceEntry.enteredCallback = [this](PriceEntry::Mode mode, long long cents, int percent) {
+        takeEnteredValue(mode, cents, percent);
+    };
     reasonPopup = OATablePopup::create();
     reasonPopup->setDelegate(this);
     addChild(reasonPopup, ModalSheet::kZOrder + 1);
@@ -963,46 +943,6 @@ void OrderViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int
 
 // --- Entry keypad panel: prices and discounts ---
 
-void OrderViewController::checkToInitInputKeyboardInterface() {
-    if (!inputSheet) {
-        inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
-            RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
-            if (keypad) {
-                keypad->setDelegate(this);
-            }
-            return RefPtr<KeypadView>(keypad);
-        });
-        if (!inputSheet) {
-            return;
-        }
-        inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
-        inputKeyboard = dynamic_cast<InputKeyboardView*>(inputSheet->getKeypad());
-        addChild(inputSheet, ModalSheet::kZOrder);
-    }
-    if (inputKeyboard) {
-        inputKeyboard->setInputText("");
-    }
-}
-
-void OrderViewController::showInputKeyboardInterface(const std::string& title, const std::string& text,
-                                                     const std::string& placeholder) {
-    checkToInitInputKeyboardInterface();
-    if (inputSheet) {
-        inputSheet->show(title, text, placeholder);
-    }
-}
-
-void OrderViewController::hideInputKeyboardInterface(ModalSheet::Animated animated) {
-    checkToInitInputKeyboardInterface();
-    if (inputSheet) {
-        inputSheet->hide(animated);
-    }
-}
-
-void OrderViewController::tapDismissInputKeyboard() {
-    hideInputKeyboardInterface(ModalSheet::Animated::Yes);
-}
-
 void OrderViewController::tapFreePrice() {
     const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
@@ -1017,10 +957,8 @@ void OrderViewController::tapFreePrice() {
         OAPopup::showNotice("notification_options_on_printed_dish");
         return;
     }
-    inputMode = kInputPrice;
-    char title[256];
-    std::snprintf(title, sizeof title, "%s:", localized("lbl_manual_price").c_str());
-    showInputKeyboardInterface(title, "", NativeUtils::currencyWithFullFormat(selectedLines.front()->price));
+    priceEntry.open(PriceEntry::Price, localized("lbl_manual_price") + ":",
+                    NativeUtils::currencyWithFullFormat(selectedLines.front()->price));
 }
 
 void OrderViewController::tapSaleOffDish() {
@@ -1034,10 +972,8 @@ void OrderViewController::tapSaleOffDish() {
         OAPopup::showNotice("notification_options_on_printed_dish");
         return;
     }
-    inputMode = kInputSaleOff;
-    char title[256];
-    std::snprintf(title, sizeof title, "%s:", localized("lbl_discount_percent").c_str());
-    showInputKeyboardInterface(title, "", intText(Money::wholePercent(selectedLines.front()->discountRate)));
+    priceEntry.open(PriceEntry::SaleOff, localized("lbl_discount_percent") + ":",
+                    intText(Money::wholePercent(selectedLines.front()->discountRate)));
 }
 
 void OrderViewController::tapDiscountReceipt() {
@@ -1049,74 +985,20 @@ void OrderViewController::tapDiscountReceipt() {
         return;
     }
     hideReceiptPopupInterface(ModalSheet::Animated::Yes);
-    inputMode = kInputReceiptDiscount;
-    char title[256];
-    std::snprintf(title, sizeof title, "%s:", localized("lbl_discount_percent").c_str());
-    showInputKeyboardInterface(title, "", intText(Money::wholePercent(table->currentReceipt->discountRate)));
+    priceEntry.open(PriceEntry::ReceiptDiscount, localized("lbl_discount_percent") + ":",
+                    intText(Money::wholePercent(table->currentReceipt->discountRate)));
 }
 
-std::string OrderViewController::priceOrPercentAfterKey(int mode, const std::string& text,
-                                                        const std::string& key) {
-    if (key.size() != 1 || key[0] < '0' || key[0] > '9') {
-        return text;
-    }
-    const int digit = key[0] - '0';
-    if (mode == kInputPrice) {
-        const long long cents = centsOf(text) * 10 + digit;
-        return cents > kMaxPriceCents ? text : priceText(cents);
-    }
-    const long long value = std::min<long long>(100, static_cast<long long>(leadingInt(text)) * 10 + digit);
-    return intText(static_cast<long>(value));
-}
-
-std::string OrderViewController::priceOrPercentAfterDelete(int mode, const std::string& text) {
-    if (mode == kInputPrice) {
-        const long long cents = centsOf(text) / 10;
-        return cents >= 1 ? priceText(cents) : std::string();
-    }
-    const int value = leadingInt(text) / 10;
-    return value >= 1 ? intText(value) : std::string();
-}
-
-void OrderViewController::onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) {
-    if (view != inputKeyboard) {
-        return;
-    }
-    view->setInputText(priceOrPercentAfterKey(inputMode, view->getInputText(), key));
-}
-
-void OrderViewController::onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view != inputKeyboard) {
-        return;
-    }
-    view->setInputText(priceOrPercentAfterDelete(inputMode, view->getInputText()));
-}
-
-void OrderViewController::onTapClearInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view == inputKeyboard) {
-        view->setInputText("");
-    }
-}
-
-void OrderViewController::onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view != inputKeyboard) {
-        return;
-    }
-    const std::string text = view->getInputText();
-    if (text.empty()) {
-        hideInputKeyboardInterface(ModalSheet::Animated::Yes);
-        return;
-    }
-    if (inputMode == kInputPrice) {
-        enteredCents = centsOf(text);
-        enteredValue = static_cast<float>(Money::fromCents(enteredCents));
+void OrderViewController::takeEnteredValue(PriceEntry::Mode mode, long long cents, int percent) {
+    if (mode == PriceEntry::Price) {
+        enteredCents = cents;
+        enteredValue = static_cast<float>(Money::fromCents(cents));
     } else {
-        enteredValue = static_cast<float>(std::clamp(leadingInt(text), 0, 100));
+        enteredValue = static_cast<float>(percent);
     }
-    hideInputKeyboardInterface(ModalSheet::Animated::Yes);
-    executeQueryType(inputMode == kInputPrice     ? QueryType::SetFreePrice
-                     : inputMode == kInputSaleOff ? QueryType::SetSaleOff
-                                                  : QueryType::SetReceiptDiscount);
+    executeQueryType(mode == PriceEntry::Price     ? QueryType::SetFreePrice
+                     : mode == PriceEntry::SaleOff ? QueryType::SetSaleOff
+                                                   : QueryType::SetReceiptDiscount);
 }
 
 // --- Course titles ---

@@ -27,6 +27,7 @@
 #include "ui/OrderKeypadPanel.h"
 #include "ui/OrderLinesPanel.h"
 #include "ui/OrderOptionsSheet.h"
+#include "ui/PriceEntry.h"
 #include "ui/SwipeGestureRecognizer.h"
 
 #include <deque>
@@ -77,7 +78,6 @@ enum class OrderQueryType {
 // new line is added. A tap that arrives while the screen waits for the database is kept and
 // carried out when the answer is in, so quick taps are never lost.
 class OrderViewController : public RequestViewController<OrderQueryType>,
-                            public InputKeyboardViewDelegate,
                             public OATablePopupDelegate,
                             public CustomerPopupDelegate,
                             public OrderSequencePopupDelegate {
@@ -146,15 +146,20 @@ public:
     void tapFreePrice();
     void tapSaleOffDish();
     void tapDiscountReceipt();
-    void tapDismissInputKeyboard();
-    void onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) override;
-    void onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) override;
-    void onTapClearInputKeyboardViewCallback(InputKeyboardView* view) override;
-    void onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) override;
-    // The entry rules: a price shifts in from the right with two decimals, a percentage is a
-    // whole number up to 100. `mode` is 0 for a price, 1 or 2 for a percentage.
-    static std::string priceOrPercentAfterKey(int mode, const std::string& text, const std::string& key);
-    static std::string priceOrPercentAfterDelete(int mode, const std::string& text);
+    // The entry's keys, passed on as its keypad does.
+    void onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) {
+        priceEntry.onTapKeyInputKeyboardViewCallback(view, key);
+    }
+    void onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) {
+        priceEntry.onTapEnterInputKeyboardViewCallback(view);
+    }
+    // The entry rules (PriceEntry's); `mode` is 0 for a price, 1 or 2 for a percentage.
+    static std::string priceOrPercentAfterKey(int mode, const std::string& text, const std::string& key) {
+        return PriceEntry::afterKey(static_cast<PriceEntry::Mode>(mode), text, key);
+    }
+    static std::string priceOrPercentAfterDelete(int mode, const std::string& text) {
+        return PriceEntry::afterDelete(static_cast<PriceEntry::Mode>(mode), text);
+    }
     // The delete reasons list.
     void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
     void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
@@ -201,8 +206,8 @@ public:
     bool isRecentlyAdded() const { return menuPanel->isRecentlyAdded(); }
     bool isKeypadShown() const { return keypad && keypad->isShown(); }
     bool isSizeChooserShown() const { return menuPanel->isSizeChooserShown(); }
-    bool isInputPanelShown() const { return inputSheet && inputSheet->isShown(); }
-    InputKeyboardView* getInputKeyboard() const { return inputKeyboard; }
+    bool isInputPanelShown() const { return priceEntry.isShown(); }
+    InputKeyboardView* getInputKeyboard() const { return priceEntry.getKeyboard(); }
     bool isDishSheetShown() const { return dishSheet && dishSheet->isShown(); }
     const engine::RefVector<OptionObject>& getDishOptions() const {
         static const engine::RefVector<OptionObject> none;
@@ -272,10 +277,8 @@ private:
     // The actions for the selected lines, offered as they stand.
     void showDishPopupInterface();
     void hideDishPopupInterface(ModalSheet::Animated animated);
-    void checkToInitInputKeyboardInterface();
-    void showInputKeyboardInterface(const std::string& title, const std::string& text,
-                                    const std::string& placeholder);
-    void hideInputKeyboardInterface(ModalSheet::Animated animated);
+    // A price or percentage entered: the request that sets it.
+    void takeEnteredValue(PriceEntry::Mode mode, long long cents, int percent);
     void runDishAction(DishActionsSheet::Action action);
     // The selected lines' ids, in the order they were selected.
     std::vector<std::string> selectedIds() const { return linesPanel->selectedIds(); }
@@ -302,7 +305,6 @@ private:
     engine::RefPtr<CustomerObject> selectedGuest;
     engine::RefPtr<DishObject> selectedCourseTitle;
     engine::RefPtr<DishObject> keypadEntry;
-    int inputMode = 0;
     float enteredValue = 0;
     // The entered price exactly, in cents (a float cannot hold every price to the cent).
     long long enteredCents = 0;
@@ -323,8 +325,7 @@ private:
     engine::RefPtr<MenuPanel> menuPanel;
     engine::RefPtr<CustomerPopup> customerPopup;
     engine::RefPtr<SwipeGestureRecognizer> swipe;
-    engine::RefPtr<KeypadSheet> inputSheet;
-    InputKeyboardView* inputKeyboard = nullptr; // kept by inputSheet
+    PriceEntry priceEntry{this};
     engine::RefPtr<DishActionsSheet> dishSheet;
     engine::RefPtr<OATablePopup> reasonPopup;
     engine::RefPtr<OrderSequencePopup> orderSequencePopup;
