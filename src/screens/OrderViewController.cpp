@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using namespace engine;
 using statement_text::withColumns;
@@ -549,65 +550,29 @@ void OrderViewController::findAddedLine() {
 }
 
 void OrderViewController::applyMenuGroupRows(const Rows& rows) {
-    DishesManager* catalogue = DishesManager::getInstance();
-    const RefVector<DishGroupObject> old = catalogue->menuGroups;
-    // The menu rarely changes between two order loads: the same groups keep their records (and
-    // the waiter's open group), and the grid is not drawn again for nothing.
-    if (!old.empty() && old.size() == rows.size()) {
-        bool same = true;
-        for (std::size_t i = 0; i < rows.size() && same; ++i) {
-            RefPtr<DishGroupObject> group = RowConversions::menuGroupFromRow(rows[i]);
-            same = group->id == old[i]->id && group->name == old[i]->name && group->color == old[i]->color &&
-                   group->courseType == old[i]->courseType;
-        }
-        if (same) {
-            menuPanel->setGroups(old);
-            return;
-        }
+    RefVector<DishGroupObject> fresh;
+    for (const Row& row : rows) {
+        fresh.pushBack(RowConversions::menuGroupFromRow(row));
     }
-    menuPanel->forgetOpenGroup();
-    catalogue->menuGroups.clear();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        RefPtr<DishGroupObject> group = RowConversions::menuGroupFromRow(rows[i]);
-        // A group in the same place with the same id keeps the items already loaded for it.
-        if (i < old.size() && old[i]->id == group->id) {
-            group->items = old[i]->items;
-        }
-        catalogue->menuGroups.pushBack(group);
-    }
-    menuPanel->setGroups(catalogue->menuGroups);
-    menuPanel->reloadGroups();
-    if (old.empty() && !catalogue->menuGroups.empty()) {
+    if (menuPanel->takeGroups(fresh, DishesManager::getInstance()->menuGroups)) {
         executeQueryType(QueryType::LoadAllItems);
     }
 }
 
 void OrderViewController::applyAllItemRows(const Rows& rows) {
-    const RefVector<DishGroupObject>& menuGroups = menuPanel->getGroups();
-    for (DishGroupObject* group : menuGroups) {
-        group->items.clear();
-    }
-    for (const Row& row : rows) {
-        RefPtr<DishObject> item = RowConversions::menuItemFromRow(row, table.get());
-        for (DishGroupObject* group : menuGroups) {
-            if (group->groupKey == item->groupId) {
-                group->items.pushBack(item);
-                break;
-            }
-        }
-    }
+    menuPanel->takeAllItems(menuItemsOf(rows));
 }
 
 void OrderViewController::applyGroupItemRows(const Rows& rows) {
-    DishGroupObject* group = menuPanel->getSelectedGroup();
-    if (!group) {
-        return;
-    }
-    group->items.clear();
+    menuPanel->takeOpenGroupItems(menuItemsOf(rows));
+}
+
+RefVector<DishObject> OrderViewController::menuItemsOf(const Rows& rows) const {
+    RefVector<DishObject> items;
     for (const Row& row : rows) {
-        group->items.pushBack(RowConversions::menuItemFromRow(row, table.get()));
+        items.pushBack(RowConversions::menuItemFromRow(row, table.get()));
     }
-    menuPanel->showGroupItems();
+    return items;
 }
 
 void OrderViewController::applyGuestPositionRows(const Rows& rows) {
@@ -734,37 +699,24 @@ void OrderViewController::tapDismissDishPopup() {
 }
 
 void OrderViewController::runDishAction(DishActionsSheet::Action action) {
-    switch (action) {
-    case DishActionsSheet::Delete:
-        tapDelete();
-        break;
-    case DishActionsSheet::Decrease:
-        tapDecrease();
-        break;
-    case DishActionsSheet::Increase:
-        tapIncrease();
-        break;
-    case DishActionsSheet::Print:
-        tapPrint();
-        break;
-    case DishActionsSheet::FreePrice:
-        tapFreePrice();
-        break;
-    case DishActionsSheet::SaleOff:
-        tapSaleOffDish();
-        break;
-    case DishActionsSheet::ChangeTable:
-        tapChangeTable();
-        break;
-    case DishActionsSheet::ForHereOrToGo:
-        tapMarkAsForHereOrToGo();
-        break;
-    case DishActionsSheet::Note:
-        tapNote();
-        break;
-    case DishActionsSheet::Spice:
-        tapSpice();
-        break;
+    using Handler = void (OrderViewController::*)();
+    static constexpr std::pair<DishActionsSheet::Action, Handler> kHandlers[] = {
+        {DishActionsSheet::Delete, &OrderViewController::tapDelete},
+        {DishActionsSheet::Decrease, &OrderViewController::tapDecrease},
+        {DishActionsSheet::Increase, &OrderViewController::tapIncrease},
+        {DishActionsSheet::Print, &OrderViewController::tapPrint},
+        {DishActionsSheet::FreePrice, &OrderViewController::tapFreePrice},
+        {DishActionsSheet::SaleOff, &OrderViewController::tapSaleOffDish},
+        {DishActionsSheet::ChangeTable, &OrderViewController::tapChangeTable},
+        {DishActionsSheet::ForHereOrToGo, &OrderViewController::tapMarkAsForHereOrToGo},
+        {DishActionsSheet::Note, &OrderViewController::tapNote},
+        {DishActionsSheet::Spice, &OrderViewController::tapSpice},
+    };
+    for (const auto& [each, handler] : kHandlers) {
+        if (each == action) {
+            (this->*handler)();
+            return;
+        }
     }
 }
 

@@ -259,6 +259,7 @@ private:
     void applyAllItemRows(const engine::Rows& rows);
     void applyGroupItemRows(const engine::Rows& rows);
     void applyGuestPositionRows(const engine::Rows& rows);
+    engine::RefVector<DishObject> menuItemsOf(const engine::Rows& rows) const;
     void applyAddedLine(const engine::Rows& rows);
     // A changing request without rows: the notice, then the order again.
     void changeFailed();
