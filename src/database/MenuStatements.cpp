@@ -1,14 +1,8 @@
 #include "database/MenuStatements.h"
 
-#include "database/DatabaseUtils.h"
+#include "database/StatementText.h"
 
-namespace {
-
-std::string quoted(const std::string& text) {
-    return "'" + DatabaseUtils::escapeString(text) + "'";
-}
-
-} // namespace
+using statement_text::quoted;
 
 const std::vector<std::string>& MenuStatements::groupColumns() {
     static const std::vector<std::string> columns = {"id", "name", "loai_mon_an", "color"};

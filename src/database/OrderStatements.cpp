@@ -1,14 +1,8 @@
 #include "database/OrderStatements.h"
 
-#include "database/DatabaseUtils.h"
+#include "database/StatementText.h"
 
-namespace {
-
-std::string quoted(const std::string& text) {
-    return "'" + DatabaseUtils::escapeString(text) + "'";
-}
-
-} // namespace
+using statement_text::quoted;
 
 std::string OrderStatements::openOrder(const std::string& tableName,
                                        const std::optional<std::string>& guestPosition) {

@@ -7,6 +7,7 @@
 #include "database/DatabaseUtils.h"
 #include "database/MenuStatements.h"
 #include "database/OrderStatements.h"
+#include "database/StatementText.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "executor/OperationParameters.h"
@@ -22,22 +23,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using namespace engine;
+using statement_text::withColumns;
 
 namespace {
 
 // Design-frame layout (640 x 1136).
 constexpr float kMenuHeight = 572;
 constexpr float kMenuTop = theme::BottomBarHeight + kMenuHeight; // 684
-constexpr float kHeaderHeight = 79;
-constexpr float kHeaderStrip = 3;
 constexpr float kRowHeight = 65;
 constexpr float kOrderMargin = 13;
-
-constexpr Color3B kHeaderGrey{132, 142, 155};
-constexpr Color3B kDarkBlock{51, 51, 51};
-constexpr Color3B kGuestGrey{128, 128, 128};
 
 constexpr int kZContent = 0;
 constexpr int kZMenu = 1;
@@ -45,60 +42,8 @@ constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
 
-// The options sheet's entries.
-enum ReceiptOption {
-    kOptionFreeDish = 0,
-    kOptionDiscountReceipt = 1,
-    kOptionSplitReceipt = 2,
-    kOptionSplitTable = 3,
-    kOptionCourseTitle = 4,
-    kOptionExit = 5
-};
-struct ReceiptOptionEntry {
-    ReceiptOption action;
-    const char* titleKey;
-    const char* icon;
-};
-constexpr ReceiptOptionEntry kReceiptOptions[] = {
-    {kOptionFreeDish, "lbl_individual_meal", "images/icos/ico_order_free_dish.png"},
-    {kOptionDiscountReceipt, "lbl_discount_receipt", "images/icos/ico_order_discount_receipt.png"},
-    {kOptionSplitReceipt, "lbl_split_receipt", "images/icos/ico_order_split_receipt.png"},
-    {kOptionSplitTable, "lbl_split_table", "images/icos/ico_order_split_table.png"},
-    {kOptionCourseTitle, "lbl_order_sequence", "images/icos/ico_setting_order_sequence_title.png"},
-    {kOptionExit, "lbl_exit", "images/icos/ico_exit.png"},
-};
-
-// The dish actions for the selected lines.
-enum DishOption {
-    kDishPrint = 6,
-    kDishFreePrice = 7,
-    kDishSaleOff = 8,
-    kDishChangeTable = 9,
-    kDishForHereOrToGo = 10,
-    kDishNote = 11,
-    kDishSpice = 12
-};
-
-// What the entry keypad panel enters.
-constexpr int kInputPrice = 0;
-constexpr int kInputSaleOff = 1;
-constexpr int kInputReceiptDiscount = 2;
-// A price typed on the panel stays below a million.
-constexpr long long kMaxPriceCents = 99999999;
-
-// The cents of a price text as the panel writes it ("5.23"); 0 for an empty text.
-long long centsOf(const std::string& text) {
-    return Money::toCents(Money::parse(text));
-}
-
 std::string priceText(long long cents) {
     return Money::format2(Money::fromCents(cents));
-}
-
-std::vector<std::string> withColumns(std::string statement, const std::vector<std::string>& columns) {
-    std::vector<std::string> params{std::move(statement)};
-    params.insert(params.end(), columns.begin(), columns.end());
-    return params;
 }
 
 std::string intText(long value) {
@@ -138,13 +83,6 @@ RefPtr<DishObject> lineFor(const DishObject* item, int quantity) {
     return line;
 }
 
-// The leading whole number of a text, 0 when there is none (as the quantity part is read).
-int leadingInt(const std::string& text) {
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 } // namespace
 
 // --- Creation and layout ---
@@ -165,12 +103,19 @@ bool OrderViewController::init(TableObject* shownTable) {
     addChild(container, 0);
     container->addChild(LayerColor::create(opaque(theme::White), visible.width, visible.height), kZContent);
 
-    buildBottomBar(visible);
     buildMenu(visible);
-    buildTopBar(visible);
+    bars = OrderBarsPanel::create(visible, Vec2(designScale.x, designScale.y));
+    bars->exitCallback = [this] { tapExit(); };
+    bars->optionsCallback = [this] { tapOptions(); };
+    bars->paymentCallback = [this] { tapMakeAPayment(); };
+    bars->orderCallback = [this] { tapMakeAnOrder(); };
+    bars->guestCallback = [this] { tapCustomers(); };
+    bars->uncheckCallback = [this] { tapUncheck(); };
+    container->addChild(bars, kZBars);
+    setBackButton(bars->getExitButton(), [this] { tapExit(); });
 
     // The order lines, between the header and the menu.
-    const float listHeight = std::trunc(visible.height - dy(kMenuTop) - dy(kHeaderHeight + kHeaderStrip));
+    const float listHeight = std::trunc(visible.height - dy(kMenuTop) - dy(OrderBarsPanel::kHeaderHeight + OrderBarsPanel::kHeaderStrip));
     linesPanel = OrderLinesPanel::create(Size(std::trunc(visible.width), listHeight), dy(kRowHeight),
                                          dy(kOrderMargin), Vec2(designScale.x, designScale.y));
     linesPanel->setPosition(0, dy(kMenuTop));
@@ -178,148 +123,6 @@ bool OrderViewController::init(TableObject* shownTable) {
     linesPanel->courseTitleCallback = [this](DishObject* title) { onCourseTitleTapped(title); };
     container->addChild(linesPanel, kZContent);
     return true;
-}
-
-void OrderViewController::buildBottomBar(Size visible) {
-    const float barHeight = dy(theme::BottomBarHeight);
-    auto bar = LayerColor::create(opaque(theme::BarGrey), visible.width, barHeight);
-    container->addChild(bar, kZBars);
-    auto block = LayerColor::create(opaque(kDarkBlock), dx(212), barHeight);
-    bar->addChild(block, 0);
-    auto separator = LayerColor::create(opaque(theme::White), dx(2), barHeight);
-    separator->setPosition(dx(212), 0);
-    bar->addChild(separator, 0);
-
-    btnExit = makeBackButton("images/icos/ico_exit.png", [this] { tapExit(); });
-    if (btnExit) {
-        btnExit->setScale(designScale.y);
-        btnExit->setPosition(dx(106), dy(64));
-        block->addChild(btnExit, 1);
-    }
-    lblExit = Label::createWithTTF(localized("btn_exit"), theme::FontCond, dy(21), Size(dx(200), dy(26)),
-                                   TextHAlignment::Center, TextVAlignment::Center);
-    lblExit->setOverflow(LabelOverflow::Shrink);
-    lblExit->setTextColor(Color4B(255, 255, 255, 255));
-    lblExit->setPosition(dx(106), dy(20));
-    block->addChild(lblExit, 1);
-
-    // Make-a-payment takes the exit's place on a table with lines.
-    paymentButton = tap::area(Size(dx(212), barHeight), [this] { tapMakeAPayment(); });
-    paymentButton->setVisible(false);
-    bar->addChild(paymentButton, 2);
-    // Icon and caption on one node, so that they can be dimmed together.
-    paymentFace = Node::create();
-    paymentFace->setCascadeOpacityEnabled(true);
-    paymentFace->setContentSize(Size(dx(212), barHeight));
-    paymentButton->addChild(paymentFace, 1);
-    auto paymentIcon = Sprite::create("images/icos/ico_make_a_payment.png");
-    if (paymentIcon) {
-        paymentIcon->setScale(designScale.y);
-        paymentIcon->setPosition(dx(106), dy(64));
-        paymentFace->addChild(paymentIcon, 1);
-    }
-    auto paymentCaption =
-        Label::createWithTTF(localized("btn_make_a_payment"), theme::FontCond, dy(21), Size(dx(200), dy(26)),
-                             TextHAlignment::Center, TextVAlignment::Center);
-    paymentCaption->setOverflow(LabelOverflow::Shrink);
-    paymentCaption->setTextColor(Color4B(255, 255, 255, 255));
-    paymentCaption->setPosition(dx(106), dy(20));
-    paymentFace->addChild(paymentCaption, 1);
-
-    // Make-an-order: hands the new lines over to the restaurant's system and closes the screen.
-    orderButton = tap::area(Size(dx(438), barHeight), [this] { tapMakeAnOrder(); });
-    orderButton->setPosition(dx(212), 0);
-    orderButton->setVisible(false);
-    bar->addChild(orderButton, 1);
-    auto orderIcon = Sprite::create("images/icos/ico_make_an_order.png");
-    float captionX = dx(131);
-    if (orderIcon) {
-        orderIcon->setScale(designScale.y);
-        orderIcon->setAnchorPoint({0, 0.5f});
-        orderIcon->setPosition(dx(131), barHeight / 2);
-        orderButton->addChild(orderIcon, 1);
-        captionX += orderIcon->getContentSize().width * designScale.y;
-    }
-    captionX += dx(16);
-    auto caption = Label::createWithTTF(localized("btn_make_an_order"), theme::FontCond, dy(42),
-                                        Size(dx(438) - captionX - dx(8), barHeight), TextHAlignment::Left,
-                                        TextVAlignment::Center);
-    caption->setOverflow(LabelOverflow::Shrink);
-    caption->setWrap(LabelWrap::Off);
-    caption->setTextColor(Color4B(255, 255, 255, 255));
-    caption->setAnchorPoint({0, 0.5f});
-    caption->setPosition(captionX, barHeight / 2);
-    orderButton->addChild(caption, 1);
-}
-
-void OrderViewController::buildTopBar(Size visible) {
-    const float h = dy(kHeaderHeight);
-    auto bar = LayerColor::create(opaque(theme::White), visible.width, h + dy(kHeaderStrip));
-    bar->setPosition(0, visible.height - h - dy(kHeaderStrip));
-    container->addChild(bar, kZBars);
-    auto strip = LayerColor::create(opaque(kHeaderGrey), visible.width, dy(kHeaderStrip));
-    bar->addChild(strip, 0);
-    const float top = dy(kHeaderStrip);
-
-    btnOptions = makeButton("images/icos/ico_order_options.png", [this] { tapOptions(); });
-    if (btnOptions) {
-        btnOptions->setScale(designScale.y);
-        btnOptions->setPosition(dx(37), top + h / 2);
-        bar->addChild(btnOptions, 1);
-    }
-    auto tableBlock = LayerColor::create(opaque(kHeaderGrey), dx(69), h);
-    tableBlock->setPosition(dx(74), top);
-    bar->addChild(tableBlock, 1);
-    auto caption = Label::createWithTTF(localized("lbl_table_number"), theme::FontRegular, dy(19),
-                                        Size(dx(65), dy(22)), TextHAlignment::Center, TextVAlignment::Center);
-    caption->setOverflow(LabelOverflow::Shrink);
-    caption->setTextColor(Color4B(255, 255, 255, 255));
-    caption->setPosition(dx(34.5f), h - dy(14));
-    tableBlock->addChild(caption, 1);
-    lblTableName = Label::createWithTTF("", theme::FontRegular, dy(44), Size(dx(65), dy(52)),
-                                        TextHAlignment::Center, TextVAlignment::Center);
-    lblTableName->setOverflow(LabelOverflow::Shrink);
-    lblTableName->setWrap(LabelWrap::Off);
-    lblTableName->setTextColor(Color4B(255, 255, 255, 255));
-    lblTableName->setPosition(dx(34.5f), dy(28));
-    tableBlock->addChild(lblTableName, 1);
-
-    auto amountBlock = LayerColor::create(opaque(theme::AccentGreen), dx(182), h);
-    amountBlock->setPosition(dx(143), top);
-    bar->addChild(amountBlock, 1);
-    lblAmount = Label::createWithTTF("", theme::FontRegular, dy(56), Size(dx(162), h), TextHAlignment::Center,
-                                     TextVAlignment::Center);
-    lblAmount->setOverflow(LabelOverflow::Shrink);
-    lblAmount->setWrap(LabelWrap::Off);
-    lblAmount->setTextColor(Color4B(255, 255, 255, 255));
-    lblAmount->setPosition(dx(91), h / 2);
-    amountBlock->addChild(lblAmount, 1);
-
-    guestBlock = LayerColor::create(opaque(kGuestGrey), dx(146), h);
-    guestBlock->setPosition(dx(325), top);
-    bar->addChild(guestBlock, 1);
-    lblGuest = Label::createWithTTF("", theme::FontRegular, dy(56), Size(dx(136), h), TextHAlignment::Center,
-                                    TextVAlignment::Center);
-    lblGuest->setOverflow(LabelOverflow::Shrink);
-    lblGuest->setWrap(LabelWrap::Off);
-    lblGuest->setTextColor(Color4B(255, 255, 255, 255));
-    lblGuest->setPosition(dx(73), h / 2);
-    guestBlock->addChild(lblGuest, 1);
-    auto guestButton = OAButton::createTransparentButton(Size(dx(146), h));
-    guestButton->setPosition(dx(73), h / 2);
-    tap::onTap(guestButton.get(), [this] { tapCustomers(); });
-    guestBlock->addChild(guestButton, 2);
-
-    uncheckBlock = LayerColor::create(opaque(theme::AlertOrange), h, h);
-    uncheckBlock->setPosition(visible.width - h, top);
-    uncheckBlock->setVisible(false);
-    bar->addChild(uncheckBlock, 1);
-    auto uncheck = makeButton("images/icos/ico_order_uncheck.png", [this] { tapUncheck(); });
-    if (uncheck) {
-        uncheck->setScale(designScale.y);
-        uncheck->setPosition(h / 2, h / 2);
-        uncheckBlock->addChild(uncheck, 1);
-    }
 }
 
 void OrderViewController::buildMenu(Size visible) {
@@ -349,15 +152,6 @@ void OrderViewController::initData() {
     if (!guestPositions.empty()) {
         selectedGuest = guestPositions.front();
     }
-    receiptOptions.clear();
-    for (const ReceiptOptionEntry& entry : kReceiptOptions) {
-        auto option = OptionObject::create();
-        option->actionId = entry.action;
-        option->title = localized(entry.titleKey);
-        option->iconPath = entry.icon;
-        option->isEnabled = true;
-        receiptOptions.pushBack(option);
-    }
 }
 
 void OrderViewController::initInterface() {
@@ -372,6 +166,9 @@ void OrderViewController::initInterface() {
         OrderSequencePopup::create(Size(Director::getInstance().getVisibleSize().width, dy(kMenuTop)));
     orderSequencePopup->setDelegate(this);
     addChild(orderSequencePopup, ModalSheet::kZOrder);
+    priceEntry.enteredCallback = [this](PriceEntry::Mode mode, long long cents, int percent) {
+        takeEnteredValue(mode, cents, percent);
+    };
     reasonPopup = OATablePopup::create();
     reasonPopup->setDelegate(this);
     addChild(reasonPopup, ModalSheet::kZOrder + 1);
@@ -700,8 +497,8 @@ void OrderViewController::loadInterface() {
     if (customerPopup) {
         customerPopup->reloadData(table.get(), guestPositions);
     }
-    if (orderKeyboard && DatabaseUtils::configuration) {
-        orderKeyboard->setCaptions(DatabaseUtils::configuration->captions);
+    if (keypad && DatabaseUtils::configuration) {
+        keypad->setCaptions(DatabaseUtils::configuration->captions);
     }
     updateTopLayers();
     updateBottomLayers();
@@ -759,65 +556,29 @@ void OrderViewController::findAddedLine() {
 }
 
 void OrderViewController::applyMenuGroupRows(const Rows& rows) {
-    DishesManager* catalogue = DishesManager::getInstance();
-    const RefVector<DishGroupObject> old = catalogue->menuGroups;
-    // The menu rarely changes between two order loads: the same groups keep their records (and
-    // the waiter's open group), and the grid is not drawn again for nothing.
-    if (!old.empty() && old.size() == rows.size()) {
-        bool same = true;
-        for (std::size_t i = 0; i < rows.size() && same; ++i) {
-            RefPtr<DishGroupObject> group = RowConversions::menuGroupFromRow(rows[i]);
-            same = group->id == old[i]->id && group->name == old[i]->name && group->color == old[i]->color &&
-                   group->courseType == old[i]->courseType;
-        }
-        if (same) {
-            menuPanel->setGroups(old);
-            return;
-        }
+    RefVector<DishGroupObject> fresh;
+    for (const Row& row : rows) {
+        fresh.pushBack(RowConversions::menuGroupFromRow(row));
     }
-    menuPanel->forgetOpenGroup();
-    catalogue->menuGroups.clear();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        RefPtr<DishGroupObject> group = RowConversions::menuGroupFromRow(rows[i]);
-        // A group in the same place with the same id keeps the items already loaded for it.
-        if (i < old.size() && old[i]->id == group->id) {
-            group->items = old[i]->items;
-        }
-        catalogue->menuGroups.pushBack(group);
-    }
-    menuPanel->setGroups(catalogue->menuGroups);
-    menuPanel->reloadGroups();
-    if (old.empty() && !catalogue->menuGroups.empty()) {
+    if (menuPanel->takeGroups(fresh, DishesManager::getInstance()->menuGroups)) {
         executeQueryType(QueryType::LoadAllItems);
     }
 }
 
 void OrderViewController::applyAllItemRows(const Rows& rows) {
-    const RefVector<DishGroupObject>& menuGroups = menuPanel->getGroups();
-    for (DishGroupObject* group : menuGroups) {
-        group->items.clear();
-    }
-    for (const Row& row : rows) {
-        RefPtr<DishObject> item = RowConversions::menuItemFromRow(row, table.get());
-        for (DishGroupObject* group : menuGroups) {
-            if (group->groupKey == item->groupId) {
-                group->items.pushBack(item);
-                break;
-            }
-        }
-    }
+    menuPanel->takeAllItems(menuItemsOf(rows));
 }
 
 void OrderViewController::applyGroupItemRows(const Rows& rows) {
-    DishGroupObject* group = menuPanel->getSelectedGroup();
-    if (!group) {
-        return;
-    }
-    group->items.clear();
+    menuPanel->takeOpenGroupItems(menuItemsOf(rows));
+}
+
+RefVector<DishObject> OrderViewController::menuItemsOf(const Rows& rows) const {
+    RefVector<DishObject> items;
     for (const Row& row : rows) {
-        group->items.pushBack(RowConversions::menuItemFromRow(row, table.get()));
+        items.pushBack(RowConversions::menuItemFromRow(row, table.get()));
     }
-    menuPanel->showGroupItems();
+    return items;
 }
 
 void OrderViewController::applyGuestPositionRows(const Rows& rows) {
@@ -857,8 +618,8 @@ void OrderViewController::applyAddedLine(const Rows& rows) {
     lastAddedLineId = RowConversions::text(answer, "id");
     lookingForAddedLine = lastAddedLineId.empty();
     pendingDish = nullptr;
-    if (orderKeyboard) {
-        setKeypadText("");
+    if (keypad) {
+        keypad->setText("");
     }
     loadData();
 }
@@ -881,35 +642,26 @@ void OrderViewController::runWaitingTaps() {
 // --- Header and bottom bar ---
 
 void OrderViewController::updateTopLayers() {
-    lblTableName->setString(table->tableName);
-    lblAmount->setString(
-        NativeUtils::currencyWithFullFormat(table->currentReceipt ? table->currentReceipt->amount : 0));
+    bars->setTableName(table->tableName);
+    bars->setAmount(table->currentReceipt ? table->currentReceipt->amount : 0);
     if (selectedGuest) {
-        lblGuest->setString(selectedGuest->isWholeTable ? kWholeTableLabel : selectedGuest->positionLabel);
+        bars->setGuestLabel(selectedGuest->isWholeTable ? kWholeTableLabel : selectedGuest->positionLabel);
     }
-    uncheckBlock->setVisible(!getSelectedLines().empty() && !firstEntry);
+    bars->setUncheckShown(!getSelectedLines().empty() && !firstEntry);
 }
 
 void OrderViewController::updateBottomLayers() {
-    guestBlock->setColor(getDisplayedLines().empty() ? kGuestGrey : theme::SelectionBlue);
-    // The open order decides, not the lines of the guest shown.
+    // The open order decides, not the lines of the guest shown. Opened to order for another
+    // waiter, the payment shows dimmed (its check says why it refuses).
     const bool hasLines = table->currentReceipt && !table->currentReceipt->lines.empty();
-    if (btnExit) {
-        btnExit->setVisible(!hasLines);
-    }
-    lblExit->setVisible(!hasLines);
-    orderButton->setVisible(hasLines);
-    paymentButton->setVisible(hasLines);
+    bars->showLines(!getDisplayedLines().empty(), hasLines, table->accessMode == TABLE_ACCESS_ORDER_FOR_OTHER);
     // Escape on a keyboard leaves the screen as the exit does; while make-a-payment has the
     // exit's place, the options button (whose sheet offers the exit) stands for it.
-    if (hasLines && btnOptions) {
-        setBackButton(btnOptions.get(), [this] { tapExit(); });
-    } else if (btnExit) {
-        setBackButton(btnExit.get(), [this] { tapExit(); });
+    if (hasLines && bars->getOptionsButton()) {
+        setBackButton(bars->getOptionsButton(), [this] { tapExit(); });
+    } else if (bars->getExitButton()) {
+        setBackButton(bars->getExitButton(), [this] { tapExit(); });
     }
-    // Opened to order for another waiter: the payment shows dimmed (its check says why it refuses).
-    const std::uint8_t opacity = table->accessMode == TABLE_ACCESS_ORDER_FOR_OTHER ? 127 : 255;
-    paymentFace->setOpacity(opacity);
 }
 
 void OrderViewController::tapMakeAPayment() {
@@ -930,102 +682,15 @@ void OrderViewController::tapMakeAPayment() {
 
 // --- Dish actions sheet ---
 
-void OrderViewController::checkToInitDishPopupInterface() {
-    if (dishSheet) {
-        return;
-    }
-    const Size visible = Director::getInstance().getVisibleSize();
-    const float t = designScale.y;
-    sizeRowGap = 2 * t;
-    dishRowHeight = (dy(kMenuTop) - 5 * sizeRowGap) / 5;
-    // Four rows of two actions under a bar of three buttons. No dim: the lines stay readable
-    // above the sheet; a tap beside it closes it.
-    ListSheet::Layout layout;
-    layout.sheetSize = Size(visible.width, dy(kMenuTop) + sizeRowGap);
-    layout.listBottom = sizeRowGap;
-    layout.listHeight = 4 * (dishRowHeight + sizeRowGap);
-    layout.rowHeight = dishRowHeight + sizeRowGap;
-    layout.dimOpacity = 0;
-    dishSheet = ListSheet::create(layout);
-    dishSheet->dismissCallback = [this] { tapDismissDishPopup(); };
-    dishSheet->rowCount = [] { return std::size_t{4}; };
-    dishSheet->makeRow = [this](std::size_t row) { return makeDishOptionRow(row); };
-    dishSheet->rowCallback = [this](std::size_t row, Vec2 point) {
-        const std::size_t index = 2 * row + (point.x < dishSheet->getList()->getViewSize().width / 2 ? 0 : 1);
-        if (index < dishOptions.size()) {
-            runDishOption(dishOptions[index]->actionId);
-        }
-    };
-    addChild(dishSheet, ModalSheet::kZOrder);
-
-    auto bar = LayerColor::create(opaque(theme::BarGrey), visible.width, dishRowHeight);
-    bar->setPosition(0, 4 * (dishRowHeight + sizeRowGap) + sizeRowGap);
-    dishSheet->getSheet()->addChild(bar, 1);
-    const float third = visible.width / 3;
-    const std::pair<const char*, std::function<void()>> buttons[] = {
-        {"images/icos/ico_order_delete.png", [this] { tapDelete(); }},
-        {"images/icos/ico_order_decrease.png", [this] { tapDecrease(); }},
-        {"images/icos/ico_order_increase.png", [this] { tapIncrease(); }},
-    };
-    for (std::size_t i = 0; i < 3; ++i) {
-        RefPtr<OAButton> button = tap::area(Size(third, dishRowHeight), buttons[i].second);
-        button->setPosition(third * static_cast<float>(i), 0);
-        bar->addChild(button, 1);
-        auto icon = Sprite::create(buttons[i].first);
-        if (icon) {
-            icon->setScale(t);
-            icon->setPosition(third / 2, dishRowHeight / 2);
-            button->addChild(icon, 1);
-        }
-        if (i > 0) {
-            auto line = Sprite::create("images/imgs/img_semi_v_line_grey.png");
-            if (line) {
-                line->setScaleY(dishRowHeight / std::max(line->getContentSize().height, 1.f));
-                line->setPosition(third * static_cast<float>(i), dishRowHeight / 2);
-                bar->addChild(line, 2);
-            }
-        }
-    }
-}
-
-// Two actions side by side, each an icon above its title on grey.
-RefPtr<ListViewCell> OrderViewController::makeDishOptionRow(std::size_t row) {
-    const float width = Director::getInstance().getVisibleSize().width;
-    auto cell = ListViewCell::create();
-    cell->setContentSize(Size(width, dishRowHeight + sizeRowGap));
-    const float half = width / 2;
-    for (std::size_t side = 0; side < 2; ++side) {
-        auto block = LayerColor::create(opaque(theme::BarGrey), half, dishRowHeight);
-        block->setPosition(half * static_cast<float>(side), 0);
-        cell->addChild(block, 0);
-        const std::size_t index = 2 * row + side;
-        if (index >= dishOptions.size()) {
-            continue;
-        }
-        const OptionObject* option = dishOptions[index];
-        auto icon = Sprite::create(option->iconPath);
-        if (icon) {
-            icon->setScale(designScale.y);
-            icon->setPosition(half / 2, dy(94));
-            block->addChild(icon, 1);
-        }
-        auto title = Label::createWithTTF(option->title, theme::FontCond, dy(40), Size(half - dx(20), dy(48)),
-                                          TextHAlignment::Center, TextVAlignment::Center);
-        title->setOverflow(LabelOverflow::Shrink);
-        title->setWrap(LabelWrap::Off);
-        title->setTextColor(Color4B(255, 255, 255, 255));
-        title->setPosition(half / 2, dy(30));
-        block->addChild(title, 1);
-    }
-    auto separator = LayerColor::create(opaque(theme::White), dx(2), dishRowHeight);
-    separator->setPosition(half - dx(1), 0);
-    cell->addChild(separator, 1);
-    return cell;
-}
-
 void OrderViewController::showDishPopupInterface() {
-    checkToInitDishPopupInterface();
-    dishSheet->showRows();
+    if (!dishSheet) {
+        dishSheet = DishActionsSheet::create(Director::getInstance().getVisibleSize(), dy(kMenuTop),
+                                             Vec2(designScale.x, designScale.y));
+        dishSheet->dismissCallback = [this] { tapDismissDishPopup(); };
+        dishSheet->actionCallback = [this](DishActionsSheet::Action action) { runDishAction(action); };
+        addChild(dishSheet, ModalSheet::kZOrder);
+    }
+    dishSheet->showFor(getSelectedLines(), table->isOutside);
 }
 
 void OrderViewController::hideDishPopupInterface(ModalSheet::Animated animated) {
@@ -1039,70 +704,25 @@ void OrderViewController::tapDismissDishPopup() {
     hideDishPopupInterface(ModalSheet::Animated::Yes);
 }
 
-void OrderViewController::rebuildDishOptions() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
-    dishOptions.clear();
-    const bool anyPrinted = std::any_of(selectedLines.begin(), selectedLines.end(),
-                                        [](const RefPtr<DishObject>& line) { return !line->isUnprinted; });
-    const bool anyForHere = std::any_of(selectedLines.begin(), selectedLines.end(),
-                                        [](const RefPtr<DishObject>& line) { return !line->isToGo; });
-    auto add = [this](int action, const std::string& titleKey, const char* icon) {
-        auto option = OptionObject::create();
-        option->actionId = action;
-        option->title = localized(titleKey);
-        option->iconPath = icon;
-        option->isEnabled = true;
-        dishOptions.pushBack(option);
+void OrderViewController::runDishAction(DishActionsSheet::Action action) {
+    using Handler = void (OrderViewController::*)();
+    static constexpr std::pair<DishActionsSheet::Action, Handler> kHandlers[] = {
+        {DishActionsSheet::Delete, &OrderViewController::tapDelete},
+        {DishActionsSheet::Decrease, &OrderViewController::tapDecrease},
+        {DishActionsSheet::Increase, &OrderViewController::tapIncrease},
+        {DishActionsSheet::Print, &OrderViewController::tapPrint},
+        {DishActionsSheet::FreePrice, &OrderViewController::tapFreePrice},
+        {DishActionsSheet::SaleOff, &OrderViewController::tapSaleOffDish},
+        {DishActionsSheet::ChangeTable, &OrderViewController::tapChangeTable},
+        {DishActionsSheet::ForHereOrToGo, &OrderViewController::tapMarkAsForHereOrToGo},
+        {DishActionsSheet::Note, &OrderViewController::tapNote},
+        {DishActionsSheet::Spice, &OrderViewController::tapSpice},
     };
-    if (!anyPrinted) {
-        add(kDishPrint, "lbl_print_for_dish", "images/icos/ico_reprint_receipt.png");
-    }
-    if (selectedLines.size() == 1 && !anyPrinted) {
-        add(kDishFreePrice, "lbl_free_price_for_dish", "images/icos/ico_order_free_price.png");
-    }
-    if (!anyPrinted) {
-        add(kDishSaleOff, "lbl_sale_off_percent_for_dish", "images/icos/ico_order_sale_percent_off.png");
-    }
-    add(kDishChangeTable, "lbl_change_table_for_dish", "images/icos/ico_order_change_table.png");
-    if (!table->isOutside) {
-        add(kDishForHereOrToGo, anyForHere ? "lbl_mark_as_to_go_for_dish" : "lbl_mark_as_for_here_for_dish",
-            "images/icos/ico_order_outdoor.png");
-    }
-    if (!anyPrinted) {
-        add(kDishNote, "lbl_note_for_dish", "images/icos/ico_order_note_for_dish.png");
-    }
-    const bool anyDeleted = std::any_of(selectedLines.begin(), selectedLines.end(),
-                                        [](const RefPtr<DishObject>& line) { return line->isDeleted; });
-    if (selectedLines.size() == 1 && !anyDeleted) {
-        add(kDishSpice, "lbl_spice_for_dish", "images/icos/ico_order_spice.png");
-    }
-}
-
-void OrderViewController::runDishOption(int actionId) {
-    switch (actionId) {
-    case kDishPrint:
-        tapPrint();
-        break;
-    case kDishFreePrice:
-        tapFreePrice();
-        break;
-    case kDishSaleOff:
-        tapSaleOffDish();
-        break;
-    case kDishChangeTable:
-        tapChangeTable();
-        break;
-    case kDishForHereOrToGo:
-        tapMarkAsForHereOrToGo();
-        break;
-    case kDishNote:
-        tapNote();
-        break;
-    case kDishSpice:
-        tapSpice();
-        break;
-    default:
-        break;
+    for (const auto& [each, handler] : kHandlers) {
+        if (each == action) {
+            (this->*handler)();
+            return;
+        }
     }
 }
 
@@ -1281,46 +901,6 @@ void OrderViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int
 
 // --- Entry keypad panel: prices and discounts ---
 
-void OrderViewController::checkToInitInputKeyboardInterface() {
-    if (!inputSheet) {
-        inputSheet = KeypadSheet::create(Director::getInstance().getVisibleSize(), [this](Size size) {
-            RefPtr<InputKeyboardView> keypad = InputKeyboardView::create(size, "");
-            if (keypad) {
-                keypad->setDelegate(this);
-            }
-            return RefPtr<KeypadView>(keypad);
-        });
-        if (!inputSheet) {
-            return;
-        }
-        inputSheet->dismissCallback = [this] { tapDismissInputKeyboard(); };
-        inputKeyboard = dynamic_cast<InputKeyboardView*>(inputSheet->getKeypad());
-        addChild(inputSheet, ModalSheet::kZOrder);
-    }
-    if (inputKeyboard) {
-        inputKeyboard->setInputText("");
-    }
-}
-
-void OrderViewController::showInputKeyboardInterface(const std::string& title, const std::string& text,
-                                                     const std::string& placeholder) {
-    checkToInitInputKeyboardInterface();
-    if (inputSheet) {
-        inputSheet->show(title, text, placeholder);
-    }
-}
-
-void OrderViewController::hideInputKeyboardInterface(ModalSheet::Animated animated) {
-    checkToInitInputKeyboardInterface();
-    if (inputSheet) {
-        inputSheet->hide(animated);
-    }
-}
-
-void OrderViewController::tapDismissInputKeyboard() {
-    hideInputKeyboardInterface(ModalSheet::Animated::Yes);
-}
-
 void OrderViewController::tapFreePrice() {
     const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
@@ -1335,10 +915,8 @@ void OrderViewController::tapFreePrice() {
         OAPopup::showNotice("notification_options_on_printed_dish");
         return;
     }
-    inputMode = kInputPrice;
-    char title[256];
-    std::snprintf(title, sizeof title, "%s:", localized("lbl_manual_price").c_str());
-    showInputKeyboardInterface(title, "", NativeUtils::currencyWithFullFormat(selectedLines.front()->price));
+    priceEntry.open(PriceEntry::Price, localized("lbl_manual_price") + ":",
+                    NativeUtils::currencyWithFullFormat(selectedLines.front()->price));
 }
 
 void OrderViewController::tapSaleOffDish() {
@@ -1352,10 +930,8 @@ void OrderViewController::tapSaleOffDish() {
         OAPopup::showNotice("notification_options_on_printed_dish");
         return;
     }
-    inputMode = kInputSaleOff;
-    char title[256];
-    std::snprintf(title, sizeof title, "%s:", localized("lbl_discount_percent").c_str());
-    showInputKeyboardInterface(title, "", intText(Money::wholePercent(selectedLines.front()->discountRate)));
+    priceEntry.open(PriceEntry::SaleOff, localized("lbl_discount_percent") + ":",
+                    intText(Money::wholePercent(selectedLines.front()->discountRate)));
 }
 
 void OrderViewController::tapDiscountReceipt() {
@@ -1367,74 +943,20 @@ void OrderViewController::tapDiscountReceipt() {
         return;
     }
     hideReceiptPopupInterface(ModalSheet::Animated::Yes);
-    inputMode = kInputReceiptDiscount;
-    char title[256];
-    std::snprintf(title, sizeof title, "%s:", localized("lbl_discount_percent").c_str());
-    showInputKeyboardInterface(title, "", intText(Money::wholePercent(table->currentReceipt->discountRate)));
+    priceEntry.open(PriceEntry::ReceiptDiscount, localized("lbl_discount_percent") + ":",
+                    intText(Money::wholePercent(table->currentReceipt->discountRate)));
 }
 
-std::string OrderViewController::priceOrPercentAfterKey(int mode, const std::string& text,
-                                                        const std::string& key) {
-    if (key.size() != 1 || key[0] < '0' || key[0] > '9') {
-        return text;
-    }
-    const int digit = key[0] - '0';
-    if (mode == kInputPrice) {
-        const long long cents = centsOf(text) * 10 + digit;
-        return cents > kMaxPriceCents ? text : priceText(cents);
-    }
-    const long long value = std::min<long long>(100, static_cast<long long>(leadingInt(text)) * 10 + digit);
-    return intText(static_cast<long>(value));
-}
-
-std::string OrderViewController::priceOrPercentAfterDelete(int mode, const std::string& text) {
-    if (mode == kInputPrice) {
-        const long long cents = centsOf(text) / 10;
-        return cents >= 1 ? priceText(cents) : std::string();
-    }
-    const int value = leadingInt(text) / 10;
-    return value >= 1 ? intText(value) : std::string();
-}
-
-void OrderViewController::onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) {
-    if (view != inputKeyboard) {
-        return;
-    }
-    view->setInputText(priceOrPercentAfterKey(inputMode, view->getInputText(), key));
-}
-
-void OrderViewController::onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view != inputKeyboard) {
-        return;
-    }
-    view->setInputText(priceOrPercentAfterDelete(inputMode, view->getInputText()));
-}
-
-void OrderViewController::onTapClearInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view == inputKeyboard) {
-        view->setInputText("");
-    }
-}
-
-void OrderViewController::onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) {
-    if (view != inputKeyboard) {
-        return;
-    }
-    const std::string text = view->getInputText();
-    if (text.empty()) {
-        hideInputKeyboardInterface(ModalSheet::Animated::Yes);
-        return;
-    }
-    if (inputMode == kInputPrice) {
-        enteredCents = centsOf(text);
-        enteredValue = static_cast<float>(Money::fromCents(enteredCents));
+void OrderViewController::takeEnteredValue(PriceEntry::Mode mode, long long cents, int percent) {
+    if (mode == PriceEntry::Price) {
+        enteredCents = cents;
+        enteredValue = static_cast<float>(Money::fromCents(cents));
     } else {
-        enteredValue = static_cast<float>(std::clamp(leadingInt(text), 0, 100));
+        enteredValue = static_cast<float>(percent);
     }
-    hideInputKeyboardInterface(ModalSheet::Animated::Yes);
-    executeQueryType(inputMode == kInputPrice     ? QueryType::SetFreePrice
-                     : inputMode == kInputSaleOff ? QueryType::SetSaleOff
-                                                  : QueryType::SetReceiptDiscount);
+    executeQueryType(mode == PriceEntry::Price     ? QueryType::SetFreePrice
+                     : mode == PriceEntry::SaleOff ? QueryType::SetSaleOff
+                                                   : QueryType::SetReceiptDiscount);
 }
 
 // --- Course titles ---
@@ -1472,42 +994,6 @@ void OrderViewController::onTapEnterOrderSequencePopupCallback(OrderSequencePopu
 
 // --- Options sheet ---
 
-void OrderViewController::checkToInitReceiptPopupInterface() {
-    if (optionsSheet) {
-        return;
-    }
-    const Size visible = Director::getInstance().getVisibleSize();
-    const float t = designScale.y;
-    const float gap = 2 * t;
-    const float rowHeight = (dy(kMenuTop) - 10 * t) / 5;
-    ListSheet::Layout layout;
-    layout.listBottom = gap;
-    layout.listHeight = (rowHeight + gap) * static_cast<float>(receiptOptions.size());
-    layout.rowHeight = rowHeight + gap;
-    layout.sheetSize = Size(visible.width, layout.listHeight + gap);
-    layout.background = theme::BarGrey;
-    optionsSheet = ListSheet::create(layout);
-    optionsSheet->dismissCallback = [this] { tapDismissReceiptPopup(); };
-    optionsSheet->rowCount = [this] { return receiptOptions.size(); };
-    // An option: its icon on black, a grey strip, its title on green.
-    optionsSheet->makeRow = [this, visible, rowHeight, gap](std::size_t row) -> RefPtr<ListViewCell> {
-        if (row >= receiptOptions.size()) {
-            return nullptr;
-        }
-        ListSheet::IconRow content;
-        content.icon = receiptOptions[row]->iconPath;
-        content.title = receiptOptions[row]->title;
-        content.strip = true;
-        content.titleWidth = dx(466) - dy(4);
-        return ListSheet::makeIconRow(content, Size(visible.width, rowHeight + gap), gap,
-                                      Vec2(designScale.x, designScale.y));
-    };
-    optionsSheet->rowCallback = [this](std::size_t row, Vec2) {
-        runReceiptOption(receiptOptions[row]->actionId);
-    };
-    addChild(optionsSheet, ModalSheet::kZOrder);
-}
-
 void OrderViewController::hideReceiptPopupInterface(ModalSheet::Animated animated) {
     if (optionsSheet) {
         optionsSheet->hide(animated);
@@ -1515,7 +1001,13 @@ void OrderViewController::hideReceiptPopupInterface(ModalSheet::Animated animate
 }
 
 void OrderViewController::tapOptions() {
-    checkToInitReceiptPopupInterface();
+    if (!optionsSheet) {
+        optionsSheet = OrderOptionsSheet::create(Director::getInstance().getVisibleSize(), dy(kMenuTop),
+                                                 Vec2(designScale.x, designScale.y));
+        optionsSheet->dismissCallback = [this] { tapDismissReceiptPopup(); };
+        optionsSheet->optionCallback = [this](OrderOptionsSheet::Option option) { runReceiptOption(option); };
+        addChild(optionsSheet, ModalSheet::kZOrder);
+    }
     optionsSheet->showRows();
 }
 
@@ -1523,29 +1015,27 @@ void OrderViewController::tapDismissReceiptPopup() {
     hideReceiptPopupInterface(ModalSheet::Animated::Yes);
 }
 
-void OrderViewController::runReceiptOption(int actionId) {
+void OrderViewController::runReceiptOption(OrderOptionsSheet::Option option) {
     SoundUtils::playClick();
-    switch (actionId) {
-    case kOptionFreeDish:
+    switch (option) {
+    case OrderOptionsSheet::FreeDish:
         tapFreeDish();
         break;
-    case kOptionDiscountReceipt:
+    case OrderOptionsSheet::DiscountReceipt:
         tapDiscountReceipt();
         break;
-    case kOptionSplitReceipt:
+    case OrderOptionsSheet::SplitReceipt:
         tapSplitReceipt();
         break;
-    case kOptionSplitTable:
+    case OrderOptionsSheet::SplitTable:
         tapSplitTable();
         break;
-    case kOptionCourseTitle:
+    case OrderOptionsSheet::CourseTitle:
         tapOrderSequence();
         break;
-    case kOptionExit:
+    case OrderOptionsSheet::Exit:
         hideReceiptPopupInterface(ModalSheet::Animated::No);
         tapExit();
-        break;
-    default:
         break;
     }
 }
@@ -1664,7 +1154,7 @@ void OrderViewController::onTapCellCustomerPopupCallback(CustomerPopup* popup, C
 // --- Menu ---
 
 void OrderViewController::tapMenuDishItemView(MenuDishItemView* tile) {
-    if (!tile || keypadShown) {
+    if (!tile || isKeypadShown()) {
         return;
     }
     if (!mayOrder()) {
@@ -1745,60 +1235,29 @@ void OrderViewController::tapSizeRow(int sizeIndex) {
 
 // --- Order keypad ---
 
-void OrderViewController::checkToInitOrderKeyboardInterface() {
-    if (!keypadPanel) {
-        const Size visible = Director::getInstance().getVisibleSize();
-        const Size size(visible.width, dy(kMenuHeight));
-        keypadPanel = LayerColor::create(opaque(theme::White), size.width, size.height);
-        keypadPanel->setPosition(visible.width, dy(theme::BottomBarHeight));
-        container->addChild(keypadPanel, kZKeypad);
-        orderKeyboard = OrderKeyboardView::create(size, "200x2");
-        if (orderKeyboard) {
-            orderKeyboard->setDelegate(this);
-            orderKeyboard->setPosition(size.width / 2, size.height / 2);
-            if (DatabaseUtils::configuration) {
-                orderKeyboard->setCaptions(DatabaseUtils::configuration->captions);
-            }
-            keypadPanel->addChild(orderKeyboard, 1);
-        }
-    }
-    setKeypadText("");
-}
-
-std::string OrderViewController::keypadText() const {
-    return orderKeyboard ? orderKeyboard->getInputText() : std::string();
-}
-
-void OrderViewController::setKeypadText(const std::string& text) {
-    if (orderKeyboard) {
-        orderKeyboard->setInputText(text);
-    }
-}
-
 void OrderViewController::showOrderKeyboardInterface() {
-    if (keypadShown) {
+    if (isKeypadShown()) {
         return;
     }
-    checkToInitOrderKeyboardInterface();
-    keypadPanel->stopAllActions();
-    keypadPanel->runAction(MoveTo::create(theme::SlideSeconds, Vec2(0, dy(theme::BottomBarHeight))));
-    keypadShown = true;
+    if (!keypad) {
+        const Size visible = Director::getInstance().getVisibleSize();
+        keypad = OrderKeypadPanel::create(Size(visible.width, dy(kMenuHeight)));
+        keypad->setPosition(visible.width, dy(theme::BottomBarHeight));
+        if (DatabaseUtils::configuration) {
+            keypad->setCaptions(DatabaseUtils::configuration->captions);
+        }
+        keypad->orderCallback = [this](const ItemNumberEntry::Order& entry) { orderByNumber(entry); };
+        container->addChild(keypad, kZKeypad);
+    }
+    keypad->slideIn();
     menuPanel->setTilesTakeTaps(false);
 }
 
 void OrderViewController::hideOrderKeyboardInterface(ModalSheet::Animated animated) {
-    if (!keypadShown) {
+    if (!isKeypadShown()) {
         return;
     }
-    checkToInitOrderKeyboardInterface();
-    const Vec2 away(keypadPanel->getContentSize().width, dy(theme::BottomBarHeight));
-    keypadPanel->stopAllActions();
-    if (animated == ModalSheet::Animated::Yes) {
-        keypadPanel->runAction(MoveTo::create(2 * theme::SlideSeconds, away));
-    } else {
-        keypadPanel->setPosition(away.x, away.y);
-    }
-    keypadShown = false;
+    keypad->slideOut(animated);
     menuPanel->setTilesTakeTaps(true);
 }
 
@@ -1813,87 +1272,7 @@ void OrderViewController::onSwipe(SwipeGestureRecognizer* recognizer) {
     }
 }
 
-std::string OrderViewController::entryAfterKey(const std::string& text, const std::string& key) {
-    ItemNumberEntry entry(text);
-    entry.press(key);
-    return entry.getText();
-}
-
-std::string OrderViewController::entryAfterDelete(const std::string& text) {
-    ItemNumberEntry entry(text);
-    entry.erase();
-    return entry.getText();
-}
-
-std::string OrderViewController::entryAfterMultiply(const std::string& text) {
-    ItemNumberEntry entry(text);
-    entry.multiply();
-    return entry.getText();
-}
-
-std::string OrderViewController::entryAfterPlus(const std::string& text) {
-    ItemNumberEntry entry(text);
-    entry.plus();
-    return entry.getText();
-}
-
-std::string OrderViewController::entryAfterMinus(const std::string& text) {
-    ItemNumberEntry entry(text);
-    entry.minus();
-    return entry.getText();
-}
-
-void OrderViewController::onTapKeyOrderKeyboardViewCallback(OrderKeyboardView* view, const std::string& key) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterKey(keypadText(), key));
-}
-
-void OrderViewController::onTapDeleteOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterDelete(keypadText()));
-}
-
-void OrderViewController::onTapClearOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get()) {
-        return;
-    }
-    setKeypadText("");
-}
-
-void OrderViewController::onTapMultiplyOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterMultiply(keypadText()));
-}
-
-void OrderViewController::onTapMinusOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterMinus(keypadText()));
-}
-
-void OrderViewController::onTapPlusOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown) {
-        return;
-    }
-    setKeypadText(entryAfterPlus(keypadText()));
-}
-
-void OrderViewController::onTapEnterOrderKeyboardViewCallback(OrderKeyboardView* view) {
-    if (view != orderKeyboard.get() || !keypadShown || keypadText().empty()) {
-        return;
-    }
-    const ParsedEntry entry = parseEntry(keypadText());
-    if (!entry.problemKey.empty()) {
-        OAPopup::showNotice(entry.problemKey);
-        return;
-    }
+void OrderViewController::orderByNumber(const ItemNumberEntry::Order& entry) {
     if (!mayOrder()) {
         return;
     }
@@ -1922,7 +1301,6 @@ void OrderViewController::onLinesSelected() {
     if (getSelectedLines().empty()) {
         hideDishPopupInterface(ModalSheet::Animated::Yes);
     } else {
-        rebuildDishOptions();
         showDishPopupInterface();
     }
     updateTopLayers();

@@ -15,6 +15,7 @@
 #include "objects/TableObject.h"
 #include "screens/OrderSequencePopup.h"
 #include "ui/CustomerPopup.h"
+#include "ui/DishActionsSheet.h"
 #include "ui/InputKeyboardView.h"
 #include "ui/KeypadSheet.h"
 #include "ui/ListSheet.h"
@@ -22,11 +23,15 @@
 #include "ui/MenuPanel.h"
 #include "ui/ModalSheet.h"
 #include "ui/OATablePopup.h"
-#include "ui/OrderKeyboardView.h"
+#include "ui/OrderBarsPanel.h"
+#include "ui/OrderKeypadPanel.h"
 #include "ui/OrderLinesPanel.h"
+#include "ui/OrderOptionsSheet.h"
+#include "ui/PriceEntry.h"
 #include "ui/SwipeGestureRecognizer.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -73,8 +78,6 @@ enum class OrderQueryType {
 // new line is added. A tap that arrives while the screen waits for the database is kept and
 // carried out when the answer is in, so quick taps are never lost.
 class OrderViewController : public RequestViewController<OrderQueryType>,
-                            public OrderKeyboardViewDelegate,
-                            public InputKeyboardViewDelegate,
                             public OATablePopupDelegate,
                             public CustomerPopupDelegate,
                             public OrderSequencePopupDelegate {
@@ -86,11 +89,21 @@ public:
 
     // Text rules of the item-number entry ("12x3": item 12, three times), as the keypad applies
     // them. Each takes the shown text and gives the new one.
-    static std::string entryAfterKey(const std::string& text, const std::string& key);
-    static std::string entryAfterDelete(const std::string& text);
-    static std::string entryAfterMultiply(const std::string& text);
-    static std::string entryAfterPlus(const std::string& text);
-    static std::string entryAfterMinus(const std::string& text);
+    static std::string entryAfterKey(const std::string& text, const std::string& key) {
+        return entryAfter(text, [&key](ItemNumberEntry& entry) { entry.press(key); });
+    }
+    static std::string entryAfterDelete(const std::string& text) {
+        return entryAfter(text, [](ItemNumberEntry& entry) { entry.erase(); });
+    }
+    static std::string entryAfterMultiply(const std::string& text) {
+        return entryAfter(text, [](ItemNumberEntry& entry) { entry.multiply(); });
+    }
+    static std::string entryAfterPlus(const std::string& text) {
+        return entryAfter(text, [](ItemNumberEntry& entry) { entry.plus(); });
+    }
+    static std::string entryAfterMinus(const std::string& text) {
+        return entryAfter(text, [](ItemNumberEntry& entry) { entry.minus(); });
+    }
     using ParsedEntry = ItemNumberEntry::Order;
     static ParsedEntry parseEntry(const std::string& text) { return ItemNumberEntry(text).order(); }
 
@@ -133,15 +146,20 @@ public:
     void tapFreePrice();
     void tapSaleOffDish();
     void tapDiscountReceipt();
-    void tapDismissInputKeyboard();
-    void onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) override;
-    void onTapDeleteInputKeyboardViewCallback(InputKeyboardView* view) override;
-    void onTapClearInputKeyboardViewCallback(InputKeyboardView* view) override;
-    void onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) override;
-    // The entry rules: a price shifts in from the right with two decimals, a percentage is a
-    // whole number up to 100. `mode` is 0 for a price, 1 or 2 for a percentage.
-    static std::string priceOrPercentAfterKey(int mode, const std::string& text, const std::string& key);
-    static std::string priceOrPercentAfterDelete(int mode, const std::string& text);
+    // The entry's keys, passed on as its keypad does.
+    void onTapKeyInputKeyboardViewCallback(InputKeyboardView* view, const std::string& key) {
+        priceEntry.onTapKeyInputKeyboardViewCallback(view, key);
+    }
+    void onTapEnterInputKeyboardViewCallback(InputKeyboardView* view) {
+        priceEntry.onTapEnterInputKeyboardViewCallback(view);
+    }
+    // The entry rules (PriceEntry's); `mode` is 0 for a price, 1 or 2 for a percentage.
+    static std::string priceOrPercentAfterKey(int mode, const std::string& text, const std::string& key) {
+        return PriceEntry::afterKey(static_cast<PriceEntry::Mode>(mode), text, key);
+    }
+    static std::string priceOrPercentAfterDelete(int mode, const std::string& text) {
+        return PriceEntry::afterDelete(static_cast<PriceEntry::Mode>(mode), text);
+    }
     // The delete reasons list.
     void onTapDismissOATablePopupCallback(OATablePopup* popup) override;
     void onTapCellOATablePopupCallback(OATablePopup* popup, int index) override;
@@ -150,13 +168,22 @@ public:
     void showOrderKeyboardInterface();
     void hideOrderKeyboardInterface(ModalSheet::Animated animated);
     void onSwipe(SwipeGestureRecognizer* recognizer);
-    void onTapKeyOrderKeyboardViewCallback(OrderKeyboardView* view, const std::string& key) override;
-    void onTapDeleteOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapClearOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapMultiplyOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapMinusOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapPlusOrderKeyboardViewCallback(OrderKeyboardView* view) override;
-    void onTapEnterOrderKeyboardViewCallback(OrderKeyboardView* view) override;
+    // The keypad reports its keys to its panel; these pass a key on to it as the keypad does.
+    void onTapKeyOrderKeyboardViewCallback(OrderKeyboardView* view, const std::string& key) {
+        if (keypad) {
+            keypad->onTapKeyOrderKeyboardViewCallback(view, key);
+        }
+    }
+    void onTapPlusOrderKeyboardViewCallback(OrderKeyboardView* view) {
+        if (keypad) {
+            keypad->onTapPlusOrderKeyboardViewCallback(view);
+        }
+    }
+    void onTapEnterOrderKeyboardViewCallback(OrderKeyboardView* view) {
+        if (keypad) {
+            keypad->onTapEnterOrderKeyboardViewCallback(view);
+        }
+    }
 
     // --- Guest positions ---
     void onTapDismissCustomerPopupCallback(CustomerPopup* popup) override;
@@ -177,12 +204,15 @@ public:
     const std::vector<int>& getOfferedSizes() const { return menuPanel->getOfferedSizes(); }
     const std::string& getLastAddedLineId() const { return lastAddedLineId; }
     bool isRecentlyAdded() const { return menuPanel->isRecentlyAdded(); }
-    bool isKeypadShown() const { return keypadShown; }
+    bool isKeypadShown() const { return keypad && keypad->isShown(); }
     bool isSizeChooserShown() const { return menuPanel->isSizeChooserShown(); }
-    bool isInputPanelShown() const { return inputSheet && inputSheet->isShown(); }
-    InputKeyboardView* getInputKeyboard() const { return inputKeyboard; }
+    bool isInputPanelShown() const { return priceEntry.isShown(); }
+    InputKeyboardView* getInputKeyboard() const { return priceEntry.getKeyboard(); }
     bool isDishSheetShown() const { return dishSheet && dishSheet->isShown(); }
-    const engine::RefVector<OptionObject>& getDishOptions() const { return dishOptions; }
+    const engine::RefVector<OptionObject>& getDishOptions() const {
+        static const engine::RefVector<OptionObject> none;
+        return dishSheet ? dishSheet->getOptions() : none;
+    }
     OATablePopup* getReasonPopup() const { return reasonPopup.get(); }
     OrderSequencePopup* getOrderSequencePopup() const { return orderSequencePopup.get(); }
     bool isOptionsSheetShown() const { return optionsSheet && optionsSheet->isShown(); }
@@ -191,17 +221,17 @@ public:
     engine::ListView* getGroupsList() const { return menuPanel->getGroupsList(); }
     engine::ListView* getItemsList() const { return menuPanel->getItemsList(); }
     engine::ListView* getSizeList() const { return menuPanel->getSizeList(); }
-    OrderKeyboardView* getOrderKeyboard() const { return orderKeyboard.get(); }
+    OrderKeyboardView* getOrderKeyboard() const { return keypad ? keypad->getKeyboard() : nullptr; }
     CustomerPopup* getCustomerPopup() const { return customerPopup.get(); }
-    engine::Label* getAmountLabel() const { return lblAmount.get(); }
-    engine::Label* getTableNameLabel() const { return lblTableName.get(); }
-    engine::Label* getGuestLabel() const { return lblGuest.get(); }
-    engine::LayerColor* getGuestBlock() const { return guestBlock.get(); }
-    engine::ImageButton* getExitButton() const { return btnExit.get(); }
-    OAButton* getMakeAnOrderButton() const { return orderButton.get(); }
-    OAButton* getMakeAPaymentButton() const { return paymentButton.get(); }
-    engine::Node* getUncheckButton() const { return uncheckBlock.get(); }
-    engine::Node* getKeypadPanel() const { return keypadPanel.get(); }
+    engine::Label* getAmountLabel() const { return bars->getAmountLabel(); }
+    engine::Label* getTableNameLabel() const { return bars->getTableNameLabel(); }
+    engine::Label* getGuestLabel() const { return bars->getGuestLabel(); }
+    engine::LayerColor* getGuestBlock() const { return bars->getGuestBlock(); }
+    engine::ImageButton* getExitButton() const { return bars->getExitButton(); }
+    OAButton* getMakeAnOrderButton() const { return bars->getMakeAnOrderButton(); }
+    OAButton* getMakeAPaymentButton() const { return bars->getMakeAPaymentButton(); }
+    engine::Node* getUncheckButton() const { return bars->getUncheckButton(); }
+    engine::Node* getKeypadPanel() const { return keypad.get(); }
     SwipeGestureRecognizer* getSwipeRecognizer() const { return swipe.get(); }
     // The order-list cell showing displayed line `index`, or null when it is out of sight.
     ReceiptRowViewCell* cellForLine(std::size_t index) const { return linesPanel->cellForLine(index); }
@@ -220,8 +250,6 @@ protected:
 
 private:
     void declareOrderRequests();
-    void buildBottomBar(engine::Size visible);
-    void buildTopBar(engine::Size visible);
     void buildMenu(engine::Size visible);
     void updateTopLayers();
     void updateBottomLayers();
@@ -231,6 +259,7 @@ private:
     void applyAllItemRows(const engine::Rows& rows);
     void applyGroupItemRows(const engine::Rows& rows);
     void applyGuestPositionRows(const engine::Rows& rows);
+    engine::RefVector<DishObject> menuItemsOf(const engine::Rows& rows) const;
     void applyAddedLine(const engine::Rows& rows);
     // A changing request without rows: the notice, then the order again.
     void changeFailed();
@@ -244,19 +273,14 @@ private:
     void onLinesSelected();
     void onCourseTitleTapped(DishObject* title);
 
-    void checkToInitReceiptPopupInterface();
     void hideReceiptPopupInterface(ModalSheet::Animated animated);
-    void runReceiptOption(int actionId);
-    void checkToInitDishPopupInterface();
-    engine::RefPtr<engine::ListViewCell> makeDishOptionRow(std::size_t row);
+    void runReceiptOption(OrderOptionsSheet::Option option);
+    // The actions for the selected lines, offered as they stand.
     void showDishPopupInterface();
     void hideDishPopupInterface(ModalSheet::Animated animated);
-    void rebuildDishOptions();
-    void checkToInitInputKeyboardInterface();
-    void showInputKeyboardInterface(const std::string& title, const std::string& text,
-                                    const std::string& placeholder);
-    void hideInputKeyboardInterface(ModalSheet::Animated animated);
-    void runDishOption(int actionId);
+    // A price or percentage entered: the request that sets it.
+    void takeEnteredValue(PriceEntry::Mode mode, long long cents, int percent);
+    void runDishAction(DishActionsSheet::Action action);
     // The selected lines' ids, in the order they were selected.
     std::vector<std::string> selectedIds() const { return linesPanel->selectedIds(); }
     void confirmDeleteUnsent();
@@ -264,9 +288,13 @@ private:
     // Success of a change to the selected lines: the order again, the selection cleared unless
     // only a quantity changed.
     void reloadAfterLineChange(bool keepSelection);
-    void checkToInitOrderKeyboardInterface();
-    std::string keypadText() const;
-    void setKeypadText(const std::string& text);
+    // An item typed on the keypad, looked up before it is added.
+    void orderByNumber(const ItemNumberEntry::Order& entry);
+    static std::string entryAfter(const std::string& text, const std::function<void(ItemNumberEntry&)>& rule) {
+        ItemNumberEntry entry(text);
+        rule(entry);
+        return entry.getText();
+    }
 
     // --- The table and its order ---
     engine::RefPtr<TableObject> table;
@@ -278,14 +306,10 @@ private:
     engine::RefPtr<CustomerObject> selectedGuest;
     engine::RefPtr<DishObject> selectedCourseTitle;
     engine::RefPtr<DishObject> keypadEntry;
-    bool keypadShown = false;
-    int inputMode = 0;
     float enteredValue = 0;
     // The entered price exactly, in cents (a float cannot hold every price to the cent).
     long long enteredCents = 0;
     int courseTitleMode = 0;
-    engine::RefVector<OptionObject> receiptOptions;
-    engine::RefVector<OptionObject> dishOptions;
 
     // The line this screen added last, for the quick raise; and, until the order shows it, the
     // lines that were there before it.
@@ -296,32 +320,16 @@ private:
     // Dish taps that came while the screen waited for the database.
     std::deque<engine::RefPtr<DishObject>> waitingTaps;
 
-    // --- Layout ---
-    float sizeRowGap = 0;
-    float dishRowHeight = 0;
-
     engine::RefPtr<engine::Node> container;
-    engine::RefPtr<engine::ImageButton> btnExit;
-    engine::RefPtr<engine::ImageButton> btnOptions;
-    engine::RefPtr<engine::Label> lblExit;
-    engine::RefPtr<OAButton> orderButton;
-    engine::RefPtr<OAButton> paymentButton;
-    engine::RefPtr<engine::Node> paymentFace;
-    engine::RefPtr<engine::Label> lblTableName;
-    engine::RefPtr<engine::Label> lblAmount;
-    engine::RefPtr<engine::LayerColor> guestBlock;
-    engine::RefPtr<engine::Label> lblGuest;
-    engine::RefPtr<engine::LayerColor> uncheckBlock;
+    engine::RefPtr<OrderBarsPanel> bars;
     engine::RefPtr<OrderLinesPanel> linesPanel;
     engine::RefPtr<MenuPanel> menuPanel;
     engine::RefPtr<CustomerPopup> customerPopup;
     engine::RefPtr<SwipeGestureRecognizer> swipe;
-    engine::RefPtr<KeypadSheet> inputSheet;
-    InputKeyboardView* inputKeyboard = nullptr; // kept by inputSheet
-    engine::RefPtr<ListSheet> dishSheet;
+    PriceEntry priceEntry{this};
+    engine::RefPtr<DishActionsSheet> dishSheet;
     engine::RefPtr<OATablePopup> reasonPopup;
     engine::RefPtr<OrderSequencePopup> orderSequencePopup;
-    engine::RefPtr<ListSheet> optionsSheet;
-    engine::RefPtr<engine::LayerColor> keypadPanel;
-    engine::RefPtr<OrderKeyboardView> orderKeyboard;
+    engine::RefPtr<OrderOptionsSheet> optionsSheet;
+    engine::RefPtr<OrderKeypadPanel> keypad;
 };

@@ -104,6 +104,55 @@ void MenuPanel::showGroups() {
     groupsList->reloadData(ListView::ReloadOffset::Keep);
 }
 
+bool MenuPanel::takeGroups(const RefVector<DishGroupObject>& fresh, RefVector<DishGroupObject>& catalogue) {
+    const RefVector<DishGroupObject> old = catalogue;
+    if (!old.empty() && old.size() == fresh.size()) {
+        bool same = true;
+        for (std::size_t i = 0; i < fresh.size() && same; ++i) {
+            same = fresh[i]->id == old[i]->id && fresh[i]->name == old[i]->name &&
+                   fresh[i]->color == old[i]->color && fresh[i]->courseType == old[i]->courseType;
+        }
+        if (same) {
+            setGroups(old);
+            return false;
+        }
+    }
+    forgetOpenGroup();
+    catalogue.clear();
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        DishGroupObject* group = fresh[i];
+        if (i < old.size() && old[i]->id == group->id) {
+            group->items = old[i]->items;
+        }
+        catalogue.pushBack(group);
+    }
+    setGroups(catalogue);
+    reloadGroups();
+    return old.empty() && !catalogue.empty();
+}
+
+void MenuPanel::takeAllItems(const RefVector<DishObject>& items) {
+    for (DishGroupObject* group : menuGroups) {
+        group->items.clear();
+    }
+    for (DishObject* item : items) {
+        for (DishGroupObject* group : menuGroups) {
+            if (group->groupKey == item->groupId) {
+                group->items.pushBack(item);
+                break;
+            }
+        }
+    }
+}
+
+void MenuPanel::takeOpenGroupItems(const RefVector<DishObject>& items) {
+    if (!selectedGroup) {
+        return;
+    }
+    selectedGroup->items = items;
+    showGroupItems();
+}
+
 std::size_t MenuPanel::numberOfRows(ListView* list) {
     if (list == groupsList.get()) {
         return std::max(menuGroups.size(), kMinGridRows * kGroupColumns);

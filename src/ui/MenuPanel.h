@@ -39,6 +39,15 @@ public:
     bool isItemsShown() const { return itemsList->isVisible(); }
     engine::ListView* getGroupsList() const { return groupsList.get(); }
     engine::ListView* getItemsList() const { return itemsList.get(); }
+    // The menu's groups as read into `catalogue`, the records the screens share. The same groups
+    // as before keep their records (and the waiter's open group), and the grid is not drawn again
+    // for nothing; a group in the same place with the same id keeps the dishes already loaded for
+    // it. True when the menu had no groups before, so that every group's dishes are to be read.
+    bool takeGroups(const engine::RefVector<DishGroupObject>& fresh, engine::RefVector<DishGroupObject>& catalogue);
+    // Every dish of the menu, each into its group.
+    void takeAllItems(const engine::RefVector<DishObject>& items);
+    // The open group's dishes, shown again.
+    void takeOpenGroupItems(const engine::RefVector<DishObject>& items);
     // While the order keypad lies over the menu, its tiles take no taps.
     void setTilesTakeTaps(bool take) { tilesTakeTaps = take; }
     // A tile was tapped: a group, the way back (index -1), a dish or an empty place.
