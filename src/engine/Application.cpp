@@ -161,6 +161,15 @@ bool Application::openWindow(const EngineOptions& options) {
         }
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m_sdlRenderer) {
+            // Some displays (a Wayland compositor, for one) give a window its pixels only
+            // through OpenGL: there the CPU-drawn OpenGL is the one way to the screen.
+            Log::info(std::string("the window has no pixels of its own (") + SDL_GetError() +
+                      "): drawing with the accelerated renderer after all");
+            SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+            m_sdlRenderer =
+                SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        }
     }
     if (!m_sdlRenderer) {
         Log::warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
