@@ -21,7 +21,7 @@ using namespace engine;
 namespace {
 
 // Design-frame layout.
-constexpr float kRowHeight = 56;
+constexpr float kRowHeight = 46;
 constexpr float kColumnGap = 13;
 // The figure's name, the number of receipts and the amount.
 constexpr float kColumnUnits[] = {4.2f, 0.8f, 2};
@@ -90,13 +90,23 @@ bool ShiftViewController::init() {
     lblTitle->setColor(theme::AccentGreen);
     lblTitle->setPosition(width / 2, dy(theme::TopBarHeight - 30));
     header->addChild(lblTitle);
-    lblWaiter = Label::createWithTTF("", theme::FontRegular, dy(kWaiterFontSize), Size(width - dx(40), dy(36)),
-                                     TextHAlignment::Center, TextVAlignment::Center);
+    // The waiter on the left, the server's date on the right.
+    lblWaiter = Label::createWithTTF("", theme::FontRegular, dy(kWaiterFontSize), Size(width * 0.7f, dy(36)),
+                                     TextHAlignment::Left, TextVAlignment::Center);
     lblWaiter->setOverflow(LabelOverflow::Shrink);
     lblWaiter->setWrap(LabelWrap::Off);
     lblWaiter->setColor(theme::White);
-    lblWaiter->setPosition(width / 2, dy(26));
+    lblWaiter->setAnchorPoint({0, 0.5f});
+    lblWaiter->setPosition(dx(20), dy(26));
     header->addChild(lblWaiter);
+    lblDate = Label::createWithTTF("", theme::FontRegular, dy(kWaiterFontSize), Size(width * 0.3f - dx(40), dy(36)),
+                                   TextHAlignment::Right, TextVAlignment::Center);
+    lblDate->setOverflow(LabelOverflow::Shrink);
+    lblDate->setWrap(LabelWrap::Off);
+    lblDate->setColor(theme::White);
+    lblDate->setAnchorPoint({1, 0.5f});
+    lblDate->setPosition(width - dx(20), dy(26));
+    header->addChild(lblDate);
 
     const float listHeight = height - dy(theme::TopBarHeight) - dy(theme::BottomBarHeight);
     list = ListView::create(this, Size(width, listHeight));
@@ -230,18 +240,17 @@ void ShiftViewController::applyWaiters(const Rows& rows) {
 void ShiftViewController::loadInterface() {
     btnChooseWaiter.setOffered(isChooserOffered(), false);
     updateTopLayers();
+    const bool wasEmpty = lines.empty();
     if (complete) {
         rebuildLines();
     }
-    list->reloadData(ListView::ReloadOffset::Keep);
+    // The first figures of a visit show from the top; a later refresh keeps the place.
+    list->reloadData(wasEmpty ? ListView::ReloadOffset::Reset : ListView::ReloadOffset::Keep);
 }
 
 void ShiftViewController::updateTopLayers() {
-    std::string text = shownWaiter();
-    if (serverDate) {
-        text += "  " + dateText(*serverDate);
-    }
-    lblWaiter->setString(text);
+    lblWaiter->setString(shownWaiter());
+    lblDate->setString(serverDate ? dateText(*serverDate) : "");
 }
 
 void ShiftViewController::rebuildLines() {
@@ -254,6 +263,13 @@ void ShiftViewController::rebuildLines() {
         lines.push_back({kind, title, "", money(cents)});
     };
 
+    section("shift_section_wallet");
+    amount(Line::Kind::Figure, localized("shift_opening_cash"), figures.openingCents);
+    amount(Line::Kind::Figure, localized("shift_cash_taken"), figures.cashHandedOverCents - figures.change.cents);
+    amount(Line::Kind::Highlight, localized("shift_wallet"), figures.walletCents());
+    amount(Line::Kind::Figure, localized("shift_tips_owed"), figures.cardTips.cents);
+
+
     section("shift_section_receipts");
     group("shift_cash_with_receipt", figures.cashWithReceipt);
     group("shift_cash_without_receipt", figures.cashWithoutReceipt);
@@ -264,12 +280,6 @@ void ShiftViewController::rebuildLines() {
     group("shift_hospitality", figures.hospitality);
     group("shift_card_tips", figures.cardTips);
     group("shift_change", figures.change);
-
-    section("shift_section_wallet");
-    amount(Line::Kind::Figure, localized("shift_opening_cash"), figures.openingCents);
-    amount(Line::Kind::Figure, localized("shift_cash_taken"), figures.cashHandedOverCents - figures.change.cents);
-    amount(Line::Kind::Highlight, localized("shift_wallet"), figures.walletCents());
-    amount(Line::Kind::Figure, localized("shift_tips_owed"), figures.cardTips.cents);
 
     section("shift_section_settling");
     group("shift_unsettled", figures.unsettled);

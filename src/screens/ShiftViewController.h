@@ -97,6 +97,7 @@ private:
     float columnGap = 0;
     engine::RefPtr<engine::Label> lblTitle;
     engine::RefPtr<engine::Label> lblWaiter;
+    engine::RefPtr<engine::Label> lblDate;
     engine::RefPtr<engine::ListView> list;
     BarButton btnBack;
     BarButton btnChooseWaiter;
