@@ -763,6 +763,7 @@ void makeAll() {
     disc(ico + "ico_change_table.png", bar, kBlue, changeTable);
     disc(ico + "ico_merge_table.png", bar, kGreen, mergeTables);
     disc(ico + "ico_view_detail.png", bar, kBlue, magnifier);
+    disc(ico + "ico_shift_waiter.png", bar, kBlue, person);
     disc(ico + "ico_reprint_receipt.png", bar, kBlue, printer);
     disc(ico + "ico_change_bill_type.png", bar, kGreen, swapArrows);
     disc(ico + "ico_make_a_payment.png", bar, kGreen, banknote);
@@ -784,6 +785,7 @@ void makeAll() {
     disc(ico + "ico_panel_merge_table.png", bar, kGreen, mergeTables);
     disc(ico + "ico_panel_busy_tables.png", bar, kOrange, busyTables);
     disc(ico + "ico_panel_all_tables.png", bar, kGreen, allTables);
+    disc(ico + "ico_panel_my_shift.png", bar, kGreen, banknote);
     disc(ico + "ico_panel_all_receipts.png", bar, kBlue, receipt);
     disc(ico + "ico_panel_exit.png", bar, kOrange, power);
 

@@ -59,6 +59,8 @@ public:
     // Paying `table` in parts.
     virtual bool openSplitReceipt(TableObject* table) { return false; }
     virtual bool openReceipts() { return false; }
+    // The signed-in waiter's day at a glance (a manager may look at any waiter's).
+    virtual bool openShift() { return false; }
     // The lines of one of the day's receipts, from the receipts list.
     virtual bool openReceiptDetail(ReceiptObject* receipt) { return false; }
     // The settings, given what was typed on the sign-in keypad (the service code check).

@@ -13,6 +13,7 @@
 #include "screens/OrderSequenceViewController.h"
 #include "screens/OrderViewController.h"
 #include "screens/ReceiptsViewController.h"
+#include "screens/ShiftViewController.h"
 #include "screens/SelectTableViewController.h"
 #include "screens/ServerConnectionViewController.h"
 #include "screens/SettingViewController.h"
@@ -91,6 +92,10 @@ bool ScreenNavigator::openSplitReceipt(TableObject* table) {
 
 bool ScreenNavigator::openReceipts() {
     return go(ReceiptsViewController::createScene(), Change::Push, "receipts");
+}
+
+bool ScreenNavigator::openShift() {
+    return go(ShiftViewController::createScene(), Change::Push, "my shift");
 }
 
 bool ScreenNavigator::openReceiptDetail(ReceiptObject* receipt) {

@@ -17,6 +17,7 @@ public:
     bool openNotesAndSpices(const engine::RefVector<DishObject>& lines, ENUM_DISPLAY_TYPE type) override;
     bool openSplitReceipt(TableObject* table) override;
     bool openReceipts() override;
+    bool openShift() override;
     bool openReceiptDetail(ReceiptObject* receipt) override;
     bool openSettings(const std::string& typedPassword) override;
     bool openServerConnection() override;

@@ -44,6 +44,7 @@ constexpr PanelEntry kPanelEntries[] = {
     {"images/icos/ico_panel_merge_table.png", 171, "btn_merge_table"},
     {"images/icos/ico_panel_busy_tables.png", 311, "btn_busy_tables"},
     {"images/icos/ico_panel_all_tables.png", 456, "btn_all_tables"},
+    {"images/icos/ico_panel_my_shift.png", 597, "shift_panel_button"},
     {"images/icos/ico_panel_all_receipts.png", 739, "btn_all_receipts"},
     {"images/icos/ico_panel_exit.png", 1004, "btn_exit"},
 };
@@ -437,9 +438,10 @@ void TablesViewController::checkToInitPanelInterface() {
 
     const std::function<void()> actions[] = {[this] { tapChangeTable(); }, [this] { tapMergeTable(); },
                                              [this] { tapBusyTables(); },  [this] { tapAllTables(); },
-                                             [this] { tapAllReceipts(); }, [this] { tapExit(); }};
-    RefPtr<ImageButton>* buttons[] = {&btnChangeTable, &btnMergeTable,  &btnBusyTables,
-                                      &btnAllTables,   &btnAllReceipts, &btnExit};
+                                             [this] { tapMyShift(); },     [this] { tapAllReceipts(); },
+                                             [this] { tapExit(); }};
+    RefPtr<ImageButton>* buttons[] = {&btnChangeTable, &btnMergeTable, &btnBusyTables,  &btnAllTables,
+                                      &btnMyShift,     &btnAllReceipts, &btnExit};
     for (std::size_t i = 0; i < std::size(kPanelEntries); ++i) {
         const PanelEntry& entry = kPanelEntries[i];
         RefPtr<ImageButton> button = makeButton(entry.icon, actions[i]);
@@ -511,6 +513,11 @@ void TablesViewController::tapAllTables() {
 void TablesViewController::tapAllReceipts() {
     hidePanelInterface(ModalSheet::Animated::No);
     Navigator::get().openReceipts();
+}
+
+void TablesViewController::tapMyShift() {
+    hidePanelInterface(ModalSheet::Animated::No);
+    Navigator::get().openShift();
 }
 
 void TablesViewController::tapExit() {

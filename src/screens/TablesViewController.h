@@ -73,6 +73,7 @@ public:
     void tapMergeTable();
     void tapBusyTables();
     void tapAllTables();
+    void tapMyShift();
     void tapAllReceipts();
     void tapExit();
     void tapRoomItemView(RoomItemView* tile);
@@ -166,6 +167,7 @@ private:
     engine::RefPtr<engine::ImageButton> btnMergeTable;
     engine::RefPtr<engine::ImageButton> btnBusyTables;
     engine::RefPtr<engine::ImageButton> btnAllTables;
+    engine::RefPtr<engine::ImageButton> btnMyShift;
     engine::RefPtr<engine::ImageButton> btnAllReceipts;
     engine::RefPtr<engine::ImageButton> btnExit;
 };

@@ -79,6 +79,9 @@ public:
     bool openReceipts() override {
         return real.count("receipts") ? ScreenNavigator::openReceipts() : place("receipts", Change::Push);
     }
+    bool openShift() override {
+        return real.count("shift") ? ScreenNavigator::openShift() : place("shift", Change::Push);
+    }
     bool openReceiptDetail(ReceiptObject* receipt) override {
         lastReceipt = receipt;
         return real.count("receipt-detail") ? ScreenNavigator::openReceiptDetail(receipt)
