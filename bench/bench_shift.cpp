@@ -20,7 +20,7 @@
 #include "database/ShiftStatements.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/KeyValueStore.h"
+#include "storage/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "screens/ShiftViewController.h"
 #include "support/TestDatabase.h"
