@@ -33,28 +33,9 @@ TEST(AdminStatementsTest, RequestsThatCannotBeBuiltAreEmpty) {
 }
 
 // The statements run against the real schema: what they read back and what they leave.
-class AdminStatementsDbTest : public ::testing::Test {
+class AdminStatementsDbTest : public statement_runner::DatabaseTest {
 protected:
-    void SetUp() override {
-        std::string missing;
-        auto server = testsupport::TestServer::fromEnvironment(&missing);
-        if (!server) {
-            GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
-        }
-        std::string error;
-        database = testsupport::TestDatabase::create(*server, "admin_statements",
-                                                     testsupport::TestDatabase::Content::Schema, &error);
-        ASSERT_TRUE(database) << error;
-    }
-
-    long long change(const std::vector<std::string>& request) {
-        return statement_runner::change(*database, request);
-    }
-    engine::Rows read(const std::vector<std::string>& request) {
-        return statement_runner::read(*database, request);
-    }
-
-    std::unique_ptr<testsupport::TestDatabase> database;
+    AdminStatementsDbTest() : DatabaseTest("admin_statements") {}
 };
 
 TEST_F(AdminStatementsDbTest, UsersAreFoundByTheirCodesDigestOnly) {

@@ -1,6 +1,7 @@
 #include "database/OrderStatements.h"
 #include "database/MenuStatements.h"
 
+#include "database/StatementRunner.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,15 @@ TEST(OrderStatementsTest, NothingToChangeSendsNothing) {
 
 // The order screen's statements against the real server, on two tables (one whose name holds a
 // quote) with lines of two guest positions, a course title and lines already in the kitchen.
-class OrderStatementsDbTest : public ::testing::Test {
+class OrderStatementsDbTest : public statement_runner::DatabaseTest {
 protected:
+    OrderStatementsDbTest() : DatabaseTest("order_statements") {}
     void SetUp() override {
-        std::string missing;
-        auto server = testsupport::TestServer::fromEnvironment(&missing);
-        if (!server) {
-            GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
+        DatabaseTest::SetUp();
+        if (!ready()) {
+            return;
         }
         std::string error;
-        database = testsupport::TestDatabase::create(*server, "order_statements",
-                                                     testsupport::TestDatabase::Content::Schema, &error);
-        ASSERT_TRUE(database) << error;
         ASSERT_TRUE(database->exec("INSERT INTO orders_temp (id, items_id, tenhang, banso, "
                                    "thutukhachtrenban, daprintchua, thoigian) "
                                    "VALUES "
@@ -65,15 +63,6 @@ protected:
         return found;
     }
 
-    long long change(const std::string& statement) {
-        EXPECT_FALSE(statement.empty());
-        if (mysql_real_query(database->connection(), statement.data(), statement.size()) != 0) {
-            ADD_FAILURE() << mysql_error(database->connection()) << "\n" << statement;
-            return -1;
-        }
-        return static_cast<long long>(mysql_affected_rows(database->connection()));
-    }
-
     // Every column the screen reads is a column of the table it reads.
     void expectColumns(const std::string& table, const std::vector<std::string>& columns) {
         std::vector<std::string> known;
@@ -88,8 +77,6 @@ protected:
                 << column << " in " << table;
         }
     }
-
-    std::unique_ptr<testsupport::TestDatabase> database;
 };
 
 TEST_F(OrderStatementsDbTest, TheOpenOrderOfATableOrOfOneGuestInTheOrderOfAdding) {

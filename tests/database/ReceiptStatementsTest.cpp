@@ -1,5 +1,6 @@
 #include "database/ReceiptStatements.h"
 
+#include "database/StatementRunner.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -62,18 +63,15 @@ TEST(ReceiptStatementsTest, NothingIsBuiltForAYearOutsideTheTables) {
 }
 
 // The statements against the real server: what they read and what they leave in the receipt row.
-class ReceiptStatementsDbTest : public ::testing::Test {
+class ReceiptStatementsDbTest : public statement_runner::DatabaseTest {
 protected:
+    ReceiptStatementsDbTest() : DatabaseTest("receipts") {}
     void SetUp() override {
-        std::string missing;
-        auto server = testsupport::TestServer::fromEnvironment(&missing);
-        if (!server) {
-            GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
+        DatabaseTest::SetUp();
+        if (!ready()) {
+            return;
         }
         std::string error;
-        database = testsupport::TestDatabase::create(*server, "receipts",
-                                                     testsupport::TestDatabase::Content::Schema, &error);
-        ASSERT_TRUE(database) << error;
         // A card receipt with a tip and a cash receipt of 2015, one already settled with the house;
         // the link of the last one holds a quote.
         ASSERT_TRUE(database->exec(
@@ -100,21 +98,9 @@ protected:
         return receipt;
     }
 
-    // Runs a changing statement; the number of rows it matched.
-    long long change(const std::string& statement) {
-        EXPECT_FALSE(statement.empty());
-        if (mysql_real_query(database->connection(), statement.data(), statement.size()) != 0) {
-            ADD_FAILURE() << mysql_error(database->connection()) << "\n" << statement;
-            return -1;
-        }
-        return static_cast<long long>(mysql_affected_rows(database->connection()));
-    }
-
     std::string column(const std::string& name, const std::string& id) {
         return database->scalar("SELECT " + name + " FROM orders_2015 WHERE id = '" + id + "'");
     }
-
-    std::unique_ptr<testsupport::TestDatabase> database;
 };
 
 TEST_F(ReceiptStatementsDbTest, ChangesFromTheListReplaceTheHistoryAndKeepTheAmounts) {

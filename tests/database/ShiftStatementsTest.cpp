@@ -1,5 +1,6 @@
 #include "database/ShiftStatements.h"
 
+#include "database/StatementRunner.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +42,14 @@ TEST(ShiftStatementsTest, NothingIsBuiltForADayWithoutReceiptTables) {
 }
 
 // The figures as the server works them out from real rows.
-class ShiftStatementsDbTest : public ::testing::Test {
+class ShiftStatementsDbTest : public statement_runner::DatabaseTest {
 protected:
+    ShiftStatementsDbTest() : DatabaseTest("shift") {}
     void SetUp() override {
-        std::string missing;
-        auto server = testsupport::TestServer::fromEnvironment(&missing);
-        if (!server) {
-            GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
+        DatabaseTest::SetUp();
+        if (!ready()) {
+            return;
         }
-        std::string error;
-        database =
-            testsupport::TestDatabase::create(*server, "shift", testsupport::TestDatabase::Content::Schema, &error);
-        ASSERT_TRUE(database) << error;
         // Seán's last receipt of 2025, paid on 31 December, and his first day of 2026: cash with
         // change and a voucher, cash without a printed receipt and settled, a card receipt with a
         // tip on a hospitality receipt, a cash receipt written without the money handed over (the
@@ -93,8 +90,6 @@ protected:
         ShiftStatements::applyReceiptFigures(database->query(statement), figures);
         return figures;
     }
-
-    std::unique_ptr<testsupport::TestDatabase> database;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,46 @@ inline engine::Rows read(testsupport::TestDatabase& database, const std::vector<
     mysql_free_result(result);
     return rows;
 }
+
+// A test of statements on a fresh database of its own named after `label`, loaded with
+// `content`; skipped where the run names no test server. A fixture that adds rows of its own
+// overrides SetUp, calls this one first and stops when it skipped or failed.
+class DatabaseTest : public ::testing::Test {
+protected:
+    explicit DatabaseTest(std::string label, testsupport::TestDatabase::Content content =
+                                                 testsupport::TestDatabase::Content::Schema)
+        : m_label(std::move(label)), m_content(content) {}
+
+    void SetUp() override {
+        std::string missing;
+        auto server = testsupport::TestServer::fromEnvironment(&missing);
+        if (!server) {
+            GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
+        }
+        std::string error;
+        database = testsupport::TestDatabase::create(*server, m_label, m_content, &error);
+        ASSERT_TRUE(database) << error;
+    }
+    // Whether SetUp left a database to work on.
+    bool ready() const { return !IsSkipped() && !HasFatalFailure() && database; }
+
+    long long change(const std::vector<std::string>& request) {
+        return statement_runner::change(*database, request);
+    }
+    // One changing statement; the number of rows it matched (-1 and a failure when refused).
+    long long change(const std::string& statement) {
+        EXPECT_FALSE(statement.empty());
+        return statement_runner::change(*database, {statement});
+    }
+    engine::Rows read(const std::vector<std::string>& request) {
+        return statement_runner::read(*database, request);
+    }
+
+    std::unique_ptr<testsupport::TestDatabase> database;
+
+private:
+    std::string m_label;
+    testsupport::TestDatabase::Content m_content;
+};
 
 } // namespace statement_runner

@@ -1,5 +1,6 @@
 #include "database/TableStatements.h"
 
+#include "database/StatementRunner.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,9 @@ using testsupport::TestServer;
 
 namespace {
 
-class TableStatementsTest : public ::testing::Test {
+class TableStatementsTest : public statement_runner::DatabaseTest {
 protected:
-    void SetUp() override {
-        std::string missing;
-        auto server = TestServer::fromEnvironment(&missing);
-        if (!server) {
-            GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
-        }
-        std::string error;
-        database = TestDatabase::create(*server, "tables", TestDatabase::Content::SchemaAndDemo, &error);
-        ASSERT_TRUE(database) << error;
-    }
-
+    TableStatementsTest() : DatabaseTest("tables", testsupport::TestDatabase::Content::SchemaAndDemo) {}
     // The asked columns of the full list's rows of `names`, in the full list's order.
     std::vector<engine::Row> fullRowsOf(const std::vector<std::string>& names) {
         std::vector<engine::Row> rows;
@@ -47,8 +38,6 @@ protected:
         }
         return answer;
     }
-
-    std::unique_ptr<TestDatabase> database;
 };
 
 } // namespace

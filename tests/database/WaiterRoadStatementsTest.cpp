@@ -45,28 +45,9 @@ TEST(WaiterRoadStatementsTest, ReceiptNumbersComeFromTheTablesThatExist) {
     }
 }
 
-class WaiterRoadStatementsDbTest : public ::testing::Test {
+class WaiterRoadStatementsDbTest : public statement_runner::DatabaseTest {
 protected:
-    void SetUp() override {
-        std::string missing;
-        auto server = testsupport::TestServer::fromEnvironment(&missing);
-        if (!server) {
-            GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
-        }
-        std::string error;
-        database = testsupport::TestDatabase::create(*server, "order_statements",
-                                                     testsupport::TestDatabase::Content::Schema, &error);
-        ASSERT_TRUE(database) << error;
-    }
-
-    long long change(const std::vector<std::string>& request) {
-        return statement_runner::change(*database, request);
-    }
-    engine::Rows read(const std::vector<std::string>& request) {
-        return statement_runner::read(*database, request);
-    }
-
-    std::unique_ptr<testsupport::TestDatabase> database;
+    WaiterRoadStatementsDbTest() : DatabaseTest("order_statements") {}
 };
 
 TEST_F(WaiterRoadStatementsDbTest, NotesReachOnlyTheChosenLinesTheKitchenHasNotGot) {
