@@ -343,28 +343,7 @@ std::vector<std::string> MakeAPaymentViewController::paymentParams() const {
     if (!table || !bill) {
         return {};
     }
-    DataManager* data = DataManager::getInstance();
-    const PaymentPopup& popup = *paymentPopup;
-    auto amount = [](int64_t cents) { return Money::format2(Money::fromCents(cents)); };
-    const executor::PaymentParameters payment{
-        .table = table->tableName,
-        .discount = discountPercentText(bill->discountRate),
-        .tablet = data->tabletId,
-        .withoutPrint = popup.isWithPrint() ? "false" : "true",
-        .printType = "BON",
-        .hospitality = popup.isHospitality() ? "true" : "false",
-        .receiptNumber = bill->receiptNumber,
-        .user = data->userName,
-        .paymentCode = popup.getPaymentCode(),
-        .guestCount = table->guestCountText,
-        .place = table->placeCode,
-        .deliveryPerson = table->deliveryPerson,
-        .given = amount(popup.getMoneyGivenCents()),
-        .tip = amount(popup.getTipCents()),
-        .change = amount(popup.getChangeCents()),
-        .vouchers = amount(popup.getVoucherTotalCents()),
-        .checks = amount(popup.getCheckTotalCents()),
-    };
+    const executor::PaymentParameters payment = paymentPopup->paymentParameters(*table, *bill);
     if (paymentType != MAKE_A_PAYMENT_GUEST) {
         return payment.values();
     }

@@ -550,3 +550,27 @@ void PaymentPopup::onTapEnterInputKeyboardViewCallback(InputKeyboardView*) {
         return;
     }
 }
+
+executor::PaymentParameters PaymentPopup::paymentParameters(const TableObject& table, const ReceiptObject& bill) const {
+    DataManager* data = DataManager::getInstance();
+    auto amount = [](int64_t cents) { return Money::format2(Money::fromCents(cents)); };
+    return {
+        .table = table.tableName,
+        .discount = Money::percentText(bill.discountRate),
+        .tablet = data->tabletId,
+        .withoutPrint = isWithPrint() ? "false" : "true",
+        .printType = "BON",
+        .hospitality = isHospitality() ? "true" : "false",
+        .receiptNumber = bill.receiptNumber,
+        .user = data->userName,
+        .paymentCode = getPaymentCode(),
+        .guestCount = table.guestCountText,
+        .place = table.placeCode,
+        .deliveryPerson = table.deliveryPerson,
+        .given = amount(getMoneyGivenCents()),
+        .tip = amount(getTipCents()),
+        .change = amount(getChangeCents()),
+        .vouchers = amount(getVoucherTotalCents()),
+        .checks = amount(getCheckTotalCents()),
+    };
+}

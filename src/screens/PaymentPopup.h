@@ -3,6 +3,7 @@
 #include "core/Ref.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "executor/OperationParameters.h"
 #include "objects/GutscheinObject.h"
 #include "objects/TableObject.h"
 #include "ui/InputKeyboardView.h"
@@ -108,6 +109,9 @@ public:
     int64_t getMoneyGivenCents() const { return moneyGiven; }
     int64_t getVoucherTotalCents() const { return voucherTotal; }
     int64_t getCheckTotalCents() const { return checkTotal; }
+    // The payment as this dialog settled it, of `table`'s bill `bill` by the signed-in waiter on
+    // this tablet: what the payment screen and the split screen send alike.
+    executor::PaymentParameters paymentParameters(const TableObject& table, const ReceiptObject& bill) const;
     int64_t getTipCents() const { return tip; }
     int64_t getChangeCents() const { return change; }
     int getInputMode() const { return inputMode; }

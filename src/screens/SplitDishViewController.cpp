@@ -474,29 +474,7 @@ std::vector<std::string> SplitDishViewController::payParams() const {
     if (getBillLines().empty()) {
         return {};
     }
-    DataManager* data = DataManager::getInstance();
-    const PaymentPopup& popup = *paymentPopup;
-    auto amount = [](std::int64_t cents) { return Money::format2(Money::fromCents(cents)); };
-    executor::PayPartParameters part{{
-                                         .table = table->tableName,
-                                         .discount = Money::percentText(table->currentReceipt->discountRate),
-                                         .tablet = data->tabletId,
-                                         .withoutPrint = popup.isWithPrint() ? "false" : "true",
-                                         .printType = "BON",
-                                         .hospitality = popup.isHospitality() ? "true" : "false",
-                                         .receiptNumber = table->currentReceipt->receiptNumber,
-                                         .user = data->userName,
-                                         .paymentCode = popup.getPaymentCode(),
-                                         .guestCount = table->guestCountText,
-                                         .place = table->placeCode,
-                                         .deliveryPerson = table->deliveryPerson,
-                                         .given = amount(popup.getMoneyGivenCents()),
-                                         .tip = amount(popup.getTipCents()),
-                                         .change = amount(popup.getChangeCents()),
-                                         .vouchers = amount(popup.getVoucherTotalCents()),
-                                         .checks = amount(popup.getCheckTotalCents()),
-                                     },
-                                     {}};
+    executor::PayPartParameters part{paymentPopup->paymentParameters(*table, *table->currentReceipt), {}};
     for (DishObject* line : getBillLines()) {
         part.lineIds.push_back(line->lineKind == LINE_KIND_DISH ? line->splitSourceId : std::string());
     }
