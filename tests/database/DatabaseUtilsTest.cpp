@@ -1,6 +1,7 @@
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
 #include "executor/MariaDbExecutor.h"
+#include "support/ScratchFolder.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -229,11 +230,16 @@ TEST_F(BridgeDatabaseTest, AWrongAddressFailsFastWithItsMappedCodeAndDropsTheReq
 
 TEST_F(BridgeTest, ErrorPopupShowsKnownCodesLocalizedAndOthersAsTheyCame) {
     const std::vector<std::pair<int, std::string>> known{
-        {1001, "error_connect_database_invalid_params"}, {1002, "error_close_old_connection_failed"},
-        {1003, "error_close_current_connection_failed"}, {1004, "error_mysql_is_unavailable"},
-        {1005, "error_connect_to_server_failed"},        {1006, "error_connect_to_database_failed"},
-        {1007, "error_server_not_ready"},                {1101, "error_execute_query_invalid_params"},
-        {1104, "error_execute_query_failed"},            {1105, "error_table_busy"},
+        {1001, "error_connect_database_invalid_params"},
+        {1002, "error_close_old_connection_failed"},
+        {1003, "error_close_current_connection_failed"},
+        {1004, "error_mysql_is_unavailable"},
+        {1005, "error_connect_to_server_failed"},
+        {1006, "error_connect_to_database_failed"},
+        {1007, "error_server_not_ready"},
+        {1101, "error_execute_query_invalid_params"},
+        {1104, "error_execute_query_failed"},
+        {1105, "error_table_busy"},
     };
     for (const auto& [code, key] : known) {
         DatabaseUtils::showErrorPopup(code, "details from the executor");
@@ -293,7 +299,8 @@ TEST_F(BridgeTest, TheNextRequestAfterAFailureReconnects) {
     }
     // A server of this test alone, so stopping it disturbs no other test.
     std::string script = env->sourcePath("scripts/db-server");
-    std::string dataDir = "/tmp/dunmo-restart-" + std::to_string(getpid());
+    std::string dataDir = testsupport::scratchFolder("dunmo-restart");
+    ASSERT_FALSE(dataDir.empty());
     std::string port = testsupport::unusedLoopbackPort();
     setenv("DUNMO_DB_PASSWORD", env->adminPassword.c_str(), 1);
     std::string start = "'" + script + "' start '" + dataDir + "' " + port + " >/dev/null";
