@@ -230,16 +230,11 @@ TEST_F(BridgeDatabaseTest, AWrongAddressFailsFastWithItsMappedCodeAndDropsTheReq
 
 TEST_F(BridgeTest, ErrorPopupShowsKnownCodesLocalizedAndOthersAsTheyCame) {
     const std::vector<std::pair<int, std::string>> known{
-        {1001, "error_connect_database_invalid_params"},
-        {1002, "error_close_old_connection_failed"},
-        {1003, "error_close_current_connection_failed"},
-        {1004, "error_mysql_is_unavailable"},
-        {1005, "error_connect_to_server_failed"},
-        {1006, "error_connect_to_database_failed"},
-        {1007, "error_server_not_ready"},
-        {1101, "error_execute_query_invalid_params"},
-        {1104, "error_execute_query_failed"},
-        {1105, "error_table_busy"},
+        {1001, "error_connect_database_invalid_params"}, {1002, "error_close_old_connection_failed"},
+        {1003, "error_close_current_connection_failed"}, {1004, "error_mysql_is_unavailable"},
+        {1005, "error_connect_to_server_failed"},        {1006, "error_connect_to_database_failed"},
+        {1007, "error_server_not_ready"},                {1101, "error_execute_query_invalid_params"},
+        {1104, "error_execute_query_failed"},            {1105, "error_table_busy"},
     };
     for (const auto& [code, key] : known) {
         DatabaseUtils::showErrorPopup(code, "details from the executor");
