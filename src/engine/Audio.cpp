@@ -50,6 +50,16 @@ bool soundOutputLikely() {
     return first.find("no soundcards") == std::string::npos;
 }
 
+// The mixer marks a paused channel with the time of the pause on SDL's clock, and a mark of 0
+// reads as "not paused": in the clock's first millisecond (the sound may be the first part of
+// SDL started, and the clock starts with it) a pause would leave the sound playing. Waits until
+// the clock has left 0.
+void waitForAPauseMark() {
+    while (SDL_GetTicks() == 0) {
+        SDL_Delay(1);
+    }
+}
+
 } // namespace
 
 Audio& Audio::instance() {
@@ -163,6 +173,7 @@ int Audio::channelOf(int id) const {
 
 void Audio::pause(int id) {
     if (int channel = channelOf(id); channel >= 0) {
+        waitForAPauseMark();
         Mix_Pause(channel);
     }
 }
@@ -190,6 +201,7 @@ void Audio::stopAll() {
 
 void Audio::pauseAll() {
     if (m_state == DeviceState::Open) {
+        waitForAPauseMark();
         Mix_Pause(-1);
     }
 }

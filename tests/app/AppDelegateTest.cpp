@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,9 @@ TEST(AppDelegateOptionsTest, WrongOptionsSayWhatIsWrong) {
 
 TEST(AppDelegateOptionsTest, PathsOfTheWrongKindAreNamed) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("dunmo-paths-" + std::to_string(::getpid()));
+    testsupport::ScratchFolder scratch("dunmo-paths");
+    ASSERT_FALSE(scratch.path().empty());
+    fs::path dir = scratch.path();
     fs::create_directories(dir / "empty");
     std::ofstream(dir / "file.txt") << "x\n";
 
@@ -95,7 +98,6 @@ TEST(AppDelegateOptionsTest, PathsOfTheWrongKindAreNamed) {
     options = {};
     options.profile = (dir / "file.txt").string();
     EXPECT_NE(AppDelegate::checkPaths(options).find("is a file"), std::string::npos);
-    fs::remove_all(dir);
 }
 
 } // namespace

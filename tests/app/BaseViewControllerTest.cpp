@@ -237,8 +237,8 @@ TEST(AppDelegateTest, OptionsAreReadOrRefusedWithAReason) {
     AppDelegate::Options options;
     std::string error;
     ASSERT_TRUE(AppDelegate::parseOptions({"--headless", "--size", "1200x1920", "--script", "a.txt",
-                                           "--shots", "/tmp/s", "--profile", "/tmp/p", "--config", "c.conf",
-                                           "--server", "127.0.0.2", "--kiosk", "--verbose"},
+                                           "--shots", "/srv/shots", "--profile", "/srv/profile", "--config",
+                                           "c.conf", "--server", "127.0.0.2", "--kiosk", "--verbose"},
                                           options, error))
         << error;
     EXPECT_TRUE(options.headless);

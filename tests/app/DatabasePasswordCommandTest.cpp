@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "database/InstallationSettings.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,8 @@ namespace {
 class DatabasePasswordCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-db-password-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_home = pattern;
+        m_home = testsupport::scratchFolder("dunmo-db-password");
+        ASSERT_FALSE(m_home.empty());
         const char* previous = std::getenv("XDG_CONFIG_HOME");
         m_hadPrevious = previous != nullptr;
         m_previous = previous ? previous : "";

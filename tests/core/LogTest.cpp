@@ -1,4 +1,5 @@
 #include "core/Log.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ TEST(LogTest, QuietUnlessVerboseButEveryLineIsKeptForACrash) {
 class JournalStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/dunmo-journal-XXXXXX";
-        int fd = ::mkstemp(name);
+        std::string name = testsupport::scratchBase() + "/dunmo-journal-XXXXXX";
+        int fd = ::mkstemp(name.data());
         ASSERT_GE(fd, 0);
         m_path = name;
         std::fflush(stderr);

@@ -1,6 +1,7 @@
 #include "data/DataManager.h"
 
 #include "storage/KeyValueStore.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,8 @@ namespace {
 class DataManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-data-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        profile = pattern;
+        profile = testsupport::scratchFolder("dunmo-data");
+        ASSERT_FALSE(profile.empty());
         KeyValueStore::instance().setProfileDirectory(profile);
         DataManager::destroyInstance();
     }

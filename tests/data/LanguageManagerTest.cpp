@@ -3,6 +3,7 @@
 #include "objects/LocalizedText.h"
 #include "storage/FileUtils.h"
 #include "storage/KeyValueStore.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,8 @@ namespace {
 class LanguageManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-language-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = testsupport::scratchFolder("dunmo-language");
+        ASSERT_FALSE(root.empty());
         fs::create_directories(root / "profile");
         fs::create_directories(root / "assets" / "files");
         KeyValueStore::instance().setProfileDirectory((root / "profile").string());

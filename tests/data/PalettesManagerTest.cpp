@@ -1,6 +1,7 @@
 #include "data/PalettesManager.h"
 #include "storage/FileUtils.h"
 #include "storage/KeyValueStore.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,8 @@ namespace {
 class PalettesManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-palettes-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = testsupport::scratchFolder("dunmo-palettes");
+        ASSERT_FALSE(root.empty());
         fs::create_directories(root / "profile");
         fs::create_directories(root / "assets" / "files");
         KeyValueStore::instance().setProfileDirectory((root / "profile").string());

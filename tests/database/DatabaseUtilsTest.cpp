@@ -1,6 +1,7 @@
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
 #include "executor/MariaDbExecutor.h"
+#include "support/ScratchFolder.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +294,8 @@ TEST_F(BridgeTest, TheNextRequestAfterAFailureReconnects) {
     }
     // A server of this test alone, so stopping it disturbs no other test.
     std::string script = env->sourcePath("scripts/db-server");
-    std::string dataDir = "/tmp/dunmo-restart-" + std::to_string(getpid());
+    std::string dataDir = testsupport::scratchFolder("dunmo-restart");
+    ASSERT_FALSE(dataDir.empty());
     std::string port = testsupport::unusedLoopbackPort();
     setenv("DUNMO_DB_PASSWORD", env->adminPassword.c_str(), 1);
     std::string start = "'" + script + "' start '" + dataDir + "' " + port + " >/dev/null";

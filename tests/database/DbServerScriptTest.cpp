@@ -1,3 +1,4 @@
+#include "support/ScratchFolder.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ TEST(DbServerScriptTest, AStartWithAnotherPasswordFailsClearlyAndLeavesNothingRu
         GTEST_SKIP() << "no test database server: " << missing << " is not set (scripts/test sets it)";
     }
     std::string script = "'" + env->sourcePath("scripts/db-server") + "'";
-    std::string dataDir = "/tmp/dunmo-dbserver-" + std::to_string(getpid());
+    std::string dataDir = testsupport::scratchFolder("dunmo-dbserver");
+    ASSERT_FALSE(dataDir.empty());
     std::string port = testsupport::unusedLoopbackPort();
     const std::string rightPassword = "right-Pw7'\\x";
     const std::string wrongPassword = "wrong-Pw8";

@@ -1,4 +1,5 @@
 #include "database/InstallationSettings.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@ class InstallationSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         settings.clear();
-        dir = std::filesystem::temp_directory_path() / ("dunmo-settings-" + std::to_string(::getpid()));
+        dir = std::filesystem::path(testsupport::scratchBase()) /
+              ("dunmo-settings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {

@@ -1,5 +1,7 @@
 #include "engine/Audio.h"
+#include "support/ScratchFolder.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -55,9 +57,9 @@ TEST(AudioTest, MissingSoundPlaysNothing) {
 }
 
 TEST(AudioTest, PlayPauseResumeStopWhenADeviceOpens) {
-    char pattern[] = "/tmp/dunmo-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path wav = fs::path(pattern) / "tone.wav";
+    testsupport::ScratchFolder folder("dunmo-audio");
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path wav = fs::path(folder.path()) / "tone.wav";
     writeSilentWav(wav, 22050);
 
     Audio& audio = Audio::instance();
@@ -84,7 +86,35 @@ TEST(AudioTest, PlayPauseResumeStopWhenADeviceOpens) {
     }
     audio.shutdown();
     EXPECT_FALSE(audio.isDeviceOpen());
-    fs::remove_all(pattern);
+}
+
+// SDL's clock starts again with the sound device when nothing else of SDL runs, and a pause in
+// its first millisecond must pause all the same (the mixer's mark of a pause is that clock).
+TEST(AudioTest, APauseRightAfterTheDeviceOpensPauses) {
+    testsupport::ScratchFolder folder("dunmo-audio");
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path wav = fs::path(folder.path()) / "tone.wav";
+    writeSilentWav(wav, 22050);
+
+    Audio& audio = Audio::instance();
+    for (int round = 0; round < 5; ++round) {
+        audio.shutdown();
+        SDL_Quit();
+        int id = audio.play(wav.string(), Loop::Forever, 0.5f);
+        if (!audio.isDeviceOpen()) {
+            GTEST_SKIP() << "no sound device on this machine";
+        }
+        ASSERT_GE(id, 0);
+        audio.pause(id);
+        const Uint32 ticks = SDL_GetTicks();
+        ASSERT_TRUE(audio.isPaused(id)) << "round " << round << ", " << ticks << " ms after SDL started";
+        audio.pauseAll();
+        audio.resumeAll();
+        ASSERT_FALSE(audio.isPaused(id));
+        audio.pauseAll();
+        ASSERT_TRUE(audio.isPaused(id)) << "round " << round;
+    }
+    audio.shutdown();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "HeadlessFixture.h"
+#include "support/ScratchFolder.h"
 
 #include "engine/Action.h"
 #include "engine/AutomationDriver.h"
@@ -16,6 +17,9 @@ namespace {
 
 class AutomationDriverTest : public enginetest::HeadlessFixture {
 protected:
+    // Where a driver of a test keeps its shots; removed with the test.
+    testsupport::ScratchFolder shots{"dunmo-driver-shots"};
+
     Label* addLabel(const std::string& text, Vec2 position) {
         auto label = Label::createWithTTF(text, "fonts/MyriadPro-Cond.ttf", 20);
         label->setPosition(position);
@@ -32,7 +36,7 @@ TEST_F(AutomationDriverTest, ExpectationsSeeOnlyShownLabelsAndReportTheFailingLi
     hidden->setVisible(false);
     addLabel("Off screen", {100, -50});
 
-    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    AutomationDriver driver(shots.path(), AutomationDriver::Clock::Simulated);
     std::string error;
     EXPECT_TRUE(driver.runLines({"# a comment", "", "expect-text Tisch 5", "expect-no-text Hidden",
                                  "expect-no-text Off screen", "wait 0.5", "settle"},
@@ -54,21 +58,21 @@ TEST_F(AutomationDriverTest, ExpectationsSeeOnlyShownLabelsAndReportTheFailingLi
 
 TEST_F(AutomationDriverTest, ALabelThatDrawsNothingIsNotVisible) {
     // Neither its font nor the fallback can be opened: the label renders no text at all.
-    auto empty = std::filesystem::temp_directory_path() / ("dunmo-no-fonts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(empty);
+    testsupport::ScratchFolder noFonts("dunmo-no-fonts");
+    ASSERT_FALSE(noFonts.path().empty());
+    const std::filesystem::path empty = noFonts.path();
     FileUtils::instance().setAssetsRoot(empty.string());
     FileUtils::instance().setSystemFontsFolder(empty.string());
     auto ghost = Label::createWithTTF("Ghost", "fonts/NoSuchFont.ttf", 37);
     ghost->setPosition({100, 100});
     scene->addChild(ghost);
     drawFrame();
-    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    AutomationDriver driver(shots.path(), AutomationDriver::Clock::Simulated);
     std::string why;
     EXPECT_TRUE(driver.runCommand("expect-no-text Ghost", why)) << why;
     EXPECT_FALSE(driver.runCommand("expect-text Ghost", why));
     FileUtils::instance().setAssetsRoot(DUNMO_SOURCE_ASSETS);
     FileUtils::instance().setSystemFontsFolder(FileUtils::kSystemFontsFolder);
-    std::filesystem::remove_all(empty);
 }
 
 TEST_F(AutomationDriverTest, TapsUseTheTopLeftDesignFrameAndTapTextFindsTheLabel) {
@@ -91,7 +95,7 @@ TEST_F(AutomationDriverTest, TapsUseTheTopLeftDesignFrameAndTapTextFindsTheLabel
     Label* label = addLabel("Bezahlen", {100, 50});
     (void)label;
 
-    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    AutomationDriver driver(shots.path(), AutomationDriver::Clock::Simulated);
     std::string error;
     // (100, 50) in world is (320, 852) in the design frame.
     ASSERT_TRUE(driver.runLines({"tap 320 852", "tap-text Bezahlen", "drag 320 852 330 852 0.1"}, error))
@@ -103,10 +107,9 @@ TEST_F(AutomationDriverTest, TapsUseTheTopLeftDesignFrameAndTapTextFindsTheLabel
 TEST_F(AutomationDriverTest, ShotWritesAPicture) {
     auto red = LayerColor::create(Color4B(255, 0, 0, 255), 50, 50);
     scene->addChild(red);
-    std::string top = std::filesystem::temp_directory_path() / "dunmo-driver-shots";
-    std::filesystem::remove_all(top);
+    ASSERT_FALSE(shots.path().empty());
     // --shots names a folder that need not exist yet.
-    std::string dir = top + "/run";
+    std::string dir = shots.path() + "/run";
     AutomationDriver driver(dir, AutomationDriver::Clock::Simulated);
     std::string error;
     ASSERT_TRUE(driver.runLines({"shot overview"}, error)) << error;
@@ -115,7 +118,6 @@ TEST_F(AutomationDriverTest, ShotWritesAPicture) {
     EXPECT_EQ(png->w, kWidth);
     EXPECT_EQ(png->h, kHeight);
     SDL_FreeSurface(png);
-    std::filesystem::remove_all(top);
 }
 
 // A request to the database that takes real time: while it is on its way the simulated
@@ -135,7 +137,7 @@ static std::chrono::steady_clock::time_point& answerDue() {
 
 TEST_F(AutomationDriverTest, WhileARequestIsInFlightTheClockFollowsRealTime) {
     using Clock = std::chrono::steady_clock;
-    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    AutomationDriver driver(shots.path(), AutomationDriver::Clock::Simulated);
     for (const char* command : {"wait 1", "settle"}) {
         answerDue() = Clock::now() + std::chrono::milliseconds(500);
         std::string why;
@@ -154,7 +156,7 @@ TEST_F(AutomationDriverTest, WaitAnswersLeavesRunningTimersRunning) {
     Director::getInstance().runWithScene(scene.get());
     bool timerEnded = false;
     scene->runAction(Sequence::create({DelayTime::create(3), CallFunc::create([&] { timerEnded = true; })}));
-    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    AutomationDriver driver(shots.path(), AutomationDriver::Clock::Simulated);
     answerDue() = Clock::now() + std::chrono::milliseconds(300);
     std::string why;
     ASSERT_TRUE(driver.runCommand("wait-answers", why)) << why;

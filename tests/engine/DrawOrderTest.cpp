@@ -154,7 +154,9 @@ TEST_F(DrawOrderTest, ScriptedInputGoesThroughTheApplicationsEventTranslation) {
     Application::instance().handleEvent(up);
     ASSERT_EQ(ended.size(), 1u);
 
-    AutomationDriver driver("/tmp", AutomationDriver::Clock::Simulated);
+    // It takes no shot; its folder is one of this test's all the same.
+    testsupport::ScratchFolder shots("dunmo-draw-order-shots");
+    AutomationDriver driver(shots.path(), AutomationDriver::Clock::Simulated);
     std::string error;
     // Design (160, 852) is world (50, 50) on the 200 x 200 screen.
     ASSERT_TRUE(driver.runLines({"tap 160 852"}, error)) << error;

@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
+#include "support/ScratchFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -119,7 +120,7 @@ protected:
     }
 
     static std::filesystem::path imageFolder() {
-        return std::filesystem::temp_directory_path() /
+        return std::filesystem::path(testsupport::scratchBase()) /
                ("dunmo-engine-images-" + std::to_string(static_cast<long>(getpid())));
     }
 

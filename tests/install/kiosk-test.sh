@@ -28,8 +28,9 @@ for i in "${!command[@]}"; do
 done
 printf '%s\n' "${command[@]}" | grep -qx -- --kiosk || fail "the unit does not start the program with --kiosk"
 
-# In the build folder: the account nobody must reach it (the run's own folder is root's alone).
-work="$(mktemp -d "$build/kiosk-test.XXXXXX")"
+# In the test run's folder (which other accounts may pass through), else in the build folder:
+# the account nobody must reach it.
+work="$(mktemp -d "${DUNMO_TEST_WORKDIR:-$build}/kiosk-test.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir -m 700 "$work/runtime" "$work/profile" "$work/shots" "$work/home"

@@ -14,6 +14,7 @@
 #include "engine/Touch.h"
 #include "screens/TestNavigator.h"
 #include "storage/KeyValueStore.h"
+#include "support/ScratchFolder.h"
 #include "support/TestDatabase.h"
 #include "ui/OAPopup.h"
 
@@ -49,7 +50,7 @@ protected:
         ASSERT_TRUE(opened);
         engine::Director::getInstance().resetForTests();
 
-        profile = std::filesystem::temp_directory_path() /
+        profile = std::filesystem::path(testsupport::scratchBase()) /
                   ("dunmo-screens-" + std::to_string(long(getpid())) + "-" + std::to_string(++s_profiles));
         std::filesystem::create_directories(profile);
         engine::KeyValueStore::instance().setProfileDirectory(profile.string());

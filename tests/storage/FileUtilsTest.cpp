@@ -1,4 +1,5 @@
 #include "storage/FileUtils.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-assets-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_base = pattern;
+        m_base = testsupport::scratchFolder("dunmo-assets");
+        ASSERT_FALSE(m_base.empty());
         m_root = m_base / "assets";
         fs::create_directories(m_root / "files");
         fs::create_directories(m_root / "images" / "icos");

@@ -1,4 +1,5 @@
 #include "storage/KeyValueStore.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,8 @@ void writeFile(const fs::path& path, const std::string& contents) {
 class KeyValueStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_dir = testsupport::scratchFolder("dunmo-store");
+        ASSERT_FALSE(m_dir.empty());
         store().setProfileDirectory(m_dir.string());
     }
     void TearDown() override {

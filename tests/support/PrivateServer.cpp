@@ -13,18 +13,6 @@
 
 namespace testsupport {
 
-std::string scratchFolder(const std::string& label) {
-    const char* base = std::getenv("DUNMO_TEST_WORKDIR");
-    if (!base || !*base) {
-        base = std::getenv("TMPDIR");
-    }
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + label + ".XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        return "";
-    }
-    return pattern;
-}
-
 std::unique_ptr<PrivateServer> PrivateServer::start(const TestServer& shared, const std::string& label,
                                                     std::string* error) {
     std::unique_ptr<PrivateServer> owned(new PrivateServer);
@@ -91,8 +79,8 @@ bool PrivateServer::stop() {
 bool PrivateServer::restart() {
     // Started again on its own port: the stopped server's closed connections winding down there
     // (TIME-WAIT) do not stand in its way.
-    std::string command = "DUNMO_DB_RESTART=1 '" + m_server.sourcePath("scripts/db-server") + "' start '" + m_dataDir + "' " +
-                          m_server.port + " >/dev/null";
+    std::string command = "DUNMO_DB_RESTART=1 '" + m_server.sourcePath("scripts/db-server") + "' start '" +
+                          m_dataDir + "' " + m_server.port + " >/dev/null";
     return std::system(command.c_str()) == 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ScratchFolder.h"
 #include "support/TestDatabase.h"
 
 #include <memory>
@@ -41,9 +42,5 @@ private:
     std::string m_dataDir;
     bool m_frozen = false;
 };
-
-// A new empty folder for a test's temporary files: under DUNMO_TEST_WORKDIR (set by
-// scripts/test), else under TMPDIR or /tmp.
-std::string scratchFolder(const std::string& label);
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "storage/KeyValueStore.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,8 @@ namespace {
 class OAPopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-popup-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = testsupport::scratchFolder("dunmo-popup");
+        ASSERT_FALSE(root.empty());
         KeyValueStore::instance().setProfileDirectory(root.string());
         ASSERT_TRUE(Application::instance().openHeadless(640, 1136));
         Director::getInstance().resetForTests();

@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "storage/KeyValueStore.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,8 @@ std::vector<std::string> names(int count) {
 class OATablePopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dunmo-table-popup-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = testsupport::scratchFolder("dunmo-table-popup");
+        ASSERT_FALSE(root.empty());
         KeyValueStore::instance().setProfileDirectory(root.string());
         ASSERT_TRUE(Application::instance().openHeadless(640, 1136));
         Director& director = Director::getInstance();

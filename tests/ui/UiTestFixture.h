@@ -9,6 +9,7 @@
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
 #include "storage/KeyValueStore.h"
+#include "support/ScratchFolder.h"
 #include "utils/SoundUtils.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ protected:
         return folder;
     }
     static std::filesystem::path profileFolder() {
-        return std::filesystem::temp_directory_path() /
+        return std::filesystem::path(testsupport::scratchBase()) /
                ("dunmo-ui-tests-" + std::to_string(static_cast<long>(getpid())));
     }
 
