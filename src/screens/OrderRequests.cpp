@@ -14,7 +14,6 @@
 #include "ui/OAPopup.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -49,6 +48,30 @@ executor::NewLineValues newLineValues(const TableObject& table, std::size_t rowC
             .guestPosition = guestPosition};
 }
 
+// The values that give the line `pending` names (its id) its new quantity.
+std::vector<std::string> quantityValues(const TableObject& table, const DishObject* pending) {
+    if (!pending) {
+        return {};
+    }
+    return executor::SetLineQuantityParameters{table.tableName, intText(pending->quantity), pending->id}.values();
+}
+
+// The price set by hand on the one selected line, shown as `cents` for the dish alone and sent
+// with its extras as well.
+std::vector<std::string> manualPriceValues(const TableObject& table, const RefVector<DishObject>& selected,
+                                           long long cents) {
+    if (selected.size() != 1) {
+        return {};
+    }
+    const DishObject* line = selected.front();
+    long long withExtras = cents;
+    for (const DishObject* extra : line->extraLines) {
+        withExtras += Money::toCents(extra->price);
+    }
+    return executor::SetManualPriceParameters{table.tableName, priceText(cents), priceText(withExtras), line->id}
+        .values();
+}
+
 } // namespace
 
 void OrderViewController::declareOrderRequests() {
@@ -61,12 +84,12 @@ void OrderViewController::declareOrderRequests() {
         {QueryType::LoadOrder,
          {DatabaseUtils::QUERY_TYPE_SELECT,
           [this] {
-              if (!selectedGuest) {
+              const CustomerObject* guest = guests.shown();
+              if (!guest) {
                   return std::vector<std::string>{};
               }
               const std::optional<std::string> position =
-                  selectedGuest->isWholeTable ? std::nullopt
-                                              : std::optional<std::string>(selectedGuest->positionCode);
+                  guest->isWholeTable ? std::nullopt : std::optional<std::string>(guest->positionCode);
               return withColumns(OrderStatements::openOrder(table->tableName, position),
                                  OrderStatements::orderColumns());
           },
@@ -119,7 +142,7 @@ void OrderViewController::declareOrderRequests() {
         {QueryType::AddLine,
          {DatabaseUtils::QUERY_TYPE_ADD_ORDER_LINE,
           [this] {
-              if (!pendingDish || !selectedGuest) {
+              if (!pendingDish || !guests.shown()) {
                   return std::vector<std::string>{};
               }
               return executor::AddOrderLineParameters{
@@ -128,21 +151,14 @@ void OrderViewController::declareOrderRequests() {
                   .sizeCode = pendingDish->sizeCode,
                   .sizeText = pendingDish->chosenSizeText,
                   .quantity = intText(pendingDish->quantity),
-                  .line = newLineValues(*table, getDisplayedLines().size(), selectedGuest->positionCode),
+                  .line = newLineValues(*table, getDisplayedLines().size(), guests.shown()->positionCode),
               }
                   .values();
           },
           [this](const Rows& rows) { applyAddedLine(rows); }, changeFailedHandler}},
         {QueryType::SetSelectedQuantity,
          {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
-          [this] {
-              if (!pendingDish) {
-                  return std::vector<std::string>{};
-              }
-              return executor::SetLineQuantityParameters{table->tableName, intText(pendingDish->quantity),
-                                                         pendingDish->id}
-                  .values();
-          },
+          [this] { return quantityValues(*table, pendingDish.get()); },
           [this](const Rows&) { reloadAfterLineChange(true); }, changeFailedHandler}},
         {QueryType::DeleteLines,
          {DatabaseUtils::QUERY_TYPE_DELETE_UNSENT_LINES,
@@ -207,20 +223,7 @@ void OrderViewController::declareOrderRequests() {
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::SetFreePrice,
          {DatabaseUtils::QUERY_TYPE_SET_MANUAL_PRICE,
-          [this] {
-              if (getSelectedLines().size() != 1) {
-                  return std::vector<std::string>{};
-              }
-              const DishObject* line = getSelectedLines().front();
-              const long long price = enteredCents;
-              long long withExtras = price;
-              for (const DishObject* extra : line->extraLines) {
-                  withExtras += Money::toCents(extra->price);
-              }
-              return executor::SetManualPriceParameters{table->tableName, priceText(price),
-                                                        priceText(withExtras), line->id}
-                  .values();
-          },
+          [this] { return manualPriceValues(*table, getSelectedLines(), enteredCents); },
           [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
         {QueryType::SetSaleOff,
          {DatabaseUtils::QUERY_TYPE_SET_SALE_OFF,
@@ -273,12 +276,12 @@ void OrderViewController::declareOrderRequests() {
         {QueryType::AddCourseTitle,
          {DatabaseUtils::QUERY_TYPE_ADD_COURSE_TITLE,
           [this] {
-              if (!selectedCourseTitle || !selectedGuest) {
+              if (!selectedCourseTitle || !guests.shown()) {
                   return std::vector<std::string>{};
               }
               return executor::AddCourseTitleParameters{
                   selectedCourseTitle->name,
-                  newLineValues(*table, getDisplayedLines().size(), selectedGuest->positionCode)}
+                  newLineValues(*table, getDisplayedLines().size(), guests.shown()->positionCode)}
                   .values();
           },
           [this](const Rows& rows) {
@@ -328,14 +331,7 @@ void OrderViewController::declareOrderRequests() {
           [](const Rows&) { Navigator::get().back(); }, changeFailedHandler}},
         {QueryType::SetAddedQuantity,
          {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
-          [this] {
-              if (!pendingDish) {
-                  return std::vector<std::string>{};
-              }
-              return executor::SetLineQuantityParameters{table->tableName, intText(pendingDish->quantity),
-                                                         pendingDish->id}
-                  .values();
-          },
+          [this] { return quantityValues(*table, pendingDish.get()); },
           reloadAfterChange,
           [this] {
               // The line went to the kitchen, was deleted or moved meanwhile (another tablet):
@@ -402,27 +398,13 @@ RefVector<DishObject> OrderViewController::menuItemsOf(const Rows& rows) const {
 }
 
 void OrderViewController::applyGuestPositionRows(const Rows& rows) {
-    for (CustomerObject* position : guestPositions) {
-        position->isSelected = false;
-    }
-    bool any = false;
+    std::vector<std::string> codes;
     for (const Row& row : rows) {
-        const std::string code = RowConversions::has(row, "thutukhachtrenban")
-                                     ? RowConversions::text(row, "thutukhachtrenban")
-                                     : std::string("1");
-        int index = -1;
-        const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), index);
-        if (error != std::errc() || end != code.data() + code.size() || index < 0 ||
-            static_cast<std::size_t>(index) >= guestPositions.size()) {
-            continue;
-        }
-        guestPositions[static_cast<std::size_t>(index)]->isSelected = true;
-        any = true;
+        codes.push_back(RowConversions::has(row, "thutukhachtrenban") ? RowConversions::text(row, "thutukhachtrenban")
+                                                                      : std::string("1"));
     }
-    if (any && !guestPositions.empty()) {
-        guestPositions.front()->isSelected = true;
-    }
-    customerPopup->reloadData(table.get(), guestPositions);
+    guests.markWithLines(codes);
+    customerPopup->reloadData(table.get(), guests.all());
 }
 
 void OrderViewController::applyAddedLine(const Rows& rows) {

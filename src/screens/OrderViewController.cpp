@@ -117,10 +117,7 @@ void OrderViewController::buildMenu(Size visible) {
 }
 
 void OrderViewController::initData() {
-    guestPositions = DishesManager::getCustomerObjects(table.get());
-    if (!guestPositions.empty()) {
-        selectedGuest = guestPositions.front();
-    }
+    guests.reset(DishesManager::getCustomerObjects(table.get()));
 }
 
 void OrderViewController::initInterface() {
@@ -150,7 +147,7 @@ void OrderViewController::loadData() {
 }
 
 void OrderViewController::loadInterface() {
-    linesPanel->setLines(table->currentReceipt.get(), shownPosition());
+    linesPanel->setLines(table->currentReceipt.get(), guests.shownCode());
     menuPanel->setGroups(DishesManager::getInstance()->menuGroups);
 
     linesPanel->reload(scrollToBottom ? ListView::ReloadOffset::Reset : ListView::ReloadOffset::Keep);
@@ -159,18 +156,13 @@ void OrderViewController::loadInterface() {
     }
     menuPanel->reload();
     if (customerPopup) {
-        customerPopup->reloadData(table.get(), guestPositions);
+        customerPopup->reloadData(table.get(), guests.all());
     }
     if (keypad && DatabaseUtils::configuration) {
         keypad->setCaptions(DatabaseUtils::configuration->captions);
     }
     updateTopLayers();
     updateBottomLayers();
-}
-
-std::optional<std::string> OrderViewController::shownPosition() const {
-    const bool wholeTable = !selectedGuest || selectedGuest == guestPositions.front();
-    return wholeTable ? std::nullopt : std::optional<std::string>(selectedGuest->positionCode);
 }
 
 void OrderViewController::releaseAll() {
@@ -184,8 +176,8 @@ void OrderViewController::releaseAll() {
 void OrderViewController::updateTopLayers() {
     bars->setTableName(table->tableName);
     bars->setAmount(table->currentReceipt ? table->currentReceipt->amount : 0);
-    if (selectedGuest) {
-        bars->setGuestLabel(selectedGuest->isWholeTable ? kWholeTableLabel : selectedGuest->positionLabel);
+    if (const CustomerObject* guest = guests.shown()) {
+        bars->setGuestLabel(guest->isWholeTable ? kWholeTableLabel : guest->positionLabel);
     }
     bars->setUncheckShown(!getSelectedLines().empty() && !firstEntry);
 }
@@ -211,13 +203,10 @@ void OrderViewController::tapMakeAPayment() {
     if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
         return;
     }
-    const bool wholeTable =
-        !selectedGuest || guestPositions.empty() || selectedGuest == guestPositions.front();
-    Navigator::get().openPayment(table.get(), wholeTable ? MAKE_A_PAYMENT_WHOLE_TABLE : MAKE_A_PAYMENT_GUEST);
+    Navigator::get().openPayment(table.get(), guests.isWholeTableShown() ? MAKE_A_PAYMENT_WHOLE_TABLE
+                                                                          : MAKE_A_PAYMENT_GUEST);
     // Back from the payment, the order shows the whole table again.
-    if (!guestPositions.empty()) {
-        selectedGuest = guestPositions.front();
-    }
+    guests.showWholeTable();
 }
 
 // --- Dish actions sheet ---
@@ -536,7 +525,7 @@ void OrderViewController::tapFreeDish() {
     }
     hideReceiptPopupInterface(ModalSheet::Animated::No);
     Navigator::get().openFreeDish(table.get(), static_cast<int>(getDisplayedLines().size()),
-                                  selectedGuest.get());
+                                  guests.shown());
 }
 
 void OrderViewController::tapSplitReceipt() {
@@ -617,7 +606,7 @@ void OrderViewController::tapExit() {
 }
 
 void OrderViewController::tapCustomers() {
-    customerPopup->reloadData(table.get(), guestPositions);
+    customerPopup->reloadData(table.get(), guests.all());
     customerPopup->show();
     executeQueryType(QueryType::LoadGuestPositions);
 }
@@ -630,11 +619,9 @@ void OrderViewController::onTapCellCustomerPopupCallback(CustomerPopup* popup, C
     if (popup != customerPopup.get() || !item || !item->getCustomerObject()) {
         return;
     }
-    CustomerObject* chosen = item->getCustomerObject();
-    if (guestPositions.indexOf(chosen) < 0) {
+    if (!guests.choose(item->getCustomerObject())) {
         return;
     }
-    selectedGuest = chosen;
     // Another position's lines: the quick raise starts afresh.
     menuPanel->forgetRecentAdd();
     loadData();

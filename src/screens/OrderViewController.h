@@ -12,6 +12,7 @@
 #include "objects/DeleteReasonObject.h"
 #include "objects/DishGroupObject.h"
 #include "objects/DishObject.h"
+#include "objects/GuestPositions.h"
 #include "objects/ItemNumberEntry.h"
 #include "objects/OptionObject.h"
 #include "objects/SelectedLineRules.h"
@@ -200,8 +201,8 @@ public:
     const engine::RefVector<DishGroupObject>& getMenuGroups() const { return menuPanel->getGroups(); }
     const engine::RefVector<DishObject>& getGroupItems() const { return menuPanel->getGroupItems(); }
     DishGroupObject* getSelectedGroup() const { return menuPanel->getSelectedGroup(); }
-    const engine::RefVector<CustomerObject>& getGuestPositions() const { return guestPositions; }
-    CustomerObject* getSelectedGuest() const { return selectedGuest.get(); }
+    const engine::RefVector<CustomerObject>& getGuestPositions() const { return guests.all(); }
+    CustomerObject* getSelectedGuest() const { return guests.shown(); }
     DishObject* getDishToSize() const { return menuPanel->getDishToSize(); }
     const std::vector<int>& getOfferedSizes() const { return menuPanel->getOfferedSizes(); }
     const std::string& getLastAddedLineId() const { return addedLine.getLineId(); }
@@ -268,8 +269,6 @@ private:
     // Carries out taps kept while the screen waited for the database.
     void runWaitingTaps();
     bool mayOrder();
-    // The guest position whose lines are shown, none for the whole table.
-    std::optional<std::string> shownPosition() const;
     void onLinesSelected();
     void onCourseTitleTapped(DishObject* title);
 
@@ -307,8 +306,7 @@ private:
     bool scrollToBottom = false;
     engine::RefVector<DeleteReasonObject> deleteReasons;
     engine::RefPtr<DeleteReasonObject> chosenDeleteReason;
-    engine::RefVector<CustomerObject> guestPositions;
-    engine::RefPtr<CustomerObject> selectedGuest;
+    GuestPositions guests;
     engine::RefPtr<DishObject> selectedCourseTitle;
     engine::RefPtr<DishObject> keypadEntry;
     float enteredValue = 0;
