@@ -44,7 +44,7 @@ Step SelectedLineRules::deleting() const {
     return refused("notification_delete_different_dishes");
 }
 
-Step SelectedLineRules::decreasing() const {
+Step SelectedLineRules::changingQuantity(int by) const {
     if (lines.empty()) {
         return step(Step::Nothing);
     }
@@ -52,23 +52,20 @@ Step SelectedLineRules::decreasing() const {
         return refused(kManyForQuantity);
     }
     const DishObject* line = lines.front();
-    if (line->quantity > 1) {
-        // A line the kitchen has keeps its portions.
-        return line->isUnprinted ? step(Step::SetQuantity, line->quantity - 1) : step(Step::Nothing);
+    if (by < 0 && line->quantity + by < 1) {
+        // The last portion goes only by deleting the line.
+        return step(line->isUnprinted ? Step::DeleteUnsent : Step::DeletePrinted);
     }
-    // The last portion goes only by deleting the line.
-    return step(line->isUnprinted ? Step::DeleteUnsent : Step::DeletePrinted);
+    // A line the kitchen has keeps its portions.
+    return line->isUnprinted ? step(Step::SetQuantity, line->quantity + by) : step(Step::Nothing);
+}
+
+Step SelectedLineRules::decreasing() const {
+    return changingQuantity(-1);
 }
 
 Step SelectedLineRules::increasing() const {
-    if (lines.empty()) {
-        return step(Step::Nothing);
-    }
-    if (lines.size() > 1) {
-        return refused(kManyForQuantity);
-    }
-    const DishObject* line = lines.front();
-    return line->isUnprinted ? step(Step::SetQuantity, line->quantity + 1) : step(Step::Nothing);
+    return changingQuantity(1);
 }
 
 Step SelectedLineRules::printing() const {

@@ -45,6 +45,8 @@ public:
 
 private:
     bool anyInKitchen() const;
+    // One portion more (`by` 1) or fewer (-1) of the one selected line.
+    Step changingQuantity(int by) const;
     // Lines none of which is in the kitchen yet.
     Step unsentOnly() const;
     const engine::RefVector<DishObject>& lines;

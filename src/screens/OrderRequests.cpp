@@ -80,6 +80,13 @@ void OrderViewController::declareOrderRequests() {
         scrollToBottom = false;
         executeQueryType(QueryType::LoadOrder);
     };
+    // A course title renamed or taken away: its popup closes and the order shows it as it is now.
+    const auto courseTitleChanged = [this](const Rows&) {
+        orderSequencePopup->hide(ModalSheet::Animated::Yes);
+        selectedCourseTitle = nullptr;
+        scrollToBottom = false;
+        executeQueryType(QueryType::LoadOrder);
+    };
     declareRequests({
         {QueryType::LoadOrder,
          {DatabaseUtils::QUERY_TYPE_SELECT,
@@ -302,12 +309,7 @@ void OrderViewController::declareOrderRequests() {
               return std::vector<std::string>{OrderStatements::renameCourseTitle(
                   selectedCourseTitle->id, selectedCourseTitle->name, table->tableName)};
           },
-          [this](const Rows&) {
-              orderSequencePopup->hide(ModalSheet::Animated::Yes);
-              selectedCourseTitle = nullptr;
-              scrollToBottom = false;
-              executeQueryType(QueryType::LoadOrder);
-          },
+          courseTitleChanged,
           changeFailedHandler}},
         {QueryType::DeleteCourseTitle,
          {DatabaseUtils::QUERY_TYPE_UPDATE,
@@ -318,12 +320,7 @@ void OrderViewController::declareOrderRequests() {
               return std::vector<std::string>{
                   OrderStatements::deleteCourseTitle(selectedCourseTitle->id, table->tableName)};
           },
-          [this](const Rows&) {
-              orderSequencePopup->hide(ModalSheet::Animated::Yes);
-              selectedCourseTitle = nullptr;
-              scrollToBottom = false;
-              executeQueryType(QueryType::LoadOrder);
-          },
+          courseTitleChanged,
           changeFailedHandler}},
         {QueryType::ReleaseTable,
          {DatabaseUtils::QUERY_TYPE_UPDATE,

@@ -79,7 +79,8 @@ enum class OrderQueryType {
 // dish tapped again within 3 seconds raises the quantity of the line this screen has just added,
 // as long as that line is still the last one shown and not yet sent to the kitchen; otherwise a
 // new line is added. A tap that arrives while the screen waits for the database is kept and
-// carried out when the answer is in, so quick taps are never lost.
+// carried out when the answer is in, so quick taps are never lost. The request table and what
+// its answers do are in OrderRequests.cpp.
 class OrderViewController : public RequestViewController<OrderQueryType>,
                             public OATablePopupDelegate,
                             public CustomerPopupDelegate,
