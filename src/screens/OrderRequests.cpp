@@ -13,7 +13,6 @@
 #include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 

@@ -8,12 +8,10 @@
 #include "engine/Director.h"
 #include "objects/Money.h"
 #include "ui/OAPopup.h"
-#include "ui/Tap.h"
 #include "ui/Theme.h"
 #include "utils/NativeUtils.h"
 #include "utils/SoundUtils.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
