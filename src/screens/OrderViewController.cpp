@@ -5,28 +5,18 @@
 #include "data/DishesManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
-#include "database/MenuStatements.h"
-#include "database/OrderStatements.h"
-#include "database/StatementText.h"
 #include "engine/Director.h"
-#include "engine/Sprite.h"
-#include "executor/OperationParameters.h"
 #include "objects/Money.h"
-#include "objects/RowConversions.h"
 #include "ui/OAPopup.h"
-#include "ui/Tap.h"
 #include "ui/Theme.h"
 #include "utils/NativeUtils.h"
 #include "utils/SoundUtils.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 using namespace engine;
-using statement_text::withColumns;
 
 namespace {
 
@@ -41,29 +31,6 @@ constexpr int kZMenu = 1;
 constexpr int kZKeypad = 2;
 constexpr int kZSwipe = 3;
 constexpr int kZBars = 4;
-
-std::string priceText(long long cents) {
-    return Money::format2(Money::fromCents(cents));
-}
-
-std::string intText(long value) {
-    return std::to_string(value);
-}
-
-// Where a new line of `table` goes and who orders it, as a dish and a course title send it:
-// `rowCount` rows shown, for the guest at `guestPosition`.
-executor::NewLineValues newLineValues(const TableObject& table, std::size_t rowCount,
-                                      const std::string& guestPosition) {
-    DataManager* data = DataManager::getInstance();
-    return {.table = table.tableName,
-            .tablet = data->tabletId,
-            .orderBatch = table.currentReceipt ? table.currentReceipt->orderBatch : std::string("0"),
-            .guestCount = table.guestCountText,
-            .waiter = table.ownerName.empty() ? data->userName : table.ownerName,
-            .deliveryPerson = table.deliveryPerson,
-            .rowCount = intText(static_cast<long>(rowCount)),
-            .guestPosition = guestPosition};
-}
 
 Color4B opaque(Color3B c) {
     return Color4B(c.r, c.g, c.b, 255);
@@ -148,10 +115,7 @@ void OrderViewController::buildMenu(Size visible) {
 }
 
 void OrderViewController::initData() {
-    guestPositions = DishesManager::getCustomerObjects(table.get());
-    if (!guestPositions.empty()) {
-        selectedGuest = guestPositions.front();
-    }
+    guests.reset(DishesManager::getCustomerObjects(table.get()));
 }
 
 void OrderViewController::initInterface() {
@@ -174,311 +138,6 @@ void OrderViewController::initInterface() {
     addChild(reasonPopup, ModalSheet::kZOrder + 1);
 }
 
-void OrderViewController::declareOrderRequests() {
-    const auto changeFailedHandler = [this] { changeFailed(); };
-    const auto reloadAfterChange = [this](const Rows&) {
-        scrollToBottom = false;
-        executeQueryType(QueryType::LoadOrder);
-    };
-    declareRequests({
-        {QueryType::LoadOrder,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [this] {
-              if (!selectedGuest) {
-                  return std::vector<std::string>{};
-              }
-              const std::optional<std::string> position =
-                  selectedGuest->isWholeTable ? std::nullopt
-                                              : std::optional<std::string>(selectedGuest->positionCode);
-              return withColumns(OrderStatements::openOrder(table->tableName, position),
-                                 OrderStatements::orderColumns());
-          },
-          [this](const Rows& rows) { applyOrderRows(rows); }, [this] { applyOrderRows({}); }}},
-        {QueryType::LoadGuestPositions,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [this] {
-              return std::vector<std::string>{OrderStatements::guestPositions(table->tableName),
-                                              OrderStatements::kGuestPositionColumn};
-          },
-          [this](const Rows& rows) { applyGuestPositionRows(rows); },
-          [this] { applyGuestPositionRows({}); }}},
-        {QueryType::LoadMenuGroups,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] { return withColumns(MenuStatements::kGroupsStatement, MenuStatements::groupColumns()); },
-          [this](const Rows& rows) { applyMenuGroupRows(rows); }, [this] { applyMenuGroupRows({}); }}},
-        {QueryType::LoadAllItems,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] { return withColumns(MenuStatements::kAllItemsStatement, MenuStatements::itemColumns()); },
-          [this](const Rows& rows) { applyAllItemRows(rows); }, [this] { applyAllItemRows({}); }}},
-        {QueryType::LoadGroupItems,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [this] {
-              DishGroupObject* group = menuPanel->getSelectedGroup();
-              if (!group) {
-                  return std::vector<std::string>{};
-              }
-              return withColumns(MenuStatements::groupItems(group->id), MenuStatements::itemColumns());
-          },
-          [this](const Rows& rows) { applyGroupItemRows(rows); }, [this] { applyGroupItemRows({}); }}},
-        {QueryType::FindItem,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [this] {
-              if (!keypadEntry) {
-                  return std::vector<std::string>{};
-              }
-              return withColumns(MenuStatements::itemByNumber(keypadEntry->id),
-                                 MenuStatements::itemColumns());
-          },
-          [this](const Rows& rows) {
-              RefPtr<DishObject> item = RowConversions::menuItemFromRow(rows.front(), table.get());
-              menuPanel->forgetRecentAdd();
-              checkToAddOrUpdateQuantity(item);
-          },
-          [this] {
-              // The keypad keeps its text, so the waiter can correct the number.
-              keypadEntry = nullptr;
-              OAPopup::showNotice("notification_order_dish_not_exists");
-          }}},
-        {QueryType::AddLine,
-         {DatabaseUtils::QUERY_TYPE_ADD_ORDER_LINE,
-          [this] {
-              if (!pendingDish || !selectedGuest) {
-                  return std::vector<std::string>{};
-              }
-              return executor::AddOrderLineParameters{
-                  .itemNumber = pendingDish->itemNumber,
-                  .place = table->placeCode,
-                  .sizeCode = pendingDish->sizeCode,
-                  .sizeText = pendingDish->chosenSizeText,
-                  .quantity = intText(pendingDish->quantity),
-                  .line = newLineValues(*table, getDisplayedLines().size(), selectedGuest->positionCode),
-              }
-                  .values();
-          },
-          [this](const Rows& rows) { applyAddedLine(rows); }, changeFailedHandler}},
-        {QueryType::SetSelectedQuantity,
-         {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
-          [this] {
-              if (!pendingDish) {
-                  return std::vector<std::string>{};
-              }
-              return executor::SetLineQuantityParameters{table->tableName, intText(pendingDish->quantity),
-                                                         pendingDish->id}
-                  .values();
-          },
-          [this](const Rows&) { reloadAfterLineChange(true); }, changeFailedHandler}},
-        {QueryType::DeleteLines,
-         {DatabaseUtils::QUERY_TYPE_DELETE_UNSENT_LINES,
-          [this] {
-              std::vector<std::string> ids = selectedIds();
-              if (ids.empty()) {
-                  return ids;
-              }
-              return executor::DeleteUnsentLinesParameters{table->tableName, ids}.values();
-          },
-          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
-        {QueryType::LoadDeleteReasons,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return withColumns(OrderStatements::kDeleteReasonsStatement,
-                                 OrderStatements::namedListColumns());
-          },
-          [this](const Rows& rows) {
-              deleteReasons.clear();
-              std::vector<std::string> names;
-              for (const Row& row : rows) {
-                  RefPtr<DeleteReasonObject> reason = RowConversions::deleteReasonFromRow(row);
-                  names.push_back(reason->name);
-                  deleteReasons.pushBack(reason);
-              }
-              char header[256];
-              std::snprintf(header, sizeof header, "%s:", localized("lbl_delete_reasons").c_str());
-              reasonPopup->setHeaderString(header);
-              reasonPopup->reloadData(TABLE_POPUP_HEADER_LIST, {}, names);
-              reasonPopup->show();
-          },
-          [this] { deleteReasons.clear(); }}},
-        {QueryType::DeleteLinesWithReason,
-         {DatabaseUtils::QUERY_TYPE_CANCEL_SENT_LINES,
-          [this] {
-              std::vector<std::string> ids = selectedIds();
-              if (ids.empty() || !chosenDeleteReason) {
-                  return std::vector<std::string>{};
-              }
-              return executor::CancelSentLinesParameters{table->tableName, chosenDeleteReason->name, ids}
-                  .values();
-          },
-          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
-        {QueryType::SetForHereOrToGo,
-         {DatabaseUtils::QUERY_TYPE_SET_FOR_HERE_OR_TO_GO,
-          [this] {
-              std::vector<std::string> ids = selectedIds();
-              if (ids.empty()) {
-                  return ids;
-              }
-              const RefVector<DishObject>& selectedLines = getSelectedLines();
-              const bool anyForHere =
-                  std::any_of(selectedLines.begin(), selectedLines.end(),
-                              [](const RefPtr<DishObject>& line) { return !line->isToGo; });
-              return executor::SetEatInOrTakeAwayParameters{table->tableName,
-                                                            anyForHere ? "MangVe" : "TaiCho", ids}
-                  .values();
-          },
-          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
-        {QueryType::PrintLines,
-         {DatabaseUtils::QUERY_TYPE_UPDATE,
-          [this] {
-              const std::string statement = OrderStatements::printLines(selectedIds());
-              return statement.empty() ? std::vector<std::string>{} : std::vector<std::string>{statement};
-          },
-          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
-        {QueryType::SetFreePrice,
-         {DatabaseUtils::QUERY_TYPE_SET_MANUAL_PRICE,
-          [this] {
-              if (getSelectedLines().size() != 1) {
-                  return std::vector<std::string>{};
-              }
-              const DishObject* line = getSelectedLines().front();
-              const long long price = enteredCents;
-              long long withExtras = price;
-              for (const DishObject* extra : line->extraLines) {
-                  withExtras += Money::toCents(extra->price);
-              }
-              return executor::SetManualPriceParameters{table->tableName, priceText(price),
-                                                        priceText(withExtras), line->id}
-                  .values();
-          },
-          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
-        {QueryType::SetSaleOff,
-         {DatabaseUtils::QUERY_TYPE_SET_SALE_OFF,
-          [this] {
-              std::vector<std::string> ids = selectedIds();
-              if (ids.empty()) {
-                  return ids;
-              }
-              return executor::SetLineDiscountParameters{table->tableName, intText(std::lround(enteredValue)),
-                                                         ids}
-                  .values();
-          },
-          [this](const Rows&) { reloadAfterLineChange(false); }, changeFailedHandler}},
-        {QueryType::SetReceiptDiscount,
-         {DatabaseUtils::QUERY_TYPE_SET_TABLE_DISCOUNT,
-          [this] {
-              return executor::SetTableDiscountParameters{table->tableName,
-                                                          intText(std::lround(enteredValue))}
-                  .values();
-          },
-          [this](const Rows&) {
-              table->discountRate = std::lround(enteredValue) / 100.0;
-              if (table->currentReceipt) {
-                  table->currentReceipt->discountRate = table->discountRate;
-              }
-              reloadAfterLineChange(true);
-          },
-          changeFailedHandler}},
-        {QueryType::LoadCourseTitles,
-         {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] {
-              return withColumns(OrderStatements::kCourseTitlesStatement,
-                                 OrderStatements::namedListColumns());
-          },
-          [this](const Rows& rows) {
-              DishesManager* catalogue = DishesManager::getInstance();
-              catalogue->courseTitles.clear();
-              std::vector<std::string> names;
-              for (const Row& row : rows) {
-                  RefPtr<OrderSequenceObject> title = RowConversions::courseTitleFromRow(row);
-                  names.push_back(title->name);
-                  catalogue->courseTitles.pushBack(title);
-              }
-              orderSequencePopup->reloadData(names);
-          },
-          [this] {
-              DishesManager::getInstance()->courseTitles.clear();
-              orderSequencePopup->reloadData({});
-          }}},
-        {QueryType::AddCourseTitle,
-         {DatabaseUtils::QUERY_TYPE_ADD_COURSE_TITLE,
-          [this] {
-              if (!selectedCourseTitle || !selectedGuest) {
-                  return std::vector<std::string>{};
-              }
-              return executor::AddCourseTitleParameters{
-                  selectedCourseTitle->name,
-                  newLineValues(*table, getDisplayedLines().size(), selectedGuest->positionCode)}
-                  .values();
-          },
-          [this](const Rows& rows) {
-              if (RowConversions::has(rows.front(), "dotdat") && table->currentReceipt) {
-                  table->currentReceipt->orderBatch = RowConversions::text(rows.front(), "dotdat");
-              }
-              orderSequencePopup->hide(ModalSheet::Animated::Yes);
-              selectedCourseTitle = nullptr;
-              loadData();
-          },
-          changeFailedHandler}},
-        {QueryType::RenameCourseTitle,
-         {DatabaseUtils::QUERY_TYPE_UPDATE,
-          [this] {
-              if (!selectedCourseTitle) {
-                  return std::vector<std::string>{};
-              }
-              return std::vector<std::string>{OrderStatements::renameCourseTitle(
-                  selectedCourseTitle->id, selectedCourseTitle->name, table->tableName)};
-          },
-          [this](const Rows&) {
-              orderSequencePopup->hide(ModalSheet::Animated::Yes);
-              selectedCourseTitle = nullptr;
-              scrollToBottom = false;
-              executeQueryType(QueryType::LoadOrder);
-          },
-          changeFailedHandler}},
-        {QueryType::DeleteCourseTitle,
-         {DatabaseUtils::QUERY_TYPE_UPDATE,
-          [this] {
-              if (!selectedCourseTitle) {
-                  return std::vector<std::string>{};
-              }
-              return std::vector<std::string>{
-                  OrderStatements::deleteCourseTitle(selectedCourseTitle->id, table->tableName)};
-          },
-          [this](const Rows&) {
-              orderSequencePopup->hide(ModalSheet::Animated::Yes);
-              selectedCourseTitle = nullptr;
-              scrollToBottom = false;
-              executeQueryType(QueryType::LoadOrder);
-          },
-          changeFailedHandler}},
-        {QueryType::ReleaseTable,
-         {DatabaseUtils::QUERY_TYPE_UPDATE,
-          [this] { return std::vector<std::string>{OrderStatements::releaseTable(table->tableName)}; },
-          [](const Rows&) { Navigator::get().back(); }, changeFailedHandler}},
-        {QueryType::SetAddedQuantity,
-         {DatabaseUtils::QUERY_TYPE_SET_LINE_QUANTITY,
-          [this] {
-              if (!pendingDish) {
-                  return std::vector<std::string>{};
-              }
-              return executor::SetLineQuantityParameters{table->tableName, intText(pendingDish->quantity),
-                                                         pendingDish->id}
-                  .values();
-          },
-          reloadAfterChange,
-          [this] {
-              // The line went to the kitchen, was deleted or moved meanwhile (another tablet):
-              // the dish gets a line of its own instead.
-              RefPtr<DishObject> dish = pendingDish;
-              pendingDish = nullptr;
-              lastAddedLineId.clear();
-              if (dish) {
-                  keypadEntry = nullptr;
-                  addDishToTable(dish.get());
-              } else {
-                  changeFailed();
-              }
-          }}},
-    });
-}
 
 void OrderViewController::loadData() {
     scrollToBottom = true;
@@ -486,7 +145,7 @@ void OrderViewController::loadData() {
 }
 
 void OrderViewController::loadInterface() {
-    linesPanel->setLines(table->currentReceipt.get(), shownPosition());
+    linesPanel->setLines(table->currentReceipt.get(), guests.shownCode());
     menuPanel->setGroups(DishesManager::getInstance()->menuGroups);
 
     linesPanel->reload(scrollToBottom ? ListView::ReloadOffset::Reset : ListView::ReloadOffset::Keep);
@@ -495,7 +154,7 @@ void OrderViewController::loadInterface() {
     }
     menuPanel->reload();
     if (customerPopup) {
-        customerPopup->reloadData(table.get(), guestPositions);
+        customerPopup->reloadData(table.get(), guests.all());
     }
     if (keypad && DatabaseUtils::configuration) {
         keypad->setCaptions(DatabaseUtils::configuration->captions);
@@ -504,139 +163,10 @@ void OrderViewController::loadInterface() {
     updateBottomLayers();
 }
 
-std::optional<std::string> OrderViewController::shownPosition() const {
-    const bool wholeTable = !selectedGuest || selectedGuest == guestPositions.front();
-    return wholeTable ? std::nullopt : std::optional<std::string>(selectedGuest->positionCode);
-}
-
 void OrderViewController::releaseAll() {
     menuPanel->forgetRecentAdd();
     waitingTaps.clear();
     BaseViewController::releaseAll();
-}
-
-// --- Answers ---
-
-void OrderViewController::onFinishExecutingQueryCallback(const Rows& rows) {
-    RefPtr<OrderViewController> keep(this);
-    BaseViewController::onFinishExecutingQueryCallback(rows);
-    runWaitingTaps();
-}
-
-void OrderViewController::onQueryFailed(QueryType) {
-    // The bridge has shown why. Taps kept for later would act on an order that is not known.
-    waitingTaps.clear();
-}
-
-void OrderViewController::applyOrderRows(const Rows& rows) {
-    RowConversions::loadOpenOrder(rows, table.get());
-    if (lookingForAddedLine) {
-        findAddedLine();
-    }
-    loadInterface();
-    executeQueryType(QueryType::LoadMenuGroups);
-}
-
-void OrderViewController::findAddedLine() {
-    lookingForAddedLine = false;
-    // The new line is the one line of the added dish that was not there before the add. Should
-    // another tablet have added the same dish at the same moment, neither line is taken.
-    std::string found;
-    for (DishObject* line : table->currentReceipt->lines) {
-        if (line->lineKind != LINE_KIND_DISH || line->itemNumber != addedItemNumber ||
-            lineIdsBeforeAdd.count(line->id) != 0) {
-            continue;
-        }
-        if (!found.empty()) {
-            return;
-        }
-        found = line->id;
-    }
-    lastAddedLineId = found;
-}
-
-void OrderViewController::applyMenuGroupRows(const Rows& rows) {
-    RefVector<DishGroupObject> fresh;
-    for (const Row& row : rows) {
-        fresh.pushBack(RowConversions::menuGroupFromRow(row));
-    }
-    if (menuPanel->takeGroups(fresh, DishesManager::getInstance()->menuGroups)) {
-        executeQueryType(QueryType::LoadAllItems);
-    }
-}
-
-void OrderViewController::applyAllItemRows(const Rows& rows) {
-    menuPanel->takeAllItems(menuItemsOf(rows));
-}
-
-void OrderViewController::applyGroupItemRows(const Rows& rows) {
-    menuPanel->takeOpenGroupItems(menuItemsOf(rows));
-}
-
-RefVector<DishObject> OrderViewController::menuItemsOf(const Rows& rows) const {
-    RefVector<DishObject> items;
-    for (const Row& row : rows) {
-        items.pushBack(RowConversions::menuItemFromRow(row, table.get()));
-    }
-    return items;
-}
-
-void OrderViewController::applyGuestPositionRows(const Rows& rows) {
-    for (CustomerObject* position : guestPositions) {
-        position->isSelected = false;
-    }
-    bool any = false;
-    for (const Row& row : rows) {
-        const std::string code = RowConversions::has(row, "thutukhachtrenban")
-                                     ? RowConversions::text(row, "thutukhachtrenban")
-                                     : std::string("1");
-        int index = -1;
-        const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), index);
-        if (error != std::errc() || end != code.data() + code.size() || index < 0 ||
-            static_cast<std::size_t>(index) >= guestPositions.size()) {
-            continue;
-        }
-        guestPositions[static_cast<std::size_t>(index)]->isSelected = true;
-        any = true;
-    }
-    if (any && !guestPositions.empty()) {
-        guestPositions.front()->isSelected = true;
-    }
-    customerPopup->reloadData(table.get(), guestPositions);
-}
-
-void OrderViewController::applyAddedLine(const Rows& rows) {
-    const Row& answer = rows.front();
-    if (RowConversions::has(answer, "dotdat") && table->currentReceipt) {
-        table->currentReceipt->orderBatch = RowConversions::text(answer, "dotdat");
-    }
-    if (pendingDish) {
-        addedItemNumber = pendingDish->itemNumber;
-    }
-    // The answer names the new line when the executor tells it; otherwise the next order load
-    // finds it among the lines that were not there before.
-    lastAddedLineId = RowConversions::text(answer, "id");
-    lookingForAddedLine = lastAddedLineId.empty();
-    pendingDish = nullptr;
-    if (keypad) {
-        keypad->setText("");
-    }
-    loadData();
-}
-
-void OrderViewController::changeFailed() {
-    pendingDish = nullptr;
-    waitingTaps.clear();
-    OAPopup::showNotice("notification_update_database_failed");
-    loadData();
-}
-
-void OrderViewController::runWaitingTaps() {
-    while (!waitingTaps.empty() && !isRequestInFlight()) {
-        RefPtr<DishObject> item = waitingTaps.front();
-        waitingTaps.pop_front();
-        checkToAddOrUpdateQuantity(item);
-    }
 }
 
 // --- Header and bottom bar ---
@@ -644,8 +174,8 @@ void OrderViewController::runWaitingTaps() {
 void OrderViewController::updateTopLayers() {
     bars->setTableName(table->tableName);
     bars->setAmount(table->currentReceipt ? table->currentReceipt->amount : 0);
-    if (selectedGuest) {
-        bars->setGuestLabel(selectedGuest->isWholeTable ? kWholeTableLabel : selectedGuest->positionLabel);
+    if (const CustomerObject* guest = guests.shown()) {
+        bars->setGuestLabel(guest->isWholeTable ? kWholeTableLabel : guest->positionLabel);
     }
     bars->setUncheckShown(!getSelectedLines().empty() && !firstEntry);
 }
@@ -671,13 +201,10 @@ void OrderViewController::tapMakeAPayment() {
     if (!table->currentReceipt || table->currentReceipt->lines.empty()) {
         return;
     }
-    const bool wholeTable =
-        !selectedGuest || guestPositions.empty() || selectedGuest == guestPositions.front();
-    Navigator::get().openPayment(table.get(), wholeTable ? MAKE_A_PAYMENT_WHOLE_TABLE : MAKE_A_PAYMENT_GUEST);
+    Navigator::get().openPayment(table.get(), guests.isWholeTableShown() ? MAKE_A_PAYMENT_WHOLE_TABLE
+                                                                          : MAKE_A_PAYMENT_GUEST);
     // Back from the payment, the order shows the whole table again.
-    if (!guestPositions.empty()) {
-        selectedGuest = guestPositions.front();
-    }
+    guests.showWholeTable();
 }
 
 // --- Dish actions sheet ---
@@ -749,77 +276,60 @@ void OrderViewController::deletePrinted() {
     }
 }
 
-void OrderViewController::tapDelete() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
-    if (selectedLines.empty() || !mayOrder()) {
-        return;
+bool OrderViewController::allows(const SelectedLineRules::Step& step) {
+    if (step.kind == SelectedLineRules::Step::Refused) {
+        OAPopup::showNotice(step.noticeKey);
     }
-    const auto printed = std::count_if(selectedLines.begin(), selectedLines.end(),
-                                       [](const RefPtr<DishObject>& line) { return !line->isUnprinted; });
-    if (printed == 0) {
+    return step.kind == SelectedLineRules::Step::Allowed;
+}
+
+void OrderViewController::changeSelectedLines(const SelectedLineRules::Step& step) {
+    switch (step.kind) {
+    case SelectedLineRules::Step::SetQuantity: {
+        const DishObject* line = getSelectedLines().front();
+        pendingDish = lineFor(line, step.quantity);
+        pendingDish->id = line->id;
+        executeQueryType(QueryType::SetSelectedQuantity);
+        break;
+    }
+    case SelectedLineRules::Step::DeleteUnsent:
         confirmDeleteUnsent();
-    } else if (static_cast<std::size_t>(printed) == selectedLines.size()) {
+        break;
+    case SelectedLineRules::Step::DeletePrinted:
         deletePrinted();
-    } else {
-        OAPopup::showNotice("notification_delete_different_dishes");
+        break;
+    default:
+        allows(step);
+        break;
+    }
+}
+
+void OrderViewController::tapDelete() {
+    const SelectedLineRules rules(getSelectedLines());
+    if (!rules.isEmpty() && mayOrder()) {
+        changeSelectedLines(rules.deleting());
     }
 }
 
 void OrderViewController::tapDecrease() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
-    if (selectedLines.empty() || !mayOrder()) {
-        return;
-    }
-    if (selectedLines.size() > 1) {
-        OAPopup::showNotice("notification_inc_or_dec_many_dishes");
-        return;
-    }
-    DishObject* line = selectedLines.front();
-    if (line->quantity > 1) {
-        if (line->isUnprinted) {
-            pendingDish = lineFor(line, line->quantity - 1);
-            pendingDish->id = line->id;
-            executeQueryType(QueryType::SetSelectedQuantity);
-        }
-        return; // a line the kitchen has keeps its portions
-    }
-    // The last portion goes only by deleting the line.
-    if (line->isUnprinted) {
-        confirmDeleteUnsent();
-    } else {
-        deletePrinted();
+    const SelectedLineRules rules(getSelectedLines());
+    if (!rules.isEmpty() && mayOrder()) {
+        changeSelectedLines(rules.decreasing());
     }
 }
 
 void OrderViewController::tapIncrease() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
-    if (selectedLines.empty() || !mayOrder()) {
-        return;
-    }
-    if (selectedLines.size() > 1) {
-        OAPopup::showNotice("notification_inc_or_dec_many_dishes");
-        return;
-    }
-    DishObject* line = selectedLines.front();
-    if (line->isUnprinted) {
-        pendingDish = lineFor(line, line->quantity + 1);
-        pendingDish->id = line->id;
-        executeQueryType(QueryType::SetSelectedQuantity);
+    const SelectedLineRules rules(getSelectedLines());
+    if (!rules.isEmpty() && mayOrder()) {
+        changeSelectedLines(rules.increasing());
     }
 }
 
 void OrderViewController::tapPrint() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
-    if (!mayOrder()) {
-        return;
+    if (mayOrder() && allows(SelectedLineRules(getSelectedLines()).printing())) {
+        executeQueryType(QueryType::PrintLines);
     }
-    if (std::any_of(selectedLines.begin(), selectedLines.end(),
-                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
-        OAPopup::showNotice("notification_options_on_printed_dish");
-        return;
-    }
-    executeQueryType(QueryType::PrintLines);
 }
 
 void OrderViewController::tapChangeTable() {
@@ -849,38 +359,22 @@ void OrderViewController::tapMarkAsForHereOrToGo() {
 }
 
 void OrderViewController::tapNote() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
-    if (!mayOrder() || selectedLines.empty()) {
-        return;
+    if (mayOrder() && allows(SelectedLineRules(getSelectedLines()).writingNote())) {
+        openNotesAndSpices(DISPLAY_TYPE_NOTE);
     }
-    if (std::any_of(selectedLines.begin(), selectedLines.end(),
-                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
-        OAPopup::showNotice("notification_options_on_printed_dish");
-        return;
-    }
-    const RefVector<DishObject> lines = selectedLines;
-    Navigator::get().openNotesAndSpices(lines, DISPLAY_TYPE_NOTE);
-    clearAndUnselectDishes(ModalSheet::Animated::No);
 }
 
 void OrderViewController::tapSpice() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
-    if (!mayOrder() || selectedLines.empty()) {
-        return;
+    if (mayOrder() && allows(SelectedLineRules(getSelectedLines()).addingSpice())) {
+        openNotesAndSpices(DISPLAY_TYPE_SPICE);
     }
-    if (selectedLines.size() > 1) {
-        OAPopup::showNotice("notification_options_on_many_dishes");
-        return;
-    }
-    if (selectedLines.front()->isDeleted) {
-        OAPopup::showNotice("notification_add_spice_to_deleted_dish");
-        return;
-    }
-    // A line the kitchen already has may still get its spices.
-    const RefVector<DishObject> lines = selectedLines;
-    Navigator::get().openNotesAndSpices(lines, DISPLAY_TYPE_SPICE);
+}
+
+void OrderViewController::openNotesAndSpices(ENUM_DISPLAY_TYPE displayType) {
+    const RefVector<DishObject> lines = getSelectedLines();
+    Navigator::get().openNotesAndSpices(lines, displayType);
     clearAndUnselectDishes(ModalSheet::Animated::No);
 }
 
@@ -902,36 +396,19 @@ void OrderViewController::onTapCellOATablePopupCallback(OATablePopup* popup, int
 // --- Entry keypad panel: prices and discounts ---
 
 void OrderViewController::tapFreePrice() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
-    if (!mayOrder()) {
-        return;
+    if (mayOrder() && allows(SelectedLineRules(getSelectedLines()).settingPrice())) {
+        priceEntry.open(PriceEntry::Price, localized("lbl_manual_price") + ":",
+                        NativeUtils::currencyWithFullFormat(getSelectedLines().front()->price));
     }
-    if (selectedLines.size() > 1) {
-        OAPopup::showNotice("notification_options_on_many_dishes");
-        return;
-    }
-    if (selectedLines.empty() || !selectedLines.front()->isUnprinted) {
-        OAPopup::showNotice("notification_options_on_printed_dish");
-        return;
-    }
-    priceEntry.open(PriceEntry::Price, localized("lbl_manual_price") + ":",
-                    NativeUtils::currencyWithFullFormat(selectedLines.front()->price));
 }
 
 void OrderViewController::tapSaleOffDish() {
-    const RefVector<DishObject>& selectedLines = getSelectedLines();
     SoundUtils::playClick();
-    if (!mayOrder() || selectedLines.empty()) {
-        return;
+    if (mayOrder() && allows(SelectedLineRules(getSelectedLines()).settingDiscount())) {
+        priceEntry.open(PriceEntry::SaleOff, localized("lbl_discount_percent") + ":",
+                        std::to_string(Money::wholePercent(getSelectedLines().front()->discountRate)));
     }
-    if (std::any_of(selectedLines.begin(), selectedLines.end(),
-                    [](const RefPtr<DishObject>& line) { return !line->isUnprinted; })) {
-        OAPopup::showNotice("notification_options_on_printed_dish");
-        return;
-    }
-    priceEntry.open(PriceEntry::SaleOff, localized("lbl_discount_percent") + ":",
-                    intText(Money::wholePercent(selectedLines.front()->discountRate)));
 }
 
 void OrderViewController::tapDiscountReceipt() {
@@ -944,7 +421,7 @@ void OrderViewController::tapDiscountReceipt() {
     }
     hideReceiptPopupInterface(ModalSheet::Animated::Yes);
     priceEntry.open(PriceEntry::ReceiptDiscount, localized("lbl_discount_percent") + ":",
-                    intText(Money::wholePercent(table->currentReceipt->discountRate)));
+                    std::to_string(Money::wholePercent(table->currentReceipt->discountRate)));
 }
 
 void OrderViewController::takeEnteredValue(PriceEntry::Mode mode, long long cents, int percent) {
@@ -1046,7 +523,7 @@ void OrderViewController::tapFreeDish() {
     }
     hideReceiptPopupInterface(ModalSheet::Animated::No);
     Navigator::get().openFreeDish(table.get(), static_cast<int>(getDisplayedLines().size()),
-                                  selectedGuest.get());
+                                  guests.shown());
 }
 
 void OrderViewController::tapSplitReceipt() {
@@ -1127,7 +604,7 @@ void OrderViewController::tapExit() {
 }
 
 void OrderViewController::tapCustomers() {
-    customerPopup->reloadData(table.get(), guestPositions);
+    customerPopup->reloadData(table.get(), guests.all());
     customerPopup->show();
     executeQueryType(QueryType::LoadGuestPositions);
 }
@@ -1140,11 +617,9 @@ void OrderViewController::onTapCellCustomerPopupCallback(CustomerPopup* popup, C
     if (popup != customerPopup.get() || !item || !item->getCustomerObject()) {
         return;
     }
-    CustomerObject* chosen = item->getCustomerObject();
-    if (guestPositions.indexOf(chosen) < 0) {
+    if (!guests.choose(item->getCustomerObject())) {
         return;
     }
-    selectedGuest = chosen;
     // Another position's lines: the quick raise starts afresh.
     menuPanel->forgetRecentAdd();
     loadData();
@@ -1189,7 +664,7 @@ void OrderViewController::checkToAddOrUpdateQuantity(DishObject* item) {
     RefPtr<DishObject> keepItem(item);
     const RefVector<DishObject>& lines = getDisplayedLines();
     DishObject* last = lines.empty() ? nullptr : lines.back();
-    if (menuPanel->raises(last, lastAddedLineId, item)) {
+    if (menuPanel->raises(last, addedLine.getLineId(), item)) {
         pendingDish = lineFor(item, last->quantity + 1);
         pendingDish->id = last->id;
         executeQueryType(QueryType::SetAddedQuantity);
@@ -1211,10 +686,7 @@ void OrderViewController::addDishToTable(DishObject* item) {
         keypadEntry = nullptr;
     }
     pendingDish = lineFor(item, quantity);
-    lineIdsBeforeAdd.clear();
-    for (DishObject* line : table->currentReceipt->lines) {
-        lineIdsBeforeAdd.insert(line->id);
-    }
+    addedLine.expect(table->currentReceipt->lines);
     if (!executeQueryType(QueryType::AddLine)) {
         pendingDish = nullptr;
     }

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "app/ScreenArguments.h"
 #include "engine/Action.h"
 #include "engine/ImageButton.h"
 #include "engine/Label.h"
 #include "engine/ListView.h"
 #include "engine/Scene.h"
+#include "objects/AddedLine.h"
 #include "objects/CustomerObject.h"
 #include "objects/DeleteReasonObject.h"
 #include "objects/DishGroupObject.h"
 #include "objects/DishObject.h"
+#include "objects/GuestPositions.h"
 #include "objects/ItemNumberEntry.h"
 #include "objects/OptionObject.h"
+#include "objects/SelectedLineRules.h"
 #include "objects/TableObject.h"
 #include "screens/OrderSequencePopup.h"
 #include "ui/CustomerPopup.h"
@@ -33,7 +37,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -76,7 +79,8 @@ enum class OrderQueryType {
 // dish tapped again within 3 seconds raises the quantity of the line this screen has just added,
 // as long as that line is still the last one shown and not yet sent to the kitchen; otherwise a
 // new line is added. A tap that arrives while the screen waits for the database is kept and
-// carried out when the answer is in, so quick taps are never lost.
+// carried out when the answer is in, so quick taps are never lost. The request table and what
+// its answers do are in OrderRequests.cpp.
 class OrderViewController : public RequestViewController<OrderQueryType>,
                             public OATablePopupDelegate,
                             public CustomerPopupDelegate,
@@ -198,11 +202,11 @@ public:
     const engine::RefVector<DishGroupObject>& getMenuGroups() const { return menuPanel->getGroups(); }
     const engine::RefVector<DishObject>& getGroupItems() const { return menuPanel->getGroupItems(); }
     DishGroupObject* getSelectedGroup() const { return menuPanel->getSelectedGroup(); }
-    const engine::RefVector<CustomerObject>& getGuestPositions() const { return guestPositions; }
-    CustomerObject* getSelectedGuest() const { return selectedGuest.get(); }
+    const engine::RefVector<CustomerObject>& getGuestPositions() const { return guests.all(); }
+    CustomerObject* getSelectedGuest() const { return guests.shown(); }
     DishObject* getDishToSize() const { return menuPanel->getDishToSize(); }
     const std::vector<int>& getOfferedSizes() const { return menuPanel->getOfferedSizes(); }
-    const std::string& getLastAddedLineId() const { return lastAddedLineId; }
+    const std::string& getLastAddedLineId() const { return addedLine.getLineId(); }
     bool isRecentlyAdded() const { return menuPanel->isRecentlyAdded(); }
     bool isKeypadShown() const { return keypad && keypad->isShown(); }
     bool isSizeChooserShown() const { return menuPanel->isSizeChooserShown(); }
@@ -265,11 +269,7 @@ private:
     void changeFailed();
     // Carries out taps kept while the screen waited for the database.
     void runWaitingTaps();
-    // Which line this screen added last, once the order shows it.
-    void findAddedLine();
     bool mayOrder();
-    // The guest position whose lines are shown, none for the whole table.
-    std::optional<std::string> shownPosition() const;
     void onLinesSelected();
     void onCourseTitleTapped(DishObject* title);
 
@@ -283,6 +283,11 @@ private:
     void runDishAction(DishActionsSheet::Action action);
     // The selected lines' ids, in the order they were selected.
     std::vector<std::string> selectedIds() const { return linesPanel->selectedIds(); }
+    // A refused step's notice; whether the step lets the action go ahead.
+    bool allows(const SelectedLineRules::Step& step);
+    // A quantity or delete step carried out on the selected lines.
+    void changeSelectedLines(const SelectedLineRules::Step& step);
+    void openNotesAndSpices(ENUM_DISPLAY_TYPE displayType);
     void confirmDeleteUnsent();
     void deletePrinted();
     // Success of a change to the selected lines: the order again, the selection cleared unless
@@ -302,8 +307,7 @@ private:
     bool scrollToBottom = false;
     engine::RefVector<DeleteReasonObject> deleteReasons;
     engine::RefPtr<DeleteReasonObject> chosenDeleteReason;
-    engine::RefVector<CustomerObject> guestPositions;
-    engine::RefPtr<CustomerObject> selectedGuest;
+    GuestPositions guests;
     engine::RefPtr<DishObject> selectedCourseTitle;
     engine::RefPtr<DishObject> keypadEntry;
     float enteredValue = 0;
@@ -311,12 +315,8 @@ private:
     long long enteredCents = 0;
     int courseTitleMode = 0;
 
-    // The line this screen added last, for the quick raise; and, until the order shows it, the
-    // lines that were there before it.
-    std::string lastAddedLineId;
-    std::string addedItemNumber;
-    bool lookingForAddedLine = false;
-    std::set<std::string> lineIdsBeforeAdd;
+    // The line this screen added last, for the quick raise.
+    AddedLine addedLine;
     // Dish taps that came while the screen waited for the database.
     std::deque<engine::RefPtr<DishObject>> waitingTaps;
 
