@@ -429,7 +429,8 @@ void Application::scrollListAt(Vec2 world, float wheelY) {
 void Application::handleKey(const SDL_Event& event) {
     SDL_Keycode key = event.key.keysym.sym;
     TextInput& text = TextInput::instance();
-    if (text.isActive()) {
+    // While a message box is shown the keys are its own, not the text field's behind it.
+    if (text.isActive() && !KeyboardDispatcher::instance().modalShown()) {
         // An attached field gets its digits as typed text; Backspace and Enter edit it.
         if (key == SDLK_BACKSPACE) {
             text.deleteBackward();
@@ -556,7 +557,9 @@ void Application::handleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_TEXTINPUT:
-        TextInput::instance().insertText(event.text.text);
+        if (!KeyboardDispatcher::instance().modalShown()) {
+            TextInput::instance().insertText(event.text.text);
+        }
         break;
     case SDL_KEYDOWN:
         handleKey(event);
