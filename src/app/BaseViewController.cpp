@@ -186,6 +186,7 @@ BaseViewController::BarButton BaseViewController::addBarButton(Node* bar, const 
     made.caption->setPosition(dx(designX), dy(kButtonY) - made.button->getContentSize().height *
                                                               made.button->getScaleY() / 2);
     bar->addChild(made.caption);
+    made.button->addTouchArea(made.caption.get());
     return made;
 }
 

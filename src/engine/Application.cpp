@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include <poll.h>
 #include <signal.h>
@@ -409,27 +410,47 @@ void Application::scrollListAt(Vec2 world, float wheelY) {
     if (!scene || wheelY == 0) {
         return;
     }
-    Node* hit = scene->hitTest(world);
-    for (Node* node = hit; node; node = node->getParent()) {
-        if (auto* list = dynamic_cast<ListView*>(node)) {
-            if (list->isDragging()) {
-                return;
-            }
-            // One notch moves a twentieth of the design height; the wheel turned up (or two
-            // fingers moved up on a touchpad, unless the system flips it) shows the rows above.
-            float step = 57.f * Director::getInstance().getVisibleSize().height / 1136.f;
-            Vec2 offset = list->getContentOffset();
-            list->setContentOffset({offset.x, offset.y - wheelY * step}, ListView::Animated::No);
-            Director::getInstance().markDirty();
+    // The front-most shown list under the pointer, and what a finger would reach there: a list
+    // scrolls unless something that takes touches (a popup, a sheet) lies over it. Nodes that
+    // only fill a box (a hidden popup's frame) do not stop the wheel.
+    ListView* list = nullptr;
+    std::size_t listIndex = 0;
+    std::unordered_map<const Node*, std::size_t> drawIndex;
+    scene->walkDrawOrder([&](Node* node) {
+        drawIndex.emplace(node, drawIndex.size());
+        auto* candidate = dynamic_cast<ListView*>(node);
+        if (candidate && candidate->isVisibleInTree() && candidate->getWorldBoundingBox().containsPoint(world) &&
+            TouchDispatcher::pointReachesNode(candidate, world)) {
+            list = candidate;
+            listIndex = drawIndex.size() - 1;
+        }
+    });
+    if (!list || list->isDragging()) {
+        return;
+    }
+    if (Node* front = TouchDispatcher::instance().frontMostSwallowingOwnerAt(world)) {
+        bool inList = false;
+        for (Node* node = front; node; node = node->getParent()) {
+            inList = inList || node == list;
+        }
+        auto found = drawIndex.find(front);
+        if (!inList && found != drawIndex.end() && found->second > listIndex) {
             return;
         }
     }
+    // One notch moves a twentieth of the design height; the wheel turned up (or two fingers
+    // moved up on a touchpad, unless the system flips it) shows the rows above.
+    float step = 57.f * Director::getInstance().getVisibleSize().height / 1136.f;
+    Vec2 offset = list->getContentOffset();
+    list->setContentOffset({offset.x, offset.y - wheelY * step}, ListView::Animated::No);
+    Director::getInstance().markDirty();
 }
 
 void Application::handleKey(const SDL_Event& event) {
     SDL_Keycode key = event.key.keysym.sym;
     TextInput& text = TextInput::instance();
-    if (text.isActive()) {
+    // While a message box is shown the keys are its own, not the text field's behind it.
+    if (text.isActive() && !KeyboardDispatcher::instance().modalShown()) {
         // An attached field gets its digits as typed text; Backspace and Enter edit it.
         if (key == SDLK_BACKSPACE) {
             text.deleteBackward();
@@ -556,7 +577,9 @@ void Application::handleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_TEXTINPUT:
-        TextInput::instance().insertText(event.text.text);
+        if (!KeyboardDispatcher::instance().modalShown()) {
+            TextInput::instance().insertText(event.text.text);
+        }
         break;
     case SDL_KEYDOWN:
         handleKey(event);

@@ -127,11 +127,26 @@ void ImageButton::setSwallowTouches(bool swallow) {
     m_listener->setSwallowTouches(swallow);
 }
 
+void ImageButton::addTouchArea(Node* node) {
+    if (node && node != this) {
+        m_touchAreas.emplace_back(node);
+    }
+}
+
 bool ImageButton::containsWorldPoint(Vec2 world) const {
     Vec2 local = convertToNodeSpace(world);
     Size size = getContentSize();
     bool inside = local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
-    return inside && size.width > 0 && size.height > 0 && TouchDispatcher::pointReachesNode(this, world);
+    if (inside && size.width > 0 && size.height > 0 && TouchDispatcher::pointReachesNode(this, world)) {
+        return true;
+    }
+    for (const RefPtr<Node>& area : m_touchAreas) {
+        if (area->isVisibleInTree() && area->getWorldBoundingBox().containsPoint(world) &&
+            TouchDispatcher::pointReachesNode(area.get(), world)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ImageButton::setHighlighted(bool highlighted) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -48,6 +49,9 @@ public:
     void setZoomScale(float scale);
     float getZoomScale() const { return m_zoomScale; }
     void setSwallowTouches(bool swallow);
+    // The button also takes touches that land on `node`'s box while it is shown (the caption
+    // under an icon is part of the button). Held until the button goes.
+    void addTouchArea(Node* node);
 
     // The title: a label child centred on the button, made on first use.
     void setTitleText(const std::string& text);
@@ -86,6 +90,7 @@ private:
     RefPtr<TouchListener> m_listener;
     TouchEventCallback m_callback;
     RefPtr<Label> m_title;
+    std::vector<RefPtr<Node>> m_touchAreas;
     std::string m_titleFont = "fonts/MyriadPro-Cond.ttf";
     float m_titleFontSize = 24;
     bool m_enabled = true;

@@ -13,8 +13,19 @@ KeyboardDispatcher& KeyboardDispatcher::instance() {
 
 int KeyboardDispatcher::add(Node* owner, Handler handler) {
     int id = m_nextId++;
-    m_entries.push_back({id, owner, std::move(handler)});
+    m_entries.push_back({id, owner, std::move(handler), false});
     return id;
+}
+
+int KeyboardDispatcher::addModal(Node* owner, Handler handler) {
+    int id = m_nextId++;
+    m_entries.push_back({id, owner, std::move(handler), true});
+    return id;
+}
+
+bool KeyboardDispatcher::modalShown() const {
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [](const Entry& e) { return e.modal && e.owner && e.owner->isVisibleInTree(); });
 }
 
 void KeyboardDispatcher::remove(int id) {
@@ -26,9 +37,13 @@ void KeyboardDispatcher::remove(int id) {
 bool KeyboardDispatcher::dispatch(const KeyPress& key) {
     // A handler may add or remove handlers (a screen closing on Escape): walk a copy, and ask
     // only those still present.
+    // A shown message box takes every key: its handlers are asked first and alone.
+    const bool modal = modalShown();
     std::vector<int> order;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-        order.push_back(it->id);
+        if (it->modal == modal) {
+            order.push_back(it->id);
+        }
     }
     for (int id : order) {
         auto found =
@@ -41,7 +56,7 @@ bool KeyboardDispatcher::dispatch(const KeyPress& key) {
             return true;
         }
     }
-    return false;
+    return modal;
 }
 
 } // namespace engine

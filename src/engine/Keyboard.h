@@ -27,16 +27,23 @@ public:
 
     // Returns the id to remove it with; the owner removes it before it leaves the tree.
     int add(Node* owner, Handler handler);
+    // A message box's handler: while its node is shown it is asked before every other handler
+    // (the last added first), every key goes to it and to nothing behind it, and typed text
+    // reaches no text field (see modalShown).
+    int addModal(Node* owner, Handler handler);
     void remove(int id);
 
-    // True when a handler took the key.
+    // True when a handler took the key; always true while a modal handler's node is shown.
     bool dispatch(const KeyPress& key);
+    // True while the node of a modal handler is shown.
+    bool modalShown() const;
 
 private:
     struct Entry {
         int id = 0;
         Node* owner = nullptr;
         Handler handler;
+        bool modal = false;
     };
     std::vector<Entry> m_entries;
     int m_nextId = 1;

@@ -266,6 +266,11 @@ std::string evenPieces(const std::string& word, const std::vector<std::size_t>& 
             bool last = p + 1 == pieces;
             std::size_t from = starts[p * n / pieces];
             std::size_t to = last ? word.size() : starts[(p + 1) * n / pieces];
+            // Never a line that starts with a hyphen, nor a second hyphen after the word's own.
+            if (word[from] == '-' || (!last && word[to - 1] == '-')) {
+                fits = false;
+                break;
+            }
             std::string piece = word.substr(from, to - from) + (last ? "" : "-");
             fits = width(piece) <= limit;
             out += piece + (last ? "" : "\n");
@@ -279,16 +284,84 @@ std::string evenPieces(const std::string& word, const std::vector<std::size_t>& 
 
 } // namespace
 
+std::string Label::getLaidOutText() const {
+    const_cast<Label*>(this)->updateContent();
+    return breaksWords() ? brokenWords(int(m_renderedFontSize)) : m_text;
+}
+
 std::string Label::brokenWords(int pixelSize, bool probing) const {
     FontCache& fonts = FontCache::instance();
     TTF_Font* font = probing ? fonts.probe(m_fontFile, pixelSize) : fonts.font(m_fontFile, pixelSize);
     if (!font) {
         return m_text;
     }
+    const float limit = m_dimensions.width;
     auto width = [font](const std::string& piece) {
         int w = 0;
         int h = 0;
         return TTF_SizeUTF8(font, piece.c_str(), &w, &h) == 0 ? float(w) : 0.0f;
+    };
+    // A piece without hyphens of its own, too wide for the box: cut into pieces of whole
+    // characters, each ending in "-" but the last: the fewest pieces of even length that fit
+    // ("Röstzwie-beln", not "Röstzwiebe-ln"), or else the longest that fit.
+    auto breakPlain = [&](std::string word) {
+        if (width(word) <= limit) {
+            return word;
+        }
+        std::vector<std::size_t> starts; // byte offset of every character
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            if ((static_cast<unsigned char>(word[k]) & 0xC0) != 0x80) {
+                starts.push_back(k);
+            }
+        }
+        std::string even = evenPieces(word, starts, width, limit);
+        if (!even.empty()) {
+            return even;
+        }
+        std::string out;
+        while (width(word) > limit) {
+            std::size_t cut = 0;
+            std::size_t next = 0;
+            while (next < word.size()) {
+                std::size_t after = next + 1;
+                while (after < word.size() && (static_cast<unsigned char>(word[after]) & 0xC0) == 0x80) {
+                    ++after;
+                }
+                if (width(word.substr(0, after) + "-") > limit) {
+                    break;
+                }
+                cut = next = after;
+            }
+            if (cut == 0 || cut == word.size()) {
+                break;
+            }
+            out += word.substr(0, cut) + "-\n";
+            word = word.substr(cut);
+        }
+        return out + word;
+    };
+    // A word with hyphens of its own ("Hühner-Nudelsuppe") breaks after them, with no hyphen
+    // added, as many parts on a line as fit; only a part too wide by itself is cut further. So
+    // no line starts with a hyphen and no break shows two.
+    auto breakWord = [&](const std::string& word) {
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        while (from < word.size()) {
+            std::size_t at = word.find('-', from + 1);
+            std::size_t to = at == std::string::npos || at + 1 >= word.size() ? word.size() : at + 1;
+            parts.push_back(word.substr(from, to - from));
+            from = to;
+        }
+        std::string out;
+        std::string line;
+        for (const std::string& part : parts) {
+            if (!line.empty() && width(line + part) > limit) {
+                out += breakPlain(line) + "\n";
+                line.clear();
+            }
+            line += part;
+        }
+        return out + breakPlain(line);
     };
     auto isSpace = [](char c) { return c == ' ' || c == '\n'; };
     std::string out;
@@ -304,43 +377,7 @@ std::string Label::brokenWords(int pixelSize, bool probing) const {
         }
         std::string word = m_text.substr(i, end - i);
         i = end;
-        if (width(word) <= m_dimensions.width) {
-            out += word;
-            continue;
-        }
-        // Pieces of whole characters, each ending in "-" but the last: the fewest pieces of even
-        // length that fit ("Röstzwie-beln", not "Röstzwiebe-ln"), or else the longest that fit.
-        std::vector<std::size_t> starts; // byte offset of every character
-        for (std::size_t k = 0; k < word.size(); ++k) {
-            if ((static_cast<unsigned char>(word[k]) & 0xC0) != 0x80) {
-                starts.push_back(k);
-            }
-        }
-        std::string even = evenPieces(word, starts, width, m_dimensions.width);
-        if (!even.empty()) {
-            out += even;
-            continue;
-        }
-        while (width(word) > m_dimensions.width) {
-            std::size_t cut = 0;
-            std::size_t next = 0;
-            while (next < word.size()) {
-                std::size_t after = next + 1;
-                while (after < word.size() && (static_cast<unsigned char>(word[after]) & 0xC0) == 0x80) {
-                    ++after;
-                }
-                if (width(word.substr(0, after) + "-") > m_dimensions.width) {
-                    break;
-                }
-                cut = next = after;
-            }
-            if (cut == 0 || cut == word.size()) {
-                break;
-            }
-            out += word.substr(0, cut) + "-\n";
-            word = word.substr(cut);
-        }
-        out += word;
+        out += width(word) <= limit ? word : breakWord(word);
     }
     return out;
 }

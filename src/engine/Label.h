@@ -58,6 +58,9 @@ public:
     // How many times the text texture has been rendered; tests use it. Colour and opacity
     // changes tint the texture and render nothing.
     int renderCount() const { return m_renderCount; }
+    // The text as it is laid out at the size drawn: words too wide for the box broken across
+    // lines (after a hyphen of their own first, else with one "-" added).
+    std::string getLaidOutText() const;
     // Brings the texture and content size up to date now (drawing does it lazily).
     void updateContent();
 

@@ -531,17 +531,17 @@ bool ListView::onTouchBegan(const Touch& touch) {
     }
     m_touchId = touch.id;
     m_dragging = false;
-    float y = offsetY();
-    bool outside = y < minOffsetY() || y > maxOffsetY();
-    // A touch that catches a gliding or springing list stops it and does not tap a row the
-    // waiter could not aim at; an animated move simply finishes.
+    // A touch that catches a moving list (gliding, springing back or on an animated move) ends
+    // the move and taps nothing: the row under the finger is not the one the waiter aimed at.
+    // An animated move finishes at its target.
     m_tapAllowed = true;
     if (m_motion == Motion::Animating) {
         float target = m_animationTo;
         stopMotion();
         applyOffsetY(target);
+        m_tapAllowed = false;
     } else if (m_motion == Motion::Gliding) {
-        m_tapAllowed = !outside && std::fabs(m_velocity) < RestSpeed * 5;
+        m_tapAllowed = false;
         stopMotion();
     }
     m_touchStart = touch.location;

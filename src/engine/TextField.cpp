@@ -243,21 +243,20 @@ void TextField::insertText(const std::string& text) {
 void TextField::insertPiece(std::string piece) {
     // A one-line field keeps no control characters (tabs, carriage returns).
     std::erase_if(piece, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    if (m_maxLength > 0) {
+    bool cut = false;
+    if (m_maxLength > 0 && !piece.empty()) {
         std::size_t have = getCharacterCount();
-        if (have >= m_maxLength) {
-            return;
-        }
-        piece = firstCharacters(piece, m_maxLength - have);
+        std::string fits = have >= m_maxLength ? std::string() : firstCharacters(piece, m_maxLength - have);
+        cut = fits.size() < piece.size();
+        piece = std::move(fits);
     }
-    if (piece.empty()) {
-        return;
+    if (!piece.empty() && !(m_delegate && m_delegate->onTextFieldInsertText(this, piece))) {
+        m_text += piece;
+        refreshLabel();
     }
-    if (m_delegate && m_delegate->onTextFieldInsertText(this, piece)) {
-        return;
+    if (cut && m_delegate) {
+        m_delegate->onTextFieldLimitReached(this);
     }
-    m_text += piece;
-    refreshLabel();
 }
 
 void TextField::deleteBackward() {

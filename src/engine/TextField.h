@@ -24,6 +24,8 @@ public:
     // `text` is what would be inserted; Enter arrives as "\n" and, unless refused, closes the keyboard.
     virtual bool onTextFieldInsertText(TextField* sender, const std::string& text) { return false; }
     // `deletedText` is the last character (one whole UTF-8 character) that would be removed.
+    // Typing ran into the field's maximum length: what did not fit was dropped.
+    virtual void onTextFieldLimitReached(TextField* sender) {}
     virtual bool onTextFieldDeleteBackward(TextField* sender, const std::string& deletedText) {
         return false;
     }

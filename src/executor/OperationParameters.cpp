@@ -309,15 +309,20 @@ std::optional<std::string> PayPartParameters::read(const std::vector<std::string
 }
 
 std::vector<std::string> ReprintReceiptParameters::values() const {
+    if (settledToo) {
+        return {printType, receiptLink, "Y"};
+    }
     return {printType, receiptLink};
 }
 
 std::optional<std::string> ReprintReceiptParameters::read(const std::vector<std::string>& v) {
-    if (v.size() != 2) {
-        return "expected the print type and the receipt link" + got(v);
+    if (v.size() != 2 && !(v.size() == 3 && (v[2] == "Y" || v[2] == "N"))) {
+        return "expected the print type, the receipt link and optionally Y or N for a settled receipt" +
+               got(v);
     }
     printType = v[0];
     receiptLink = v[1];
+    settledToo = v.size() == 3 && v[2] == "Y";
     return std::nullopt;
 }
 

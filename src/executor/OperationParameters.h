@@ -245,6 +245,9 @@ struct ReprintReceiptParameters {
     // "BON" or "BON_BS".
     std::string printType;
     std::string receiptLink;
+    // The receipt detail may print again a receipt the waiter has already settled with the
+    // house; the list may not. Sent as a third value "Y" only when true.
+    bool settledToo = false;
 
     std::vector<std::string> values() const;
     std::optional<std::string> read(const std::vector<std::string>& values);

@@ -570,8 +570,9 @@ OperationOutcome payLines(const OperationRequest& request, const std::vector<std
     return pay(request, payment, &*ids);
 }
 
-// Kind 19: print type, receipt link. Marks the receipt for the restaurant's printer; a receipt
-// the waiter has settled with the house is not changed any more.
+// Kind 19: print type, receipt link and optionally "Y". Marks the receipt for the restaurant's
+// printer; a receipt the waiter has settled with the house is marked only when "Y" says so (the
+// receipt detail's reprint).
 OperationOutcome reprintReceipt(const OperationRequest& request, const std::vector<std::string>& params) {
     ReprintReceiptParameters p;
     if (auto problem = p.read(params)) {
@@ -630,15 +631,15 @@ OperationOutcome reprintReceipt(const OperationRequest& request, const std::vect
                 continue;
             }
             for (const auto& receipt : receipts) {
-                if (text(receipt, "settled") == "Y") {
+                if (text(receipt, "settled") == "Y" && !p.settledToo) {
                     return OperationOutcome::nothingChanged();
                 }
             }
             std::uint64_t changed = 0;
+            const std::string unsettledOnly = p.settledToo ? "" : " AND `dathanhtoantienvoinhanvienchua` <> 'Y'";
             if (!run(connection,
-                     "UPDATE `" + table +
-                         "` SET `loaiin` = ?, `inlai` = 'Y' WHERE `linktodetails` = ? AND "
-                         "`dathanhtoantienvoinhanvienchua` <> 'Y'",
+                     "UPDATE `" + table + "` SET `loaiin` = ?, `inlai` = 'Y' WHERE `linktodetails` = ?" +
+                         unsettledOnly,
                      {printCode, link}, failure, nullptr, &changed)) {
                 return failure;
             }

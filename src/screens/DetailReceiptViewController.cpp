@@ -94,7 +94,16 @@ bool DetailReceiptViewController::init() {
               return statement_text::withColumns(ReceiptStatements::receiptState(*receipt, year),
                                                  ReceiptStatements::stateColumns());
           },
-          [this](const Rows& rows) { handleReceiptState(rows, QueryType::Reprint); },
+          [this](const Rows& rows) {
+              if (rows.empty()) {
+                  OAPopup::showNotice("notification_update_database_failed");
+                  return;
+              }
+              // Settled meanwhile or not, the copy is printed.
+              receipt->isSettled =
+                  RowConversions::text(rows.front(), "dathanhtoantienvoinhanvienchua") == "Y";
+              executeQueryType(QueryType::Reprint);
+          },
           {}}},
         {QueryType::Reprint,
          {DatabaseUtils::QUERY_TYPE_REPRINT_RECEIPT,
@@ -102,7 +111,8 @@ bool DetailReceiptViewController::init() {
               if (!chosenPrintType) {
                   return std::vector<std::string>{};
               }
-              return executor::ReprintReceiptParameters{chosenPrintType->code, receipt->detailsLink}.values();
+              return executor::ReprintReceiptParameters{chosenPrintType->code, receipt->detailsLink, true}
+                  .values();
           },
           [](const Rows&) { OAPopup::showNotice("notification_reprint_receipt_successful"); },
           {}}},
@@ -204,6 +214,7 @@ DetailReceiptViewController::makeBarButton(Node* bar, const char* icon, float x,
     const float halfHeight = entry.button->getContentSize().height * entry.button->getScaleY() / 2;
     entry.caption->setPosition(dx(x), dy(kBottomButtonY) - halfHeight);
     bar->addChild(entry.caption);
+    entry.button->addTouchArea(entry.caption.get());
     return entry;
 }
 
@@ -364,17 +375,14 @@ void DetailReceiptViewController::tapExit() {
     Navigator::get().back();
 }
 
+// A receipt settled with the house is printed again from here, never changed.
 void DetailReceiptViewController::tapReprintReceipt() {
-    if (receipt->isSettled) {
-        OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
-        return;
-    }
     printTypeList->show();
 }
 
 void DetailReceiptViewController::tapChangePaymentType() {
     if (receipt->isSettled) {
-        OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
+        OAPopup::showNotice("notification_receipt_already_settled");
         return;
     }
     paymentTypeList->show();
@@ -407,7 +415,7 @@ void DetailReceiptViewController::handleReceiptState(const Rows& rows, QueryType
     if (RowConversions::text(rows.front(), "dathanhtoantienvoinhanvienchua") == "Y") {
         // Settled on another tablet since the receipt was read.
         receipt->isSettled = true;
-        OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
+        OAPopup::showNotice("notification_receipt_already_settled");
         return;
     }
     executeQueryType(next);

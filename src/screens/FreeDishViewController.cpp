@@ -148,6 +148,8 @@ bool FreeDishViewController::init(TableObject* forTable, int lines, CustomerObje
     if (!nameField || !priceField) {
         return false;
     }
+    // The dish's name goes into the line's tenhang and bonname columns.
+    nameField->setCharacterLimit(kMaxNameCharacters);
     // Leaving the price field shows the amount as it will be charged.
     priceField->detachCallback = [this] {
         normalisePrice();

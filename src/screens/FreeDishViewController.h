@@ -30,6 +30,7 @@ class FreeDishViewController : public RequestViewController<FreeDishQueryType>, 
 public:
     static constexpr const char* kFreeDishItem = "1003";
     static constexpr std::int64_t kMaxPriceCents = 999999;
+    static constexpr std::size_t kMaxNameCharacters = 255;
 
     static engine::RefPtr<engine::Scene> createScene(TableObject* table, int lineCount,
                                                      CustomerObject* guest);

@@ -131,6 +131,7 @@ RefPtr<Label> HomeViewController::makeCaption(ImageButton* button) {
     caption->setAnchorPoint({0.5f, 1});
     float halfHeight = button->getContentSize().height * button->getScaleY() / 2;
     caption->setPosition(button->getPositionX(), button->getPositionY() - halfHeight);
+    button->addTouchArea(caption.get());
     return caption;
 }
 

@@ -197,6 +197,7 @@ RefPtr<OATextField> MenuFormPanel::addFieldRow(int row, const char* captionKey,
         }
         std::string next = raw->getString() + inserted;
         if (utf8Length(next) > maxCharacters) {
+            OATextField::showLimitNotice(maxCharacters);
             return true;
         }
         raw->setString(next);

@@ -84,6 +84,8 @@ bool OrderSequencePopup::init(Size panelSize) {
     textField->enableWrap(false);
     textField->setAnchorPoint({0, 0.5f});
     textField->setMarginLeft(41 * xFactor);
+    // A course title is one `tieudedotdat` name.
+    textField->setCharacterLimit(255);
     header->addChild(textField, 1);
     RefPtr<OAButton> clear = tap::area(Size(bar, bar), [this] { tapClear(); });
     clear->setPosition(578 * xFactor - bar / 2, 0);

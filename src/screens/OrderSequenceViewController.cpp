@@ -130,6 +130,7 @@ RefPtr<ImageButton> OrderSequenceViewController::addBarButton(Node* bar, const c
     caption->setAnchorPoint({0.5f, 1});
     caption->setPosition(dx(x), dy(kBarButtonY) - button->getContentSize().height * button->getScaleY() / 2);
     bar->addChild(caption);
+    button->addTouchArea(caption.get());
     barCaptions.emplace_back(caption, captionKey);
     return button;
 }

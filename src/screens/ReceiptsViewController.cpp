@@ -120,6 +120,7 @@ ReceiptsViewController::BarButton ReceiptsViewController::makeBarButton(Node* ba
     const float halfHeight = entry.button->getContentSize().height * entry.button->getScaleY() / 2;
     entry.caption->setPosition(dx(x), dy(kBottomButtonY) - halfHeight);
     bar->addChild(entry.caption);
+    entry.button->addTouchArea(entry.caption.get());
     return entry;
 }
 
@@ -362,7 +363,7 @@ void ReceiptsViewController::tapReprintReceipt() {
         return;
     }
     if (selection.record()->isSettled) {
-        OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
+        OAPopup::showNotice("notification_receipt_already_settled");
         return;
     }
     printTypeList->show();
@@ -373,7 +374,7 @@ void ReceiptsViewController::tapChangePaymentType() {
         return;
     }
     if (selection.record()->isSettled) {
-        OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
+        OAPopup::showNotice("notification_receipt_already_settled");
         return;
     }
     paymentTypeList->show();
@@ -409,7 +410,7 @@ void ReceiptsViewController::handleReceiptState(const Rows& rows, QueryType next
     if (RowConversions::text(rows.front(), "dathanhtoantienvoinhanvienchua") == "Y") {
         // Settled on another tablet since the list was read.
         actionReceipt->isSettled = true;
-        OAPopup::showNotice("notification_not_allowed_to_do_something_for_this_function");
+        OAPopup::showNotice("notification_receipt_already_settled");
         loadInterface();
         return;
     }

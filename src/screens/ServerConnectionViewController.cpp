@@ -62,6 +62,7 @@ bool ServerConnectionViewController::init() {
     lblBack->setAnchorPoint({0.5f, 1});
     lblBack->setPosition(dx(kBackX), dy(kBackY) - back->getContentSize().height * back->getScaleY() / 2);
     bottomBar->addChild(lblBack);
+    back->addTouchArea(lblBack.get());
     add->setScale(designScale.y);
     add->setPosition(width / 2, dy(theme::BottomBarHeight) / 2);
     bottomBar->addChild(add);

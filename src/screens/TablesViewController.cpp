@@ -464,6 +464,7 @@ void TablesViewController::checkToInitPanelInterface() {
         caption->setAnchorPoint({0.5f, 1});
         caption->setPosition(panelWidth / 2, centreY - button->getContentSize().height * designScale.y / 2);
         panel->addChild(caption, 1);
+        button->addTouchArea(caption.get());
     }
 }
 

@@ -197,6 +197,43 @@ void OAPopup::fire(std::function<void()>& callback) {
     }
 }
 
+void OAPopup::onEnter() {
+    LifecycleNode::onEnter();
+    if (keyHandler == 0) {
+        keyHandler = KeyboardDispatcher::instance().addModal(
+            this, [this](const KeyPress& key) { return handleKey(key); });
+    }
+}
+
+void OAPopup::onExit() {
+    if (keyHandler != 0) {
+        KeyboardDispatcher::instance().remove(keyHandler);
+        keyHandler = 0;
+    }
+    LifecycleNode::onExit();
+}
+
+bool OAPopup::handleKey(const KeyPress& key) {
+    if (!showing) {
+        return false;
+    }
+    RefPtr<OAPopup> keep(this);
+    if (key.kind == KeyPress::Kind::Escape) {
+        if (optionsMode) {
+            tapCancel();
+        } else {
+            tapDismiss();
+        }
+    } else if (key.kind == KeyPress::Kind::Enter) {
+        if (optionsMode) {
+            tapOk();
+        } else {
+            tapDismiss();
+        }
+    }
+    return true;
+}
+
 void OAPopup::tapDismiss() {
     if (!optionsMode) {
         SoundUtils::playClick();

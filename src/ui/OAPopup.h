@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ImageButton.h"
+#include "engine/Keyboard.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -48,6 +49,11 @@ public:
     void touchEventButton(engine::Ref* sender, engine::TouchEventType type);
 
     bool isShowing() const { return showing; }
+
+    // A shown popup takes the physical keys: Enter or Escape closes a notice; in a
+    // confirmation Enter is OK and Escape is Cancel. Other keys do nothing behind it.
+    void onEnter() override;
+    void onExit() override;
     bool isOptionsMode() const { return optionsMode; }
 
     engine::LayerColor* getDimLayer() const { return dimLayer; }
@@ -75,8 +81,11 @@ private:
     void placeMessage();
     static void fire(std::function<void()>& callback);
 
+    bool handleKey(const engine::KeyPress& key);
+
     bool optionsMode = false;
     bool showing = false;
+    int keyHandler = 0;
     engine::Size laidOutFor;
     engine::RefPtr<engine::LayerColor> dimLayer;
     engine::RefPtr<engine::ImageButton> dismissButton;

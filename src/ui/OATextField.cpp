@@ -1,5 +1,8 @@
 #include "ui/OATextField.h"
 #include "ui/OAButton.h"
+#include "ui/OAPopup.h"
+
+#include "data/LanguageManager.h"
 #include "utils/SoundUtils.h"
 
 engine::RefPtr<OATextField> OATextField::create(engine::Size size, const std::string& placeholder,
@@ -150,4 +153,17 @@ bool OATextField::onTextFieldInsertText(engine::TextField*, const std::string& i
 bool OATextField::onTextFieldDeleteBackward(engine::TextField*, const std::string& deleted) {
     text->setFontSize(fontSize);
     return deleteBackwardCallback ? deleteBackwardCallback(deleted, static_cast<int>(deleted.size())) : false;
+}
+
+void OATextField::onTextFieldLimitReached(engine::TextField* sender) {
+    showLimitNotice(sender->getMaxLength());
+}
+
+void OATextField::showLimitNotice(std::size_t characters) {
+    std::string message = localized("notification_text_too_long");
+    const std::string mark = "%d";
+    if (std::size_t at = message.find(mark); at != std::string::npos) {
+        message.replace(at, mark.size(), std::to_string(characters));
+    }
+    OAPopup::show(localized("notification_title"), message);
 }

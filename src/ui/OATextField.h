@@ -40,6 +40,11 @@ public:
     void setString(const std::string& value) { text->setString(value); }
     const std::string& getString() const { return text->getString(); }
     void setPlaceHolder(const std::string& placeholder) { text->setPlaceholder(placeholder); }
+    // Stops typed text at `characters` (what the field's column holds); typing past it shows a
+    // notice naming the limit.
+    void setCharacterLimit(std::size_t characters) { text->setMaxLength(characters); }
+    // The notice that `characters` is as much as a field takes.
+    static void showLimitNotice(std::size_t characters);
     float getConfiguredFontSize() const { return fontSize; }
 
     void tapButtonMain();
@@ -57,6 +62,7 @@ public:
     bool onTextFieldDetachWithIME(engine::TextField* sender) override;
     bool onTextFieldInsertText(engine::TextField* sender, const std::string& inserted) override;
     bool onTextFieldDeleteBackward(engine::TextField* sender, const std::string& deleted) override;
+    void onTextFieldLimitReached(engine::TextField* sender) override;
 
     bool tapEnabled = true;
     bool keyboardEnabled = true;

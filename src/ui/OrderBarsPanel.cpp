@@ -70,6 +70,9 @@ void OrderBarsPanel::buildBottomBar(Size visible) {
     lblExit->setTextColor(Color4B(255, 255, 255, 255));
     lblExit->setPosition(dx(106), dy(20));
     block->addChild(lblExit, 1);
+    if (btnExit) {
+        btnExit->addTouchArea(lblExit.get());
+    }
 
     // Make-a-payment takes the exit's place on a table with lines.
     paymentButton = tap::area(Size(dx(212), barHeight), calling(&paymentCallback));

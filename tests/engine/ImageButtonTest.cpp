@@ -2,6 +2,7 @@
 
 #include "engine/ClippingNode.h"
 #include "engine/ImageButton.h"
+#include "engine/Label.h"
 
 using namespace engine;
 
@@ -128,6 +129,37 @@ TEST_F(ImageButtonTest, ScaleAndClippingAncestorsShapeTheTouchArea) {
     EXPECT_TRUE(clipped.empty()) << "outside the clipping node the button is not there";
     tap(3, {30, 30}, {30, 30});
     EXPECT_EQ(clipped, (Events{Began, Ended}));
+}
+
+TEST_F(ImageButtonTest, CaptionUnderTheIconIsPartOfTheButton) {
+    Events events;
+    auto b = button({100, 100}, events);
+    auto caption = Label::createWithTTF("All receipts", "fonts/MyriadPro-Cond.ttf", 14, Size(80, 20));
+    caption->setAnchorPoint({0.5f, 1});
+    caption->setPosition(100, 80); // 60..140 across, 60..80 up: under the 80..120 icon
+    scene->addChild(caption);
+    b->addTouchArea(caption.get());
+    struct Case {
+        const char* what;
+        Vec2 began;
+        Vec2 ended;
+        Events expected;
+    };
+    const std::vector<Case> cases = {
+        {"tap on the caption", {130, 70}, {130, 70}, {Began, Ended}},
+        {"from the icon onto the caption", {100, 100}, {70, 65}, {Began, Ended}},
+        {"from the caption off both", {100, 70}, {100, 40}, {Began, Canceled}},
+        {"below the caption", {100, 50}, {100, 50}, {}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        tap(1, c.began, c.ended);
+        EXPECT_EQ(events, c.expected) << c.what;
+    }
+    caption->setVisible(false);
+    events.clear();
+    tap(2, {130, 70}, {130, 70});
+    EXPECT_TRUE(events.empty()) << "a hidden caption takes no taps";
 }
 
 TEST_F(ImageButtonTest, ButtonDestroyedWhileHeldIsNeverCalledAgain) {

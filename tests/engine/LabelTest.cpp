@@ -6,6 +6,9 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace engine;
 
 namespace {
@@ -80,6 +83,39 @@ TEST(LabelTest, AWordTooLongForANarrowTileIsBrokenRatherThanShrunkToNothing) {
     EXPECT_LE(broken->getTextSize().height, tile.height);
     EXPECT_GE(broken->getTextSize().height, 2 * oneLine->getTextSize().height - 2) << "two lines";
     EXPECT_EQ(broken->getString(), "Röstzwiebeln") << "the text itself is not changed";
+}
+
+// A dish name on a menu tile: no line starts with a hyphen and no break shows two; a word's
+// own hyphen is where it breaks first, and only a part too wide by itself is cut further.
+TEST(LabelTest, AWordBreaksAfterItsOwnHyphenAndNeverShowsTwo) {
+    struct Case {
+        const char* name;
+        Size tile;
+        bool onlyOwnHyphens;
+    };
+    for (const Case& c : std::vector<Case>{{"Rindfleisch-Nudelsuppe", {150, 110}, true},
+                                           {"Wan-Tan-Suppe", {80, 110}, true},
+                                           {"Hühner-Nudelsuppe", {100, 110}, false},
+                                           {"Zitronengras-Hähnchen-Spieß", {140, 120}, false}}) {
+        auto label = Label::createWithTTF(c.name, kFont, 36, c.tile, TextHAlignment::Center,
+                                          TextVAlignment::Center);
+        label->setOverflow(LabelOverflow::Shrink);
+        const std::string laidOut = label->getLaidOutText();
+        EXPECT_NE(laidOut.find('\n'), std::string::npos) << c.name << " breaks";
+        EXPECT_EQ(laidOut.find("\n-"), std::string::npos) << laidOut;
+        EXPECT_EQ(laidOut.find("--"), std::string::npos) << laidOut;
+        // Every hyphen of the name is still there.
+        EXPECT_GE(std::count(laidOut.begin(), laidOut.end(), '-'),
+                  std::count(c.name, c.name + std::strlen(c.name), '-'))
+            << laidOut;
+        std::string joined = laidOut;
+        std::erase(joined, '\n');
+        if (c.onlyOwnHyphens) {
+            EXPECT_EQ(joined, c.name) << "broken only at its own hyphens: " << laidOut;
+        }
+        EXPECT_LE(label->getTextSize().width, c.tile.width) << c.name;
+        EXPECT_GT(label->getRenderedFontSize() * 2, 36.f) << c.name << " stays readable";
+    }
 }
 
 TEST(LabelTest, RendersOnlyWhenTheTextOrItsLayoutChanges) {

@@ -242,6 +242,18 @@ TEST_F(ListViewTest, ATouchThatCatchesAGlidingListStopsItWithoutTapping) {
     EXPECT_TRUE(rows.taps.empty());
     tap(6, {100, 100}, {100, 100});
     EXPECT_EQ(rows.taps.size(), 1u) << "once at rest the list taps again";
+
+    // Nor does a touch on an animated move (a list brought to its end) choose a row.
+    rows.taps.clear();
+    list->setContentOffset({0, list->minContainerOffset().y + 300}, ListView::Animated::Yes);
+    frames(ListView::animationDuration() / 4);
+    ASSERT_TRUE(list->isMoving());
+    tap(7, {100, 100}, {100, 100});
+    EXPECT_FALSE(list->isMoving());
+    EXPECT_FLOAT_EQ(list->getContentOffset().y, list->minContainerOffset().y + 300);
+    EXPECT_TRUE(rows.taps.empty());
+    tap(8, {100, 100}, {100, 100});
+    EXPECT_EQ(rows.taps.size(), 1u);
 }
 
 TEST_F(ListViewTest, ReloadKeepsTheOffsetClampedOrResetsToTheTop) {

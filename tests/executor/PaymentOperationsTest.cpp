@@ -376,6 +376,14 @@ TEST_F(PaymentOperationsTest, ReprintingMarksTheReceiptUnlessItIsSettled) {
     ASSERT_FALSE(settled.failed) << settled.message;
     EXPECT_TRUE(settled.rows.empty());
     EXPECT_EQ(m_database->scalar("SELECT CONCAT(loaiin, '/', inlai)" + where), "BON_BS/N");
+
+    // The receipt detail prints a settled receipt again.
+    auto copy = m_tablet->run(RequestKind::ReprintReceipt, {"BON", link, "Y"});
+    ASSERT_FALSE(copy.failed) << copy.message;
+    ASSERT_EQ(copy.rows.size(), 1u);
+    EXPECT_EQ(m_database->scalar("SELECT CONCAT(loaiin, '/', inlai, '/', dathanhtoantienvoinhanvienchua)" + where),
+              "BON/Y/Y");
+    EXPECT_TRUE(m_tablet->run(RequestKind::ReprintReceipt, {"BON", link, "maybe"}).failed);
 }
 
 TEST_F(PaymentOperationsTest, MalformedRequestsAreRefusedAndChangeNothing) {

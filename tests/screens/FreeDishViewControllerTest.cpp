@@ -5,6 +5,7 @@
 #include "data/TablesManager.h"
 #include "database/TableStatements.h"
 #include "screens/ScreenTestFixture.h"
+#include "engine/TextInput.h"
 #include "ui/OAPopup.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,33 @@ TEST_F(FreeDishScreenTest, APriceThatIsNotAnAmountIsRefusedAndNothingIsWritten) 
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(freeLines(), "");
     EXPECT_EQ(runningScreen<FreeDishViewController>(), screen);
+}
+
+// Typing stops at what the line's name column holds, and the waiter is told the limit; the dish
+// then reaches the table instead of a database error.
+TEST_F(FreeDishScreenTest, TheNameStopsAtWhatItsColumnHolds) {
+    ASSERT_TRUE(screen->getNameField()->getTextField()->attachWithIME());
+    std::string typed;
+    for (int i = 0; i < 70; ++i) {
+        typed += "Phở ";
+    }
+    TextInput::instance().insertText(typed); // 280 characters
+    EXPECT_EQ(screen->getNameField()->getTextField()->getCharacterCount(), 255u);
+    std::string fits;
+    for (int i = 0; i < 63; ++i) {
+        fits += "Phở ";
+    }
+    EXPECT_EQ(screen->getNameField()->getString(), fits + "Phở");
+    EXPECT_TRUE(OAPopup::getInstance()->isShowing());
+    EXPECT_NE(OAPopup::getInstance()->getMessageLabel()->getString().find("255"), std::string::npos);
+    OAPopup::hide();
+    screen->getNameField()->getTextField()->detachWithIME();
+    screen->setPriceText("4.00");
+    screen->tapAccept();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(freeLines(), fits + "Phở/4.00/" + DishesManager::getInstance()->serviceDepartments[0]->code +
+                               "/" + DishesManager::getInstance()->courseTypes[0]->code + "/" +
+                               guest->positionCode);
 }
 
 } // namespace

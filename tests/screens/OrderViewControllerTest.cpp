@@ -1029,6 +1029,16 @@ TEST_F(DishActionsTest, PaymentNotesAndSpicesLeadToTheirScreens) {
     EXPECT_TRUE(popupShows("notification_make_a_payment_for_private_table_failed"));
     EXPECT_EQ(navigator->lastDestination, "");
     OAPopup::hide();
+    ASSERT_TRUE(waitIdle());
+    // A finger on the dimmed icon or its caption is told the same.
+    for (float y : {1136 - 56.0f, 1136 - 20.0f}) {
+        tap(106, y);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(popupShows("notification_make_a_payment_for_private_table_failed")) << y;
+        EXPECT_EQ(navigator->lastDestination, "");
+        OAPopup::hide();
+        ASSERT_TRUE(waitIdle());
+    }
 
     // Spices for a sent line, notes only for lines not yet sent.
     ASSERT_NE(open("5"), nullptr);

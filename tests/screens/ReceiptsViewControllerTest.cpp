@@ -218,6 +218,7 @@ TEST_F(ReceiptsScreenTest, AReprintMarksTheReceiptWithThePrintType) {
 }
 
 TEST_F(ReceiptsScreenTest, SettledReceiptsAreRefusedAlsoWhenSettledMeanwhile) {
+    // The notice says why: the receipt is settled, not that the waiter lacks a right.
     signInAs("Minh Nguyễn");
     ReceiptsViewController* screen = openList();
     ASSERT_NE(screen, nullptr);
@@ -226,7 +227,7 @@ TEST_F(ReceiptsScreenTest, SettledReceiptsAreRefusedAlsoWhenSettledMeanwhile) {
     for (Vec2 button : {kReprintButton, kChangeButton}) {
         tap(button.x, button.y);
         advance(0.3f);
-        EXPECT_TRUE(popupShows("notification_not_allowed_to_do_something_for_this_function"));
+        EXPECT_TRUE(popupShows("notification_receipt_already_settled"));
         EXPECT_FALSE(screen->getPaymentTypeList()->isShowing());
         EXPECT_FALSE(screen->getPrintTypeList()->isShowing());
         dismissNotice();
@@ -239,7 +240,7 @@ TEST_F(ReceiptsScreenTest, SettledReceiptsAreRefusedAlsoWhenSettledMeanwhile) {
     advance(0.3f);
     screen->onTapCellOATablePopupCallback(screen->getPaymentTypeList(), 0);
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(popupShows("notification_not_allowed_to_do_something_for_this_function"));
+    EXPECT_TRUE(popupShows("notification_receipt_already_settled"));
     EXPECT_EQ(column("cachtra", id("0002")), "EC");
     EXPECT_EQ(column("ladonhangcodoicachthanhtoantien", id("0002")), "N");
     EXPECT_TRUE(screen->getSelectedReceipt()->isSettled);
@@ -334,13 +335,26 @@ TEST_F(DetailReceiptScreenTest, ChangesAppendToTheHistoryUntilTheReceiptIsSettle
     advance(0.3f);
     screen->onTapCellOATablePopupCallback(screen->getPaymentTypeList(), 1);
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(popupShows("notification_not_allowed_to_do_something_for_this_function"));
+    EXPECT_TRUE(popupShows("notification_receipt_already_settled"));
     dismissNotice();
     EXPECT_EQ(history(), "TienMat->CreditCard;CreditCard->TienMat");
+    tap(kChangeButton.x, kChangeButton.y);
+    advance(0.3f);
+    EXPECT_TRUE(popupShows("notification_receipt_already_settled"));
+    EXPECT_FALSE(screen->getPaymentTypeList()->isShowing());
+    dismissNotice();
+
+    // A settled receipt is still printed again from here.
     tap(kReprintButton.x, kReprintButton.y);
     advance(0.3f);
-    EXPECT_TRUE(popupShows("notification_not_allowed_to_do_something_for_this_function"));
-    EXPECT_FALSE(screen->getPrintTypeList()->isShowing());
+    ASSERT_TRUE(screen->getPrintTypeList()->isShowing());
+    screen->onTapCellOATablePopupCallback(screen->getPrintTypeList(), 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(popupShows("notification_reprint_receipt_successful"));
+    EXPECT_EQ(database->scalar("SELECT CONCAT(loaiin, '/', inlai, '/', dathanhtoantienvoinhanvienchua) FROM orders_" +
+                     lastYear),
+              "BON_BS/Y/Y");
+    EXPECT_EQ(history(), "TienMat->CreditCard;CreditCard->TienMat");
 }
 
 TEST_F(ReceiptsScreenTest, TheTableOverviewsButtonBuildsTheReceiptsList) {

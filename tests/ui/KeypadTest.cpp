@@ -1,5 +1,7 @@
 #include "UiTestFixture.h"
 #include "engine/Application.h"
+#include "engine/TextField.h"
+#include "ui/OAPopup.h"
 #include "ui/ConnectKeyboardView.h"
 #include "ui/InputKeyboardView.h"
 #include "ui/KeyItemView.h"
@@ -324,4 +326,65 @@ TEST_F(KeypadTest, PhysicalKeysPressTheKeysOfEveryKeypad) {
     press(SDLK_9);
     press(SDLK_RETURN);
     EXPECT_EQ(recorder.events, (Events{"enter"}));
+}
+
+// Keys typed while a message box is open are its own: Enter or Escape closes a notice, a
+// confirmation takes Enter as OK and Escape as Cancel, and nothing reaches the keypad or the
+// text field behind it.
+TEST_F(KeypadTest, KeysWhileANoticeIsOpenGoToTheNotice) {
+    auto press = [](SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        Application::instance().handleEvent(event);
+    };
+    auto typeText = [](const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        Application::instance().handleEvent(event);
+    };
+    KeyboardView* signIn = placeAtBottom(KeyboardView::create(Size(kWidth, 776.f * kHeight / 1136)));
+    signIn->setDelegate(&recorder);
+    for (SDL_Keycode closing : {SDLK_RETURN, SDLK_ESCAPE, SDLK_KP_ENTER}) {
+        OAPopup::showNotice("notification_title");
+        frame();
+        for (SDL_Keycode key : {SDLK_5, SDLK_KP_1, SDLK_BACKSPACE}) {
+            press(key);
+        }
+        EXPECT_TRUE(OAPopup::getInstance()->isShowing());
+        press(closing);
+        EXPECT_FALSE(OAPopup::getInstance()->isShowing()) << closing;
+        frame();
+        EXPECT_TRUE(recorder.events.empty()) << closing;
+    }
+    press(SDLK_5);
+    EXPECT_EQ(recorder.events, (Events{"5"})) << "with the notice closed the keypad has its keys again";
+
+    int ok = 0;
+    int cancelled = 0;
+    for (SDL_Keycode key : {SDLK_RETURN, SDLK_ESCAPE}) {
+        OAPopup::showWithOptions("Delete", "Delete the line?");
+        OAPopup::getInstance()->okCallback = [&] { ++ok; };
+        OAPopup::getInstance()->dismissCallback = [&] { ++cancelled; };
+        frame();
+        press(key);
+        EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    }
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(cancelled, 1);
+    signIn->removeFromParent();
+
+    auto field = TextField::create("", "fonts/MyriadPro-Cond.ttf", 30, Size(300, 40));
+    scene->addChild(field);
+    frame();
+    ASSERT_TRUE(field->attachWithIME());
+    typeText("Pho");
+    OAPopup::showNotice("notification_title");
+    frame();
+    typeText("xx");
+    press(SDLK_BACKSPACE);
+    press(SDLK_RETURN);
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+    EXPECT_EQ(field->getString(), "Pho");
 }
