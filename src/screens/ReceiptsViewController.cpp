@@ -69,21 +69,8 @@ bool ReceiptsViewController::init() {
     lblTitle->setColor(theme::AccentGreen);
     lblTitle->setPosition(width / 2, dy(theme::TopBarHeight - 30));
     header->addChild(lblTitle);
-    float x = columnGap;
-    for (std::size_t i = 0; i < columnSizes.size(); ++i) {
-        const bool last = i + 1 == columnSizes.size();
-        auto head = Label::createWithTTF(
-            "", theme::FontRegular, dy(kHeadFontSize), Size(columnSizes[i].width, dy(34)),
-            last ? TextHAlignment::Right : TextHAlignment::Left, TextVAlignment::Center);
-        head->setOverflow(LabelOverflow::Shrink);
-        head->setWrap(LabelWrap::Off);
-        head->setColor(theme::White);
-        head->setAnchorPoint({0, 0.5f});
-        head->setPosition(x, dy(22));
-        header->addChild(head);
-        columnHeads.push_back(head);
-        x += columnSizes[i].width + columnGap;
-    }
+    columnHeads =
+        ReceiptRowViewCell::makeColumnHeads(header.get(), columnSizes, columnGap, dy(kHeadFontSize), dy(34), dy(22));
 
     const float listHeight = height - dy(theme::TopBarHeight) - dy(theme::BottomBarHeight);
     list = ListView::create(this, Size(width, listHeight));

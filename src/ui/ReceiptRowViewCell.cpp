@@ -1,6 +1,9 @@
 #include "ui/ReceiptRowViewCell.h"
 #include "objects/DishObject.h"
+#include "ui/Theme.h"
 #include "utils/SoundUtils.h"
+
+using namespace engine;
 
 namespace {
 constexpr const char* kFont = "fonts/MyriadPro-Cond.ttf";
@@ -221,4 +224,25 @@ void ReceiptRowViewCell::tapDelete(engine::Ref* sender, engine::TouchEventType t
     SoundUtils::playClick();
     engine::RefPtr<ReceiptRowViewCell> keep(this);
     delegate->tapDeleteReceiptRowViewCellCallback(this);
+}
+
+std::vector<RefPtr<Label>> ReceiptRowViewCell::makeColumnHeads(Node* header, const std::vector<Size>& columns,
+                                                               float margin, float fontSize, float headHeight,
+                                                               float y) {
+    std::vector<RefPtr<Label>> heads;
+    float x = margin;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool last = i + 1 == columns.size();
+        auto head = Label::createWithTTF("", theme::FontRegular, fontSize, Size(columns[i].width, headHeight),
+                                         last ? TextHAlignment::Right : TextHAlignment::Left, TextVAlignment::Center);
+        head->setOverflow(LabelOverflow::Shrink);
+        head->setWrap(LabelWrap::Off);
+        head->setColor(theme::White);
+        head->setAnchorPoint({0, 0.5f});
+        head->setPosition(x, y);
+        header->addChild(head);
+        heads.push_back(head);
+        x += columns[i].width + margin;
+    }
+    return heads;
 }

@@ -31,6 +31,13 @@ public:
     // column and between columns; `unit`: the screen's design scale (x factor, y factor).
     static engine::RefPtr<ReceiptRowViewCell>
     create(engine::Size cellSize, const std::vector<engine::Size>& columns, float margin, engine::Size unit);
+    // The heads of the columns these rows show, in `header` at height `y`: one label of
+    // `fontSize` and `headHeight` a column, placed as the rows place their columns (the last one
+    // right-aligned), shrinking a head too wide for its column. Their texts are the caller's.
+    static std::vector<engine::RefPtr<engine::Label>> makeColumnHeads(engine::Node* header,
+                                                                      const std::vector<engine::Size>& columns,
+                                                                      float margin, float fontSize, float headHeight,
+                                                                      float y);
 
     void setDelegate(ReceiptRowViewCellDelegate* delegate) { this->delegate = delegate; }
     ReceiptRowViewCellDelegate* getDelegate() const { return delegate; }
