@@ -28,7 +28,6 @@ constexpr float kColumnUnits[] = {1, 4, 1, 1};
 constexpr const char* kColumnHeadKeys[] = {"lbl_quantity", "lbl_dish_name", "lbl_price", "lbl_payment_total"};
 constexpr float kHeaderFontSize = 36;
 constexpr float kHeadFontSize = 26;
-constexpr float kCaptionFontSize = 21;
 constexpr float kBottomButtonY = 65;
 // A table name or an amount too wide for its place in the header is shrunk.
 constexpr float kTableLabelLimit = 206;
@@ -155,8 +154,8 @@ bool DetailReceiptViewController::init() {
     lblShortId->setString("Số: ?");
     lblTime->setString("?:?");
     lblAmount->setString("?");
-    columnHeads =
-        ReceiptRowViewCell::makeColumnHeads(header.get(), columnSizes, columnGap, dy(kHeadFontSize), dy(34), dy(22));
+    columnHeads = ReceiptRowViewCell::makeColumnHeads(header.get(), columnSizes, columnGap, dy(kHeadFontSize),
+                                                      dy(34), dy(22));
 
     const float listHeight = height - dy(theme::TopBarHeight) - dy(theme::BottomBarHeight);
     list = ListView::create(this, Size(width, listHeight));
@@ -166,12 +165,15 @@ bool DetailReceiptViewController::init() {
 
     auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
     addChild(bottomBar, 2);
-    btnBack = makeBarButton(bottomBar, "images/icos/ico_back.png", 71, [this] { tapExit(); });
+    btnBack = addBarButton(
+        bottomBar, "images/icos/ico_back.png", "", 71, [this] { tapExit(); }, Color3B::WHITE, kBottomButtonY);
     setBackButton(btnBack.button.get(), [this] { tapExit(); });
-    btnReprint =
-        makeBarButton(bottomBar, "images/icos/ico_reprint_receipt.png", 402, [this] { tapReprintReceipt(); });
-    btnChangePaymentType = makeBarButton(bottomBar, "images/icos/ico_change_bill_type.png", 557,
-                                         [this] { tapChangePaymentType(); });
+    btnReprint = addBarButton(
+        bottomBar, "images/icos/ico_reprint_receipt.png", "", 402, [this] { tapReprintReceipt(); },
+        Color3B::WHITE, kBottomButtonY);
+    btnChangePaymentType = addBarButton(
+        bottomBar, "images/icos/ico_change_bill_type.png", "", 557, [this] { tapChangePaymentType(); },
+        Color3B::WHITE, kBottomButtonY);
     return btnBack.button && btnReprint.button && btnChangePaymentType.button;
 }
 
@@ -182,27 +184,6 @@ RefPtr<Label> DetailReceiptViewController::makeHeaderLabel(Node* header, float x
     label->setPosition(dx(x), dy(theme::TopBarHeight - 30));
     header->addChild(label);
     return label;
-}
-
-DetailReceiptViewController::BarButton
-DetailReceiptViewController::makeBarButton(Node* bar, const char* icon, float x,
-                                           std::function<void()> action) {
-    BarButton entry;
-    entry.button = makeButton(icon, std::move(action));
-    if (!entry.button) {
-        return entry;
-    }
-    entry.button->setScale(designScale.y);
-    entry.button->setPosition(dx(x), dy(kBottomButtonY));
-    bar->addChild(entry.button);
-    entry.caption = Label::createWithTTF("", theme::FontCond, dy(kCaptionFontSize));
-    entry.caption->setColor(theme::White);
-    entry.caption->setAnchorPoint({0.5f, 1});
-    const float halfHeight = entry.button->getContentSize().height * entry.button->getScaleY() / 2;
-    entry.caption->setPosition(dx(x), dy(kBottomButtonY) - halfHeight);
-    bar->addChild(entry.caption);
-    entry.button->addTouchArea(entry.caption.get());
-    return entry;
 }
 
 void DetailReceiptViewController::initData() {

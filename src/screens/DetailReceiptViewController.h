@@ -80,12 +80,6 @@ protected:
     void releaseAll() override;
 
 private:
-    struct BarButton {
-        engine::RefPtr<engine::ImageButton> button;
-        engine::RefPtr<engine::Label> caption;
-    };
-
-    BarButton makeBarButton(engine::Node* bar, const char* icon, float x, std::function<void()> action);
     engine::RefPtr<engine::Label> makeHeaderLabel(engine::Node* header, float x, engine::Vec2 anchor);
     // Shrinks `label` to `target` design units when it is wider than `limit`.
     void fitLabel(engine::Label* label, float limit, float target);

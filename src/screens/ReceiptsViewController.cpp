@@ -30,7 +30,6 @@ constexpr const char* kColumnHeadKeys[] = {"lbl_table_number", "lbl_receipt", "l
                                            "lbl_payment_total"};
 constexpr float kTitleFontSize = 36;
 constexpr float kHeadFontSize = 26;
-constexpr float kCaptionFontSize = 21;
 constexpr float kBottomButtonY = 65;
 
 std::string clockText(const CalendarTime& time) {
@@ -69,8 +68,8 @@ bool ReceiptsViewController::init() {
     lblTitle->setColor(theme::AccentGreen);
     lblTitle->setPosition(width / 2, dy(theme::TopBarHeight - 30));
     header->addChild(lblTitle);
-    columnHeads =
-        ReceiptRowViewCell::makeColumnHeads(header.get(), columnSizes, columnGap, dy(kHeadFontSize), dy(34), dy(22));
+    columnHeads = ReceiptRowViewCell::makeColumnHeads(header.get(), columnSizes, columnGap, dy(kHeadFontSize),
+                                                      dy(34), dy(22));
 
     const float listHeight = height - dy(theme::TopBarHeight) - dy(theme::BottomBarHeight);
     list = ListView::create(this, Size(width, listHeight));
@@ -80,35 +79,19 @@ bool ReceiptsViewController::init() {
 
     auto bottomBar = LayerColor::create(Color4B(theme::BarGrey, 255), width, dy(theme::BottomBarHeight));
     addChild(bottomBar, 2);
-    btnExit = makeBarButton(bottomBar, "images/icos/ico_exit.png", 71, [this] { tapExit(); });
+    btnExit = addBarButton(
+        bottomBar, "images/icos/ico_exit.png", "", 71, [this] { tapExit(); }, Color3B::WHITE, kBottomButtonY);
     setBackButton(btnExit.button.get(), [this] { tapExit(); });
-    btnViewDetail =
-        makeBarButton(bottomBar, "images/icos/ico_view_detail.png", 247, [this] { tapViewDetail(); });
-    btnReprint =
-        makeBarButton(bottomBar, "images/icos/ico_reprint_receipt.png", 402, [this] { tapReprintReceipt(); });
-    btnChangePaymentType = makeBarButton(bottomBar, "images/icos/ico_change_bill_type.png", 557,
-                                         [this] { tapChangePaymentType(); });
+    btnViewDetail = addBarButton(
+        bottomBar, "images/icos/ico_view_detail.png", "", 247, [this] { tapViewDetail(); }, Color3B::WHITE,
+        kBottomButtonY);
+    btnReprint = addBarButton(
+        bottomBar, "images/icos/ico_reprint_receipt.png", "", 402, [this] { tapReprintReceipt(); },
+        Color3B::WHITE, kBottomButtonY);
+    btnChangePaymentType = addBarButton(
+        bottomBar, "images/icos/ico_change_bill_type.png", "", 557, [this] { tapChangePaymentType(); },
+        Color3B::WHITE, kBottomButtonY);
     return btnExit.button && btnViewDetail.button && btnReprint.button && btnChangePaymentType.button;
-}
-
-ReceiptsViewController::BarButton ReceiptsViewController::makeBarButton(Node* bar, const char* icon, float x,
-                                                                        std::function<void()> action) {
-    BarButton entry;
-    entry.button = makeButton(icon, std::move(action));
-    if (!entry.button) {
-        return entry;
-    }
-    entry.button->setScale(designScale.y);
-    entry.button->setPosition(dx(x), dy(kBottomButtonY));
-    bar->addChild(entry.button);
-    entry.caption = Label::createWithTTF("", theme::FontCond, dy(kCaptionFontSize));
-    entry.caption->setColor(theme::White);
-    entry.caption->setAnchorPoint({0.5f, 1});
-    const float halfHeight = entry.button->getContentSize().height * entry.button->getScaleY() / 2;
-    entry.caption->setPosition(dx(x), dy(kBottomButtonY) - halfHeight);
-    bar->addChild(entry.caption);
-    entry.button->addTouchArea(entry.caption.get());
-    return entry;
 }
 
 void ReceiptsViewController::initData() {

@@ -84,12 +84,6 @@ protected:
     void releaseAll() override;
 
 private:
-    struct BarButton {
-        engine::RefPtr<engine::ImageButton> button;
-        engine::RefPtr<engine::Label> caption;
-    };
-
-    BarButton makeBarButton(engine::Node* bar, const char* icon, float x, std::function<void()> action);
     // True while the action buttons can be used: a receipt is selected and they are shown.
     bool actionsAvailable() const;
     // The answer of a fresh read of the selected receipt's row before a reprint or a change.
