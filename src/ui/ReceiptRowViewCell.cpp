@@ -1,5 +1,6 @@
 #include "ui/ReceiptRowViewCell.h"
 #include "objects/DishObject.h"
+#include "ui/Theme.h"
 #include "utils/SoundUtils.h"
 
 namespace {
@@ -7,7 +8,6 @@ constexpr const char* kFont = "fonts/MyriadPro-Cond.ttf";
 constexpr const char* kBoldFont = "fonts/MyriadPro-BoldCond.ttf";
 constexpr const char* kDeleteIcon = "images/icos/ico_spice_delete.png";
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
-constexpr engine::Color4B kRed{255, 0, 0, 255};
 } // namespace
 
 engine::RefPtr<ReceiptRowViewCell> ReceiptRowViewCell::create(engine::Size cellSize,
@@ -89,6 +89,7 @@ engine::Color3B ReceiptRowViewCell::getBgColor() const {
 }
 
 void ReceiptRowViewCell::setBgColor(engine::Color3B color) {
+    onBlue = false;
     background->setColor(color);
 }
 
@@ -99,17 +100,40 @@ void ReceiptRowViewCell::setIndex(int rowIndex) {
 
 void ReceiptRowViewCell::setOn() {
     on = true;
+    onBlue = false;
     setBgColor(kOnColor);
+    applyLineColors();
 }
 
 void ReceiptRowViewCell::setOn2() {
     on = true;
-    setBgColor(kOn2Color);
+    onBlue = true;
+    applyLineColors();
 }
 
 void ReceiptRowViewCell::setOff() {
     on = false;
+    onBlue = false;
     setBgColor(indexColor());
+    applyLineColors();
+}
+
+bool ReceiptRowViewCell::showsUnsentLine() const {
+    DishObject* dish = getDishObject();
+    return dish && dish->isUnprinted;
+}
+
+void ReceiptRowViewCell::applyLineColors() {
+    const bool unsent = showsUnsentLine();
+    if (onBlue) {
+        background->setColor(unsent ? theme::UnsentSelectionBlue : kOn2Color);
+    }
+    const engine::Color3B text = !unsent ? engine::Color3B(kBlack.r, kBlack.g, kBlack.b)
+                                 : onBlue ? theme::UnsentSelectedText
+                                          : theme::UnsentRed;
+    for (const auto& label : columnLabels) {
+        label->setTextColor(engine::Color4B(text, 255));
+    }
 }
 
 void ReceiptRowViewCell::setTitle(const std::string& text, int column) {
@@ -122,8 +146,7 @@ void ReceiptRowViewCell::setTitle(const std::string& text, int column) {
     }
     label->setString(text);
     label->setFontSize(fontSize);
-    DishObject* dish = getDishObject();
-    label->setTextColor(dish && dish->isUnprinted ? kRed : kBlack);
+    applyLineColors();
 }
 
 engine::Label* ReceiptRowViewCell::ensureRowTitle() {
