@@ -1,5 +1,6 @@
 #include "ui/ReceiptRowViewCell.h"
 #include "objects/DishObject.h"
+#include "ui/ReadableText.h"
 #include "ui/Theme.h"
 #include "utils/SoundUtils.h"
 
@@ -144,8 +145,7 @@ void ReceiptRowViewCell::setTitle(const std::string& text, int column) {
     if (rowTitle) {
         rowTitle->setVisible(false);
     }
-    label->setString(text);
-    label->setFontSize(fontSize);
+    ui::setReadableText(label, text, fontSize);
     applyLineColors();
 }
 
@@ -168,7 +168,7 @@ void ReceiptRowViewCell::setRowTitle(const std::string& text) {
     title->setPosition(margin, cellSize.height / 2);
     title->setTextColor(kBlack);
     title->setVisible(true);
-    title->setString(text);
+    ui::setReadableText(title, text, fontSize, ui::TooLong::Cut);
 }
 
 void ReceiptRowViewCell::setHeaderTitle(const std::string& text, engine::Color3B textColor,
@@ -181,7 +181,7 @@ void ReceiptRowViewCell::setHeaderTitle(const std::string& text, engine::Color3B
     title->setPosition(cellSize.width / 2, cellSize.height / 2);
     title->setTextColor(engine::Color4B(textColor, 255));
     title->setVisible(true);
-    title->setString(text);
+    ui::setReadableText(title, text, fontSize, ui::TooLong::Cut);
     setBgColor(backgroundColor);
 }
 
