@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -252,34 +254,62 @@ SDL_Surface* Label::renderToFit(int pixelSize, int& usedSize) const {
 
 namespace {
 
-// The word cut into the fewest pieces of about equal numbers of characters (up to four) that
-// each fit `limit` with the "-" that ends all but the last, joined by line ends; empty when
-// none does. `starts` holds the byte offset of every character.
-template <typename Width>
-std::string evenPieces(const std::string& word, const std::vector<std::size_t>& starts, Width width,
-                       float limit) {
-    const std::size_t n = starts.size();
-    for (std::size_t pieces = 2; pieces <= std::min<std::size_t>(n, 4); ++pieces) {
-        std::string out;
-        bool fits = true;
-        for (std::size_t p = 0; p < pieces && fits; ++p) {
-            bool last = p + 1 == pieces;
-            std::size_t from = starts[p * n / pieces];
-            std::size_t to = last ? word.size() : starts[(p + 1) * n / pieces];
-            // Never a line that starts with a hyphen, nor a second hyphen after the word's own.
-            if (word[from] == '-' || (!last && word[to - 1] == '-')) {
-                fits = false;
-                break;
-            }
-            std::string piece = word.substr(from, to - from) + (last ? "" : "-");
-            fits = width(piece) <= limit;
-            out += piece + (last ? "" : "\n");
+// One character of a word: where it starts and its code point.
+struct Letter {
+    std::size_t start = 0;
+    char32_t code = 0;
+};
+
+std::vector<Letter> lettersOf(const std::string& word) {
+    std::vector<Letter> letters;
+    for (std::size_t k = 0; k < word.size();) {
+        const auto lead = static_cast<unsigned char>(word[k]);
+        const std::size_t length = lead < 0x80    ? 1
+                                   : lead >= 0xF0 ? 4
+                                   : lead >= 0xE0 ? 3
+                                   : lead >= 0xC0 ? 2
+                                                  : 1;
+        char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        std::size_t next = k + 1;
+        for (; next < word.size() && next < k + length &&
+               (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80;
+             ++next) {
+            code = (code << 6) | (static_cast<unsigned char>(word[next]) & 0x3F);
         }
-        if (fits) {
-            return out;
-        }
+        letters.push_back({k, code});
+        k = next;
     }
-    return "";
+    return letters;
+}
+
+// Vowels of the menus' languages: Latin with its accents, Vietnamese, Cyrillic.
+bool isVowel(char32_t c) {
+    if (c < 0x80) {
+        return std::strchr("aeiouyAEIOUY", int(c)) != nullptr && c != 0;
+    }
+    if (c >= 0xC0 && c <= 0xFF) {
+        return !(c == 0xC7 || c == 0xD0 || c == 0xD1 || c == 0xD7 || c == 0xDE || c == 0xDF || c == 0xE7 ||
+                 c == 0xF0 || c == 0xF1 || c == 0xF7 || c == 0xFE);
+    }
+    if (c >= 0x1EA0 && c <= 0x1EF9) {
+        return true; // Vietnamese vowels with their tone marks
+    }
+    // ă ơ ư œ and the Cyrillic vowels, small and capital.
+    constexpr std::u32string_view others = U"ăĂơƠưƯœŒаеёиоуыэюяАЕЁИОУЫЭЮЯ";
+    return others.find(c) != std::u32string_view::npos;
+}
+
+// A letter that can start a syllable: any letter but a vowel, and not the Cyrillic signs and
+// short i, which close the syllable before them.
+bool startsSyllable(char32_t c) {
+    if (isVowel(c)) {
+        return false;
+    }
+    if (c < 0x80) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+    constexpr std::u32string_view signs = U"йЙъЪьЬ";
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7 && signs.find(c) == std::u32string_view::npos;
 }
 
 } // namespace
@@ -301,44 +331,49 @@ std::string Label::brokenWords(int pixelSize, bool probing) const {
         int h = 0;
         return TTF_SizeUTF8(font, piece.c_str(), &w, &h) == 0 ? float(w) : 0.0f;
     };
-    // A piece without hyphens of its own, too wide for the box: cut into pieces of whole
-    // characters, each ending in "-" but the last: the fewest pieces of even length that fit
-    // ("Röstzwie-beln", not "Röstzwiebe-ln"), or else the longest that fit.
-    auto breakPlain = [&](std::string word) {
+    // A piece without hyphens of its own, too wide for the box: cut between syllables, each
+    // line ending in "-" but the last, as much on a line as fits. A cut falls before the last
+    // consonant ahead of a vowel ("Röstzwie-beln", "Nudel-suppe", "Ос-новное"), with a vowel
+    // before it on the line and at least two letters on either side; a piece with no such place
+    // that fits is cut after the last character that fits.
+    auto breakPlain = [&](const std::string& word) {
         if (width(word) <= limit) {
             return word;
         }
-        std::vector<std::size_t> starts; // byte offset of every character
-        for (std::size_t k = 0; k < word.size(); ++k) {
-            if ((static_cast<unsigned char>(word[k]) & 0xC0) != 0x80) {
-                starts.push_back(k);
-            }
-        }
-        std::string even = evenPieces(word, starts, width, limit);
-        if (!even.empty()) {
-            return even;
-        }
+        const std::vector<Letter> letters = lettersOf(word);
+        const std::size_t n = letters.size();
+        auto piece = [&](std::size_t from, std::size_t to) {
+            const std::size_t end = to < n ? letters[to].start : word.size();
+            return word.substr(letters[from].start, end - letters[from].start);
+        };
         std::string out;
-        while (width(word) > limit) {
+        std::size_t from = 0;
+        while (from < n && width(piece(from, n)) > limit) {
             std::size_t cut = 0;
-            std::size_t next = 0;
-            while (next < word.size()) {
-                std::size_t after = next + 1;
-                while (after < word.size() && (static_cast<unsigned char>(word[after]) & 0xC0) == 0x80) {
-                    ++after;
+            bool vowelBefore = false;
+            for (std::size_t k = from + 1; k + 2 <= n; ++k) {
+                vowelBefore = vowelBefore || isVowel(letters[k - 1].code);
+                if (k - from >= 2 && vowelBefore && startsSyllable(letters[k].code) &&
+                    isVowel(letters[k + 1].code) && width(piece(from, k) + "-") <= limit) {
+                    cut = k;
                 }
-                if (width(word.substr(0, after) + "-") > limit) {
-                    break;
-                }
-                cut = next = after;
             }
-            if (cut == 0 || cut == word.size()) {
+            if (cut == 0) {
+                // No syllable fits: as many characters as fit, never a line that starts with a
+                // hyphen.
+                for (std::size_t k = from + 1; k < n && width(piece(from, k) + "-") <= limit; ++k) {
+                    if (letters[k].code != '-') {
+                        cut = k;
+                    }
+                }
+            }
+            if (cut == 0) {
                 break;
             }
-            out += word.substr(0, cut) + "-\n";
-            word = word.substr(cut);
+            out += piece(from, cut) + "-\n";
+            from = cut;
         }
-        return out + word;
+        return from < n ? out + piece(from, n) : out;
     };
     // A word with hyphens of its own ("Hühner-Nudelsuppe") breaks after them, with no hyphen
     // added, as many parts on a line as fit; only a part too wide by itself is cut further. So

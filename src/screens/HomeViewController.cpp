@@ -15,6 +15,7 @@
 #include "ui/OAPopup.h"
 #include "ui/Theme.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -24,6 +25,9 @@ namespace {
 
 constexpr float kKeypadHeight = 776;
 constexpr float kBottomButtonY = 65;
+// The code field's and the captions' distance from the screen's sides.
+constexpr float kCodeFieldMargin = 20;
+constexpr float kCaptionMargin = 6;
 
 std::string text(const Row& row, const std::string& column) {
     auto it = row.find(column);
@@ -147,11 +151,20 @@ void HomeViewController::updateLblInputPassword() {
         lblInputPassword->setColor(theme::PlaceholderGrey);
         return;
     }
-    std::string stars = "*";
-    for (std::size_t i = 1; i < typedPassword.size(); ++i) {
-        stars += " *";
+    // One star a digit, spaced while the code fits the field: an eight- or nine-digit service
+    // code closes the gaps rather than run past the screen's edges.
+    const float fieldWidth = Director::getInstance().getVisibleSize().width - 2 * dx(kCodeFieldMargin);
+    for (const char* gap : {" ", ""}) {
+        std::string stars = "*";
+        for (std::size_t i = 1; i < typedPassword.size(); ++i) {
+            stars += gap;
+            stars += "*";
+        }
+        lblInputPassword->setString(stars);
+        if (lblInputPassword->getContentSize().width <= fieldWidth) {
+            break;
+        }
     }
-    lblInputPassword->setString(stars);
     lblInputPassword->setColor(theme::AccentGreen);
 }
 
@@ -159,6 +172,18 @@ void HomeViewController::updateBottomLayers() {
     lblExit->setString(localized("btn_exit"));
     lblSetting->setString(localized("btn_setting"));
     lblSupport->setString(localized("btn_support"));
+    // A caption wider than its place ("Поддержка", "Assistance") moves in from the screen's side
+    // rather than run past it; it stays under its button.
+    const float width = Director::getInstance().getVisibleSize().width;
+    const std::pair<Label*, ImageButton*> captions[] = {{lblExit.get(), btnExit.get()},
+                                                        {lblSetting.get(), btnSetting.get()},
+                                                        {lblSupport.get(), btnSupport.get()}};
+    for (const auto& [caption, button] : captions) {
+        const float half = caption->getContentSize().width / 2;
+        const float low = dx(kCaptionMargin) + half;
+        const float high = width - dx(kCaptionMargin) - half;
+        caption->setPositionX(low <= high ? std::clamp(button->getPositionX(), low, high) : width / 2);
+    }
 }
 
 void HomeViewController::onTapKeyKeyboardViewCallback(KeyboardView*, const std::string& key) {

@@ -50,6 +50,10 @@ public:
     // Read by tests and the automation driver.
     const std::string& getTypedPassword() const { return typedPassword; }
     engine::Label* getPasswordLabel() const { return lblInputPassword.get(); }
+    // The captions under exit, settings and support.
+    std::vector<engine::Label*> getCaptionLabels() const {
+        return {lblExit.get(), lblSetting.get(), lblSupport.get()};
+    }
     KeyboardView* getKeyboard() const { return keyboard.get(); }
     engine::Label* getBusyLabel() const { return lblBusy.get(); }
 

@@ -1,6 +1,7 @@
 #include "screens/MenuListPanel.h"
 
 #include "data/LanguageManager.h"
+#include "ui/ReadableText.h"
 #include "ui/Tap.h"
 #include "ui/Theme.h"
 #include "utils/NativeUtils.h"
@@ -14,10 +15,11 @@ constexpr float kRowHeight = 65;
 constexpr float kColumnGap = 13;
 constexpr float kHeadFontSize = 26;
 constexpr float kGroupColumnUnits[] = {0.7f, 4, 0.7f, 1.6f};
-constexpr const char* kGroupColumnKeys[] = {"lbl_order", "lbl_name", "lbl_color", "lbl_course_type"};
+constexpr const char* kGroupColumnKeys[] = {"lbl_order_column", "lbl_name", "lbl_color_column",
+                                            "lbl_course_type"};
 constexpr int kGroupSwatchColumn = 2;
 constexpr float kItemColumnUnits[] = {0.7f, 3, 1, 0.7f, 1.6f};
-constexpr const char* kItemColumnKeys[] = {"lbl_item_index", "lbl_name", "lbl_price", "lbl_color",
+constexpr const char* kItemColumnKeys[] = {"lbl_item_index", "lbl_name", "lbl_price", "lbl_color_column",
                                            "lbl_service_department"};
 constexpr int kItemSwatchColumn = 3;
 
@@ -71,7 +73,9 @@ bool MenuListPanel::init(Kind listKind, Size visible, Vec2 designScale, Node* to
 void MenuListPanel::localizeHeads() {
     const bool groupList = kind == Kind::Groups;
     for (std::size_t i = 0; i < columnHeads.size(); ++i) {
-        columnHeads[i]->setString(localized(groupList ? kGroupColumnKeys[i] : kItemColumnKeys[i]));
+        ui::setReadableText(columnHeads[i].get(),
+                            localized(groupList ? kGroupColumnKeys[i] : kItemColumnKeys[i]),
+                            kHeadFontSize * scale.y);
     }
 }
 

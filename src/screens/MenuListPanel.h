@@ -32,6 +32,7 @@ public:
     void showItems(const engine::RefVector<DishObject>& items);
     // The captions in the language chosen now.
     void localizeHeads();
+    const std::vector<engine::RefPtr<engine::Label>>& getColumnHeads() const { return columnHeads; }
 
     DishGroupObject* selectedGroup() const { return groupSelection.record(); }
     DishObject* selectedItem() const { return itemSelection.record(); }

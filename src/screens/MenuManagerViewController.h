@@ -98,6 +98,7 @@ public:
     OATablePopup* getServiceDeptPopup() const { return isItemForm() ? form->getChooserPopup() : nullptr; }
     PalettesTableView* getPalettePicker() const { return form ? form->getPalettePicker() : nullptr; }
     engine::ListView* getList() const { return list ? list->getList() : nullptr; }
+    MenuListPanel* getListPanel() const { return list.get(); }
     engine::Label* getTitleLabel() const { return lblTitle.get(); }
     engine::Label* getChooserLabel() const { return form ? form->getChooserLabel() : nullptr; }
     bool isOkShown() const;

@@ -1,5 +1,6 @@
 #include "ui/GeneralManagerRowViewCell.h"
 
+#include "ui/ReadableText.h"
 #include "ui/Tap.h"
 #include "ui/Theme.h"
 
@@ -71,7 +72,7 @@ bool GeneralManagerRowViewCell::init(Size rowSize, float scaleX, float scaleY) {
 }
 
 void GeneralManagerRowViewCell::setName(const std::string& name) {
-    lblName->setString(name);
+    ui::setReadableText(lblName.get(), name, kNameFontSize * yf);
 }
 
 void GeneralManagerRowViewCell::showSwitchIcon(const char* path) {
@@ -98,7 +99,7 @@ void GeneralManagerRowViewCell::setEditable() {
 
 void GeneralManagerRowViewCell::setNote(const std::string& note) {
     const bool shown = !note.empty();
-    lblNote->setString(note);
+    ui::setReadableText(lblNote.get(), note, kNoteFontSize * yf);
     lblNote->setVisible(shown);
     btnSwitch->setVisible(!shown);
     // The name has the whole width while no switch is shown.

@@ -86,6 +86,8 @@ RefPtr<ListViewCell> OrderLinesPanel::cellForRow(ListView* shown, std::size_t ro
     RefPtr<ReceiptRowViewCell> cell(dynamic_cast<ReceiptRowViewCell*>(shown->dequeueCell()));
     if (!cell) {
         cell = ReceiptRowViewCell::create(cellSize, columnSizes, margin, Size(scale.x, scale.y));
+        // A long dish name takes a second line before it shrinks, as on the payment screen.
+        cell->getColumnLabel(1)->setWrap(LabelWrap::On);
     }
     fillRow(cell.get(), row);
     return cell;

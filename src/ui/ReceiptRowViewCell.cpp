@@ -1,5 +1,6 @@
 #include "ui/ReceiptRowViewCell.h"
 #include "objects/DishObject.h"
+#include "ui/ReadableText.h"
 #include "ui/Theme.h"
 #include "utils/SoundUtils.h"
 
@@ -10,7 +11,6 @@ constexpr const char* kFont = "fonts/MyriadPro-Cond.ttf";
 constexpr const char* kBoldFont = "fonts/MyriadPro-BoldCond.ttf";
 constexpr const char* kDeleteIcon = "images/icos/ico_spice_delete.png";
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
-constexpr engine::Color4B kRed{255, 0, 0, 255};
 } // namespace
 
 engine::RefPtr<ReceiptRowViewCell> ReceiptRowViewCell::create(engine::Size cellSize,
@@ -92,6 +92,7 @@ engine::Color3B ReceiptRowViewCell::getBgColor() const {
 }
 
 void ReceiptRowViewCell::setBgColor(engine::Color3B color) {
+    onBlue = false;
     background->setColor(color);
 }
 
@@ -102,17 +103,40 @@ void ReceiptRowViewCell::setIndex(int rowIndex) {
 
 void ReceiptRowViewCell::setOn() {
     on = true;
+    onBlue = false;
     setBgColor(kOnColor);
+    applyLineColors();
 }
 
 void ReceiptRowViewCell::setOn2() {
     on = true;
-    setBgColor(kOn2Color);
+    onBlue = true;
+    applyLineColors();
 }
 
 void ReceiptRowViewCell::setOff() {
     on = false;
+    onBlue = false;
     setBgColor(indexColor());
+    applyLineColors();
+}
+
+bool ReceiptRowViewCell::showsUnsentLine() const {
+    DishObject* dish = getDishObject();
+    return dish && dish->isUnprinted;
+}
+
+void ReceiptRowViewCell::applyLineColors() {
+    const bool unsent = showsUnsentLine();
+    if (onBlue) {
+        background->setColor(unsent ? theme::UnsentSelectionBlue : kOn2Color);
+    }
+    const engine::Color3B text = !unsent ? engine::Color3B(kBlack.r, kBlack.g, kBlack.b)
+                                 : onBlue ? theme::UnsentSelectedText
+                                          : theme::UnsentRed;
+    for (const auto& label : columnLabels) {
+        label->setTextColor(engine::Color4B(text, 255));
+    }
 }
 
 void ReceiptRowViewCell::setTitle(const std::string& text, int column) {
@@ -123,10 +147,8 @@ void ReceiptRowViewCell::setTitle(const std::string& text, int column) {
     if (rowTitle) {
         rowTitle->setVisible(false);
     }
-    label->setString(text);
-    label->setFontSize(fontSize);
-    DishObject* dish = getDishObject();
-    label->setTextColor(dish && dish->isUnprinted ? kRed : kBlack);
+    ui::setReadableText(label, text, fontSize);
+    applyLineColors();
 }
 
 engine::Label* ReceiptRowViewCell::ensureRowTitle() {
@@ -148,7 +170,7 @@ void ReceiptRowViewCell::setRowTitle(const std::string& text) {
     title->setPosition(margin, cellSize.height / 2);
     title->setTextColor(kBlack);
     title->setVisible(true);
-    title->setString(text);
+    ui::setReadableText(title, text, fontSize, ui::TooLong::Cut);
 }
 
 void ReceiptRowViewCell::setHeaderTitle(const std::string& text, engine::Color3B textColor,
@@ -161,7 +183,7 @@ void ReceiptRowViewCell::setHeaderTitle(const std::string& text, engine::Color3B
     title->setPosition(cellSize.width / 2, cellSize.height / 2);
     title->setTextColor(engine::Color4B(textColor, 255));
     title->setVisible(true);
-    title->setString(text);
+    ui::setReadableText(title, text, fontSize, ui::TooLong::Cut);
     setBgColor(backgroundColor);
 }
 

@@ -54,7 +54,8 @@ public:
     bool isOn() const { return on; }
 
     // Fills one column (ignored outside 0..columns - 1) and hides the row title. The text is red
-    // while the record is an order line not yet sent to the kitchen.
+    // while the record is an order line not yet sent to the kitchen; such a line highlighted blue
+    // shows on the theme's pair for selected unsent lines.
     void setTitle(const std::string& text, int column);
     // One left-aligned title across the row. The column texts stay; callers empty them.
     void setRowTitle(const std::string& text);
@@ -101,6 +102,10 @@ protected:
 
 private:
     engine::Color3B indexColor() const;
+    bool showsUnsentLine() const;
+    // The columns' text colour and, when highlighted blue, the background, from the record and
+    // the highlight.
+    void applyLineColors();
     engine::Label* ensureRowTitle();
     void tapDelete(engine::Ref* sender, engine::TouchEventType type);
 
@@ -110,6 +115,7 @@ private:
     engine::Size unit;
     int index = 0;
     bool on = false;
+    bool onBlue = false;
     float fontSize = 0;
     engine::Color3B headerTextColor = engine::Color3B::BLACK;
     engine::Color3B headerBgColor = engine::Color3B::WHITE;

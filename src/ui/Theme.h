@@ -13,6 +13,11 @@ constexpr engine::Color3B BarGrey{77, 77, 77};
 constexpr engine::Color3B AdminBarLight{229, 229, 229};
 constexpr engine::Color3B AccentGreen{138, 197, 86};
 constexpr engine::Color3B SelectionBlue{7, 114, 183};
+// A selected line not yet sent to the kitchen: its red turns light on a deeper blue, so the
+// waiter still reads it at arm's length (red on the plain selection blue all but vanishes).
+constexpr engine::Color3B UnsentSelectionBlue{3, 66, 107};
+constexpr engine::Color3B UnsentSelectedText{255, 170, 170};
+constexpr engine::Color3B UnsentRed{255, 0, 0};
 constexpr engine::Color3B AlertOrange{242, 94, 13};
 constexpr engine::Color3B LightGrey{229, 229, 229};
 constexpr engine::Color3B PlaceholderGrey{188, 196, 201};

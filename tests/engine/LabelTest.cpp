@@ -118,6 +118,39 @@ TEST(LabelTest, AWordBreaksAfterItsOwnHyphenAndNeverShowsTwo) {
     }
 }
 
+// A word with no place to break of its own is cut between syllables, before the last consonant
+// ahead of a vowel, with one hyphen and at least two letters on either side; never into even
+// pieces. A run of digits, with no syllables, is cut where it stops fitting.
+TEST(LabelTest, AWordTooWideIsCutBetweenSyllables) {
+    struct Case {
+        const char* word;
+        float width;
+        const char* laidOut;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Röstzwiebeln", 110, "Röstz-\nwie-\nbeln"},
+             {"Nudelsuppe", 110, "Nudel-\nsuppe"},
+             {"Основное", 90, "Ос-\nнов-\nное"},
+             {"Frühlingsrollen", 110, "Früh-\nlings-\nrollen"},
+             {"Bratkartoffeln", 80, "Brat-\nkar-\ntof-\nfeln"},
+             {"1234567890123", 90, nullptr},
+         }) {
+        auto label = Label::createWithTTF(c.word, kFont, 36, Size(c.width, 400), TextHAlignment::Left,
+                                          TextVAlignment::Center);
+        const std::string laidOut = label->getLaidOutText();
+        if (c.laidOut) {
+            EXPECT_EQ(laidOut, c.laidOut) << c.word;
+        }
+        EXPECT_EQ(label->getRenderedFontSize(), 36.f) << c.word;
+        EXPECT_LE(label->getTextSize().width, c.width) << laidOut;
+        std::string joined = laidOut;
+        for (std::size_t at; (at = joined.find("-\n")) != std::string::npos;) {
+            joined.erase(at, 2);
+        }
+        EXPECT_EQ(joined, c.word) << laidOut;
+    }
+}
+
 TEST(LabelTest, RendersOnlyWhenTheTextOrItsLayoutChanges) {
     auto label = Label::createWithTTF("Bàn 5", kFont, 30);
     int renders = label->renderCount();

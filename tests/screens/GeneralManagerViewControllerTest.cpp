@@ -186,3 +186,29 @@ TEST_F(PermissionsScreenTest, TheVoucherAndCheckRowsOpenTheirValues) {
 }
 
 } // namespace
+
+// In every language the options' names and the note that nobody is signed in stand whole and
+// readable: they take a second line or a shorter form before they shrink far.
+TEST_F(PermissionsScreenTest, NamesAndNotesStayReadableInEveryLanguage) {
+    for (LanguageObject* language : LanguageManager::getInstance()->getLanguageObjects()) {
+        LanguageManager::setLanguageObject(language);
+        GeneralManagerViewController* screen = open(ENUM_GENERAL_MANAGER_ACCESS_SERVICE_CODE);
+        ASSERT_NE(screen, nullptr);
+        for (std::size_t i = 0; i < screen->getShownOptions().size(); ++i) {
+            GeneralManagerRowViewCell* row = screen->rowForIndex(static_cast<int>(i));
+            if (!row) {
+                break; // out of sight
+            }
+            for (Label* label : {row->getNameLabel(), row->getNoteLabel()}) {
+                if (!label->isVisible()) {
+                    continue;
+                }
+                EXPECT_GE(label->getRenderedFontSize() + 0.5f, 0.75f * label->getFontSize())
+                    << language->languageCode << ": " << label->getString();
+                EXPECT_EQ(label->getString().find("…"), std::string::npos) << language->languageCode;
+            }
+        }
+        EXPECT_EQ(screen->rowForIndex(1)->getNoteLabel()->getString(), text("lbl_no_user_signed_in"));
+    }
+    LanguageManager::setLanguageObject(LanguageManager::getInstance()->getLanguageObjects()[0]);
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 using namespace engine;
@@ -60,7 +62,8 @@ TEST_F(HomeScreenTest, KeypadTakesNineKeysIgnoresTheTenthAndDeletes) {
 
     typeCode("1234567890");
     EXPECT_EQ(screen->getTypedPassword(), "123456789");
-    EXPECT_EQ(screen->getPasswordLabel()->getString(), "* * * * * * * * *");
+    // Nine spaced stars would run past the screen's edges: the gaps close.
+    EXPECT_EQ(screen->getPasswordLabel()->getString(), "*********");
     EXPECT_EQ(screen->getPasswordLabel()->getColor(), Color3B(138, 197, 86));
 
     press("delete");
@@ -240,4 +243,53 @@ TEST_F(HomeScreenTest, InTheKioskExitWantsTheServiceCodeTypedFirst) {
     EXPECT_TRUE(Director::getInstance().hasPendingSceneChange() || Director::getInstance().isEnding());
     Application::instance().setKiosk(false);
     settings.set("service_code_digest", savedDigest);
+}
+
+// The label's box on the screen, in pixels.
+static Rect screenBox(const Label* label) {
+    const Vec2 low = label->convertToWorldSpace(Vec2(0, 0));
+    const Vec2 high =
+        label->convertToWorldSpace(Vec2(label->getContentSize().width, label->getContentSize().height));
+    return Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                std::abs(high.y - low.y));
+}
+
+// In every language the captions of the bottom bar stand whole on the screen, side by side and
+// at the size they are asked for; the longest ("Поддержка", "Assistance") included.
+TEST_F(HomeScreenTest, CaptionsStandWholeOnTheScreenInEveryLanguage) {
+    const float width = Director::getInstance().getVisibleSize().width;
+    for (LanguageObject* language : LanguageManager::getInstance()->getLanguageObjects()) {
+        LanguageManager::setLanguageObject(language);
+        run(HomeViewController::createScene());
+        HomeViewController* shown = runningScreen<HomeViewController>();
+        ASSERT_NE(shown, nullptr);
+        float lastRight = 0;
+        for (Label* caption : shown->getCaptionLabels()) {
+            const Rect box = screenBox(caption);
+            EXPECT_GE(box.minX(), 0) << language->languageCode << " " << caption->getString();
+            EXPECT_LE(box.maxX(), width) << language->languageCode << " " << caption->getString();
+            EXPECT_GT(box.minX(), lastRight) << language->languageCode << " " << caption->getString();
+            EXPECT_EQ(caption->getRenderedFontSize(), caption->getFontSize()) << language->languageCode;
+            lastRight = box.maxX();
+        }
+    }
+    LanguageManager::setLanguageObject(LanguageManager::getInstance()->getLanguageObjects()[0]);
+}
+
+// The longest codes the keypad takes, an eight-digit service code among them, fit the code
+// field whole, at the field's size.
+TEST_F(HomeScreenTest, TheLongestCodeFitsTheCodeField) {
+    const float width = Director::getInstance().getVisibleSize().width;
+    for (const std::string code : {"24681357", "123456789"}) {
+        for (int i = 0; i < 9; ++i) {
+            press("delete");
+        }
+        typeCode(code);
+        const Rect box = screenBox(screen->getPasswordLabel());
+        EXPECT_GE(box.minX(), 0) << code;
+        EXPECT_LE(box.maxX(), width) << code;
+        EXPECT_LE(screen->getPasswordLabel()->getTextSize().width, box.size.width + 0.5f) << code;
+        EXPECT_EQ(screen->getPasswordLabel()->getRenderedFontSize(),
+                  screen->getPasswordLabel()->getFontSize());
+    }
 }

@@ -398,3 +398,44 @@ TEST_F(MenuManagerScreenTest, ThePickedColourPaintsTheButtonAndIsRemembered) {
 }
 
 } // namespace
+
+// In every language the groups' column heads and the rows' texts (a course type such as
+// "Основное блюдо" among them) stay readable: a second line or the language's short form, never
+// a caption shrunk far below its size.
+TEST_F(MenuManagerScreenTest, GroupHeadsAndRowsStayReadableInEveryLanguage) {
+    for (LanguageObject* language : LanguageManager::getInstance()->getLanguageObjects()) {
+        LanguageManager::setLanguageObject(language);
+        MenuManagerViewController* page = open(MENU_MANAGER_GROUPS);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->getListPanel(), nullptr);
+        std::vector<Label*> labels;
+        for (const auto& head : page->getListPanel()->getColumnHeads()) {
+            labels.push_back(head.get());
+        }
+        // A group of the main course, so its name shows in the course column.
+        for (DishGroupObject* group : page->getGroups()) {
+            group->courseTypeName = text("lbl_main_dishes");
+        }
+        page->getList()->reloadData(ListView::ReloadOffset::Keep);
+        for (std::size_t row = 0; row < page->getGroups().size(); ++row) {
+            auto* cell = dynamic_cast<ReceiptRowViewCell*>(page->getList()->cellAtRow(row));
+            if (!cell) {
+                continue;
+            }
+            for (int column = 0; column < cell->getColumnCount(); ++column) {
+                labels.push_back(cell->getColumnLabel(column));
+            }
+        }
+        ASSERT_GT(labels.size(), 4u);
+        for (Label* label : labels) {
+            if (label->getString().empty()) {
+                continue;
+            }
+            EXPECT_GE(label->getRenderedFontSize() + 0.5f, 0.75f * label->getFontSize())
+                << language->languageCode << ": " << label->getString();
+            EXPECT_EQ(label->getString().find("…"), std::string::npos)
+                << language->languageCode << ": " << label->getString();
+        }
+    }
+    LanguageManager::setLanguageObject(LanguageManager::getInstance()->getLanguageObjects()[0]);
+}

@@ -1052,3 +1052,51 @@ TEST_F(DishActionsTest, PaymentNotesAndSpicesLeadToTheirScreens) {
     EXPECT_EQ(navigator->lastDisplayType, DISPLAY_TYPE_SPICE);
     EXPECT_TRUE(screen->getSelectedLines().empty());
 }
+
+// A long dish name takes a second line of its row at a readable size, as on the payment
+// screen; a course title of the column's full 255 characters draws as readable text, its start
+// kept and the rest cut with "…", not shrunk into a thin line.
+TEST_F(OrderScreenTest, LongNamesAndTitlesStayReadableInTheOrderList) {
+    signInAs("Minh Nguyễn");
+    const std::string dish = "Gebratene Reisbandnudeln mit Rindfleisch";
+    std::string title;
+    while (title.size() < 255) {
+        title += "Hauptgang ";
+    }
+    title.resize(255);
+    exec("INSERT INTO orders_temp (items_id, tenhang, soluong, giatien, thanhtien, banso, thutukhachtrenban, "
+         "daprintchua, thoigian) VALUES ('4', '" +
+         dish + "', 1, 4.50, 4.50, '5', 0, 'Y', NOW())");
+    exec("INSERT INTO orders_temp (items_id, tenhang, bonname, soluong, giatien, thanhtien, banso, "
+         "thutukhachtrenban, daprintchua, thoigian) VALUES ('1001', '" +
+         title + "', '" + title + "', 0, 0, 0, '5', 0, 'Y', NOW())");
+    ASSERT_NE(open("5"), nullptr);
+    bool sawDish = false;
+    bool sawTitle = false;
+    for (std::size_t i = 0; i < screen->getDisplayedLines().size(); ++i) {
+        ReceiptRowViewCell* cell = screen->cellForLine(i);
+        if (!cell) {
+            continue;
+        }
+        if (cell->getColumnLabel(1)->getString() == dish) {
+            sawDish = true;
+            Label* name = cell->getColumnLabel(1);
+            // Two lines in the row's height: well over half the size, where one line shrank to a
+            // third of it.
+            EXPECT_GE(name->getRenderedFontSize(), 0.6f * name->getFontSize()) << name->getRenderedFontSize();
+            auto oneLine = Label::createWithTTF("Reis", name->getFontFile(), name->getRenderedFontSize());
+            EXPECT_GE(name->getTextSize().height, 2 * oneLine->getTextSize().height - 2) << "a second line";
+            EXPECT_LE(name->getTextSize().height, cell->getContentSize().height + 0.5f);
+        }
+        Label* header = cell->getRowTitleLabel();
+        if (header && header->isVisible() && header->getString().rfind("Hauptgang", 0) == 0) {
+            sawTitle = true;
+            EXPECT_GE(header->getRenderedFontSize() + 0.5f, 0.75f * cell->getFontSize());
+            EXPECT_GT(header->getString().size(), 20u);
+            EXPECT_EQ(header->getString().substr(header->getString().size() - 3), "…");
+            EXPECT_LE(header->getTextSize().width, cell->getContentSize().width + 0.5f);
+        }
+    }
+    EXPECT_TRUE(sawDish);
+    EXPECT_TRUE(sawTitle);
+}

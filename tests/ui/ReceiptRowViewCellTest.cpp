@@ -2,9 +2,11 @@
 #include "UiTestFixture.h"
 #include "objects/DishObject.h"
 #include "objects/ReceiptObject.h"
+#include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,22 @@ namespace {
 
 constexpr Color4B kBlack{0, 0, 0, 255};
 constexpr Color4B kRed{255, 0, 0, 255};
+
+// Relative luminance of an sRGB colour, and the contrast ratio of two colours (1 to 21), as
+// accessibility guidelines define them.
+double luminance(Color3B c) {
+    auto linear = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double contrast(Color3B a, Color3B b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 struct DeleteRecorder : ReceiptRowViewCellDelegate {
     std::vector<ReceiptRowViewCell*> taps;
@@ -124,6 +142,61 @@ TEST_F(ReceiptRowTest, UnsentOrderLineIsRed) {
             row->setTitle("x", column);
             EXPECT_EQ(row->getColumnLabel(column)->getTextColor(), c.colour)
                 << c.name << " column " << column;
+        }
+    }
+}
+
+// The formula itself against known pairs, then the pair a selected unsent line is drawn in.
+TEST(ThemeContrast, SelectedUnsentLineReadsAtFourAndAHalfToOne) {
+    EXPECT_NEAR(contrast(theme::Black, theme::White), 21.0, 1e-9);
+    EXPECT_NEAR(contrast(theme::White, theme::White), 1.0, 1e-9);
+    // Red on the plain selection blue is what could not be read.
+    EXPECT_LT(contrast(theme::UnsentRed, theme::SelectionBlue), 1.5);
+    EXPECT_GE(contrast(theme::UnsentSelectedText, theme::UnsentSelectionBlue), 4.5);
+    // The light red still reads as red: its red leads its green and blue.
+    EXPECT_GT(theme::UnsentSelectedText.r, theme::UnsentSelectedText.g + 60);
+}
+
+// Selecting and letting go of a line, in either order with filling it, shows the unsent pair
+// only on the blue highlight of an unsent line.
+TEST_F(ReceiptRowTest, SelectedUnsentLineShowsTheReadablePair) {
+    struct Case {
+        std::string name;
+        bool unprinted;
+        void (ReceiptRowViewCell::*highlight)();
+        bool highlightFirst;
+        Color3B background;
+        Color3B text;
+    };
+    const Color3B black(0, 0, 0);
+    const std::vector<Case> cases = {
+        {"unsent, selected", true, &ReceiptRowViewCell::setOn2, false, theme::UnsentSelectionBlue,
+         theme::UnsentSelectedText},
+        {"unsent, selected before filling", true, &ReceiptRowViewCell::setOn2, true, theme::UnsentSelectionBlue,
+         theme::UnsentSelectedText},
+        {"sent, selected", false, &ReceiptRowViewCell::setOn2, false, ReceiptRowViewCell::kOn2Color, black},
+        {"unsent, let go", true, &ReceiptRowViewCell::setOff, false, ReceiptRowViewCell::kOddColor,
+         theme::UnsentRed},
+        {"unsent, green", true, &ReceiptRowViewCell::setOn, false, ReceiptRowViewCell::kOnColor, theme::UnsentRed},
+    };
+    for (const Case& c : cases) {
+        RefPtr<ReceiptRowViewCell> row = makeRow();
+        row->setIndex(1);
+        (row.get()->*(&ReceiptRowViewCell::setOn2))(); // a reused cell that was selected
+        row->setIndex(1);
+        row->record = dish(LINE_KIND_DISH, false, c.unprinted);
+        if (c.highlightFirst) {
+            (row.get()->*c.highlight)();
+        }
+        for (int column = 0; column < 3; ++column) {
+            row->setTitle("x", column);
+        }
+        if (!c.highlightFirst) {
+            (row.get()->*c.highlight)();
+        }
+        EXPECT_EQ(row->getBgColor(), c.background) << c.name;
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_EQ(row->getColumnLabel(column)->getTextColor(), Color4B(c.text, 255)) << c.name << column;
         }
     }
 }
