@@ -98,7 +98,10 @@ private:
     LabelWrap m_wrap = LabelWrap::On;
     bool m_contentDirty = true;
     RefPtr<Texture> m_texture;
-    Vec2 m_textOffset; // where the text texture sits inside the content box
+    Vec2 m_textOffset; // where the rendered text sits inside the content box
+    // The part of the rendering that has ink, in its pixels from the top-left corner: only that
+    // is kept (a wrapped line is rendered as wide as its box, mostly see-through).
+    Rect m_ink;
     int m_renderCount = 0;
     Size m_textSize;
     // The latest rendering, waiting for a renderer to upload it (tests without one keep it).

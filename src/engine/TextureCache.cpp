@@ -7,6 +7,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 TextureCache& TextureCache::instance() {
@@ -48,8 +51,44 @@ std::string TextureCache::resolve(const std::string& path, float& density) const
 }
 
 RefPtr<Texture> TextureCache::addImage(const std::string& path) {
+    return addImage(path, 0);
+}
+
+namespace {
+
+// A copy of `surface` of `width` x `height` pixels, filtered bilinearly; null when SDL cannot
+// make one.
+SDL_Surface* scaledCopy(SDL_Surface* surface, int width, int height) {
+    // The stretch wants 32-bit pixels on both sides; a decoded PNG with alpha has them already.
+    SDL_Surface* source = surface->format->BytesPerPixel == 4 ? surface
+                                                               : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!source) {
+        return nullptr;
+    }
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, source->format->format);
+    if (scaled && SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) != 0) {
+        SDL_FreeSurface(scaled);
+        scaled = nullptr;
+    }
+    if (source != surface) {
+        SDL_FreeSurface(source);
+    }
+    return scaled;
+}
+
+} // namespace
+
+RefPtr<Texture> TextureCache::addImage(const std::string& path, float wanted) {
     SDL_Renderer* sdl = currentRenderer();
-    if (auto it = m_textures.find(path); it != m_textures.end()) {
+    if (wanted > 0) {
+        // Scaled copies are kept apart from the image itself.
+        float fileDensity = 1;
+        if (resolve(path, fileDensity).empty() || wanted >= fileDensity) {
+            wanted = 0;
+        }
+    }
+    const std::string key = wanted > 0 ? path + "#" + std::to_string(int(std::lround(wanted * 1000))) : path;
+    if (auto it = m_textures.find(key); it != m_textures.end()) {
         it->second.lastUse = ++m_uses;
         return it->second.texture;
     }
@@ -71,8 +110,18 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         reportMissing(path, IMG_GetError());
         return nullptr;
     }
+    const Size designSize(float(surface->w) / density, float(surface->h) / density);
+    m_sizes[path] = designSize;
+    if (wanted > 0) {
+        const int w = std::max(1, int(std::lround(designSize.width * wanted)));
+        const int h = std::max(1, int(std::lround(designSize.height * wanted)));
+        if (SDL_Surface* scaled = scaledCopy(surface, w, h)) {
+            SDL_FreeSurface(surface);
+            surface = scaled;
+            density = float(w) / designSize.width;
+        }
+    }
     RefPtr<Texture> texture = Texture::createFromSurface(sdl, surface);
-    m_sizes[path] = Size(float(surface->w) / density, float(surface->h) / density);
     SDL_FreeSurface(surface);
     if (!texture) {
         SDL_Log("Image \"%s\" could not be uploaded: %s", path.c_str(), SDL_GetError());
@@ -81,7 +130,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     texture->setDensity(density);
     texture->setSmoothScaling();
     trimUnused();
-    m_textures[path] = CachedImage{texture, ++m_uses};
+    m_textures[key] = CachedImage{texture, ++m_uses};
     return texture;
 }
 

@@ -47,7 +47,6 @@ bool PalettesTableView::init(Size panelSize, Vec2 centre) {
     setAnchorPoint({0.5f, 0.5f});
     setPosition(centre);
     scale = std::min(size.width / kDesignWidth, size.height / kDesignHeight);
-    const Vec2 middle(size.width / 2, size.height / 2);
 
     // Everything beside the panel: the screen's centre in the panel's coordinates.
     const Size visible = Director::getInstance().getVisibleSize();
@@ -61,10 +60,7 @@ bool PalettesTableView::init(Size panelSize, Vec2 centre) {
     });
     addChild(dismissButton, 0);
 
-    auto shadow = Sprite::create(kPanelShadow);
-    shadow->setScale(scale);
-    shadow->setPosition(middle);
-    addChild(shadow, 1);
+    // The shadow is made when the picker shows (setVisible, loadInterface).
 
     mask = NativeUtils::createRoundedRectMaskNode(size, kCornerRadius * scale, 0, Color4B(0, 0, 0, 0),
                                                   kCornerSegments);
@@ -72,8 +68,7 @@ bool PalettesTableView::init(Size panelSize, Vec2 centre) {
     mask->addChild(LayerColor::create(Color4B(theme::White, 255), size.width, size.height), 0);
 
     const float header = kHeaderHeight * scale;
-    auto topShadow = Sprite::create(kTopShadow);
-    topShadow->setScale(scale);
+    auto topShadow = Sprite::createScaled(kTopShadow, scale);
     topShadow->setPosition(size.width / 2, size.height - header / 2);
     mask->addChild(topShadow, 1);
     auto headerBar = LayerColor::create(Color4B(theme::White, 255), size.width, header);
@@ -97,7 +92,28 @@ bool PalettesTableView::init(Size panelSize, Vec2 centre) {
     return true;
 }
 
+void PalettesTableView::setVisible(bool visible) {
+    LifecycleNode::setVisible(visible);
+    if (!visible) {
+        if (shadow) {
+            shadow->removeFromParent();
+            shadow = nullptr;
+        }
+        ClippingNode::releasePictures(this);
+        return;
+    }
+    if (!shadow && isRunning()) {
+        // The soft shadow is kept at the pixels it is drawn with, not the file's.
+        shadow = Sprite::createScaled(kPanelShadow, scale);
+        shadow->setPosition(size.width / 2, size.height / 2);
+        addChild(shadow, 1);
+    }
+}
+
 void PalettesTableView::loadInterface() {
+    if (isVisible()) {
+        setVisible(true); // the shadow
+    }
     PalettesManager* manager = PalettesManager::sharedInstance();
     palettes = manager->palettes;
     currentPaletteIndex = manager->currentPaletteIndex();
