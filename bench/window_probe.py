@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """The shipped program measured from outside, as a restaurant's tablet runs it.
 
-    window_probe.py APP DATADIR PORT DATABASE OUT.json [--visits N] [--memory-only]
+    window_probe.py APP DATADIR PORT DATABASE OUT.json [--visits N] [--memory-only | --window-only]
 
 APP runs against the loopback server of DATADIR on PORT (scripts/db-server), database DATABASE
 (the demo restaurant with a full room added, see scripts/bench), always with --server and
 --config. Measured:
 
 - in a window on a virtual X display of its own (Xvfb, 1200 x 1920), on the real clock:
-  the time from starting the process to its first drawn frame; then the application's own
+  the time from starting the process to its first drawn frame (five starts on one profile, after a first); then the application's own
   frame loop (no script: demo waiter 2222 signs in with clicks the X server is given), on the
   table overview, the program's CPU time over 40 s of the overview left alone (and the X
   server's beside it), its resident memory, the blink period (a patch of a blinking tile read
@@ -20,7 +20,7 @@ APP runs against the loopback server of DATADIR on PORT (scripts/db-server), dat
   code of the run's own settings folder opens them); in a second run, the form's palette picker
   open (its shadow picture on screen).
 
---memory-only measures the headless part alone.
+--memory-only measures the headless part alone, --window-only the window alone.
 """
 import ctypes
 import json
@@ -283,7 +283,8 @@ def measure(app, datadir, port, database, out, visits, work, memory_only):
     result = {}
     if not memory_only:
         measure_window(app, datadir, work, common, result)
-    measure_memory(app, work, common, visits, result)
+    if "--window-only" not in sys.argv:
+        measure_memory(app, work, common, visits, result)
     json.dump(result, open(out, "w"), indent=1)
 
 
@@ -294,13 +295,14 @@ def measure_window(app, datadir, work, common, result):
         env.pop("SDL_VIDEODRIVER", None)
         env.pop("WAYLAND_DISPLAY", None)
 
-        # First frame in the window, five launches (the first one warms the file cache).
+        # First frame in the window, five launches on one tablet's profile (the first one warms the
+        # file cache and leaves the display's answer in the profile, as a tablet's first start).
         quick = os.path.join(work, "quick.txt")
         with open(quick, "w") as f:
             f.write("wait 0\n")
         firsts = []
+        profile = tempfile.mkdtemp(dir=work)
         for i in range(6):
-            profile = tempfile.mkdtemp(dir=work)
             run = Run(app, ["--size", f"{WIDTH}x{HEIGHT}", "--script", quick, "--shots", work] + common, env,
                       profile)
             run.proc.wait(60)
