@@ -54,6 +54,8 @@ public:
     void setColor(Color3B color) override;
     // The size of the rendered text itself (the content size is the box when there is one).
     Size getTextSize() const { return m_textSize; }
+    // The part of it that has ink, which alone is kept and drawn; tests use it.
+    Size getInkSize() const { return m_ink.size; }
 
     // How many times the text texture has been rendered; tests use it. Colour and opacity
     // changes tint the texture and render nothing.

@@ -17,9 +17,9 @@ RefPtr<Sprite> Sprite::create(const std::string& imagePath, const Rect& textureR
     return createWith<Sprite>(imagePath, textureRect);
 }
 
-RefPtr<Sprite> Sprite::createScaled(const std::string& imagePath, float scale) {
+RefPtr<Sprite> Sprite::createScaled(const std::string& imagePath, float scale, float detail) {
     RefPtr<Sprite> sprite = createWith<Sprite>();
-    sprite->m_density = scale > 0 ? scale : 0;
+    sprite->m_density = scale > 0 && detail > 0 ? scale * detail : 0;
     sprite->setTexture(imagePath);
     sprite->setScale(scale);
     return sprite;

@@ -20,8 +20,9 @@ public:
     static RefPtr<Sprite> create(const std::string& imagePath, const Rect& textureRect);
     // The image shown at `scale` (setScale), its texture holding no more pixels than it is drawn
     // with (TextureCache::addImage with that density): a large picture shown small costs the
-    // memory of its drawn size.
-    static RefPtr<Sprite> createScaled(const std::string& imagePath, float scale);
+    // memory of its drawn size. `detail` below 1 keeps fewer still (a soft shadow, drawn
+    // smoothly scaled up, looks the same with half its pixels each way).
+    static RefPtr<Sprite> createScaled(const std::string& imagePath, float scale, float detail = 1);
     static RefPtr<Sprite> createWithTexture(Texture* texture);
     static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& textureRect);
 

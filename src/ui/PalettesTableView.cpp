@@ -19,6 +19,7 @@ constexpr const char* kTitle = "Palettes";
 constexpr float kTitleFontSize = 34;
 constexpr int kCornerSegments = 30;
 constexpr int kRowsInSight = 3;
+constexpr float kShadowDetail = 0.5f;
 
 // A transparent button stretched over `area`, centred at `centre`.
 RefPtr<ImageButton> transparentButton(Size area, Vec2 centre) {
@@ -103,8 +104,9 @@ void PalettesTableView::setVisible(bool visible) {
         return;
     }
     if (!shadow && isRunning()) {
-        // The soft shadow is kept at the pixels it is drawn with, not the file's.
-        shadow = Sprite::createScaled(kPanelShadow, scale);
+        // The soft shadow is kept at half the pixels it is drawn with each way (a blur scaled up
+        // smoothly shows no difference), not at the file's four times as many.
+        shadow = Sprite::createScaled(kPanelShadow, scale, kShadowDetail);
         shadow->setPosition(size.width / 2, size.height / 2);
         addChild(shadow, 1);
     }
