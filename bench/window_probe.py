@@ -284,7 +284,7 @@ def measure(app, datadir, port, database, out, visits, work, memory_only):
     if not memory_only:
         measure_window(app, datadir, work, common, result)
     if "--window-only" not in sys.argv:
-        measure_memory(app, work, common, visits, result)
+        measure_memory(app, datadir, work, common, visits, result)
     json.dump(result, open(out, "w"), indent=1)
 
 
@@ -392,7 +392,7 @@ def readings_by_screen(samples, screens):
     return out
 
 
-def measure_memory(app, work, common, visits, result):
+def measure_memory(app, datadir, work, common, visits, result):
     # Memory headless at tablet size, by screen, then over the order screen's visits, then back at
     # sign-in, the settings and the menu manager's form.
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
@@ -406,7 +406,21 @@ def measure_memory(app, work, common, visits, result):
     lines = [SIGN_IN, "wait 1\n", "tap-text 5\nsettle\nwait 1\n", "key escape\nsettle\nwait 1\n"]
     # Back from the form to the settings, so the form's reading is the settled one as well.
     lines += [visit] * visits + [sign_out, MENU_FORM, "key escape\nsettle\nwait 1\nkey escape\nsettle\nwait 1\n"]
-    run, samples, screens = memory_run(app, work, common, env, "memory", lines)
+    # The statements about the menu over the run, from the server's general log.
+    sql(datadir, "SET GLOBAL log_output = 'TABLE'; TRUNCATE TABLE mysql.general_log; SET GLOBAL general_log = 1;")
+    try:
+        run, samples, screens = memory_run(app, work, common, env, "memory", lines)
+    finally:
+        counts = sql(datadir, "SET GLOBAL general_log = 0; SELECT SUM(argument LIKE '%FROM menu %'), "
+                              "SUM(argument LIKE '%FROM menu_changes%'), SUM(argument LIKE '%FROM items %') FROM "
+                              "mysql.general_log WHERE command_type IN ('Query', 'Execute');").split()
+    try:
+        # Reads of the whole group list, looks at the menu's version (the groups come with it only
+        # when it moved), reads of items.
+        result["memory_menu_statements"] = {"groups": int(counts[-3]), "version": int(counts[-2]),
+                                            "items": int(counts[-1])}
+    except (ValueError, IndexError):
+        pass
     by_screen = {}
     order_visits = []
     for name, reading in readings_by_screen(samples, screens):

@@ -604,7 +604,7 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     engineOptions.keptRendererAnswer = [](const std::string& display) {
         KeyValueStore& profile = KeyValueStore::instance();
         return profile.getString(kRendererDisplayKey) == display ? profile.getString(kRendererAnswerKey)
-                                                                  : std::string();
+                                                                 : std::string();
     };
     engineOptions.keepRendererAnswer = [](const std::string& display, const std::string& answer) {
         KeyValueStore& profile = KeyValueStore::instance();

@@ -93,7 +93,8 @@ bool Application::openWindow(const EngineOptions& options) {
     // The answer kept from an earlier start on this display lets the window open without waiting
     // for the child (some 40 to 100 ms); the child's answer is checked beside the first frames.
     const std::string displayName = displayKey();
-    const std::string kept = options.keptRendererAnswer ? options.keptRendererAnswer(displayName) : std::string();
+    const std::string kept =
+        options.keptRendererAnswer ? options.keptRendererAnswer(displayName) : std::string();
     if (!TTF_WasInit()) {
         TTF_Init();
     }

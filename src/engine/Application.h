@@ -121,7 +121,8 @@ private:
     static std::string displayKey();
     // Waits (on a thread of its own) for the answer of a probe whose kept answer is in use; a
     // different one is handed to `keep` on the main thread.
-    void checkKeptAnswer(std::unique_ptr<OpenGlProbe> probe, const std::string& display, const std::string& kept,
+    void checkKeptAnswer(std::unique_ptr<OpenGlProbe> probe, const std::string& display,
+                         const std::string& kept,
                          std::function<void(const std::string&, const std::string&)> keep);
     void stopAnswerCheck();
     std::shared_ptr<OpenGlProbe> m_lateProbe;

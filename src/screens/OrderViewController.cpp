@@ -4,8 +4,8 @@
 #include "data/DataManager.h"
 #include "data/DishesManager.h"
 #include "data/LanguageManager.h"
-#include "data/MenuKeeper.h"
 #include "database/DatabaseUtils.h"
+#include "database/MenuKeeper.h"
 #include "database/MenuStatements.h"
 #include "database/OrderStatements.h"
 #include "database/StatementText.h"
@@ -205,7 +205,9 @@ void OrderViewController::declareOrderRequests() {
           [this] { applyGuestPositionRows({}); }}},
         {QueryType::LoadMenuGroups,
          {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] { return MenuKeeper::instance().nextRequest(!DishesManager::getInstance()->menuGroups.empty()); },
+          [] {
+              return MenuKeeper::instance().nextRequest(!DishesManager::getInstance()->menuGroups.empty());
+          },
           [this](const Rows& rows) { applyMenuGroupRows(rows); }, [this] { applyMenuGroupRows({}); }}},
         {QueryType::LoadAllItems,
          {DatabaseUtils::QUERY_TYPE_SELECT,

@@ -259,7 +259,9 @@ TEST_F(LabelDrawTest, AWrappedLineKeepsOnlyItsInkAndDrawsItWhereTheTextStands) {
         }
         EXPECT_EQ(last - first + 1, int(ink.width));
         const float free = 200 - ink.width;
-        const float expected = align == TextHAlignment::Left ? 0 : align == TextHAlignment::Center ? free / 2 : free;
+        const float expected = align == TextHAlignment::Left     ? 0
+                               : align == TextHAlignment::Center ? free / 2
+                                                                 : free;
         EXPECT_NEAR(first, expected, 4) << int(align);
         label->removeFromParent();
     }

@@ -198,7 +198,8 @@ TEST_F(SpriteTest, AScaledSpriteKeepsThePixelsItIsDrawnWithAndDrawsInPlace) {
 }
 
 TEST_F(SpriteTest, AFullySeeThroughPictureIsNotDrawn) {
-    const std::string clear = writeImage("clear.png", 8, 8, [](int, int) { return Color4B(255, 255, 255, 0); });
+    const std::string clear =
+        writeImage("clear.png", 8, 8, [](int, int) { return Color4B(255, 255, 255, 0); });
     auto sprite = Sprite::create(clear);
     sprite->setPosition(100, 100);
     sprite->setScale(20);

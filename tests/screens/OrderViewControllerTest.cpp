@@ -3,7 +3,7 @@
 #include "screens/TablesViewController.h"
 
 #include "data/DishesManager.h"
-#include "data/MenuKeeper.h"
+#include "database/MenuKeeper.h"
 #include "objects/RowConversions.h"
 #include "utils/NativeUtils.h"
 
@@ -749,7 +749,8 @@ TEST_F(OrderScreenTest, TheMenuIsKeptAcrossVisitsUntilItsVersionMoves) {
     ASSERT_NE(open("1"), nullptr);
     ASSERT_TRUE(holds(heldGroupNames(), "Vorspeisen"));
     ASSERT_TRUE(holds(heldItemNames("Suppen & Phở"), "Wan-Tan-Suppe"));
-    const std::string version = database->query("select version from menu_changes where id = 1").front()["version"];
+    const std::string version =
+        database->query("select version from menu_changes where id = 1").front()["version"];
 
     // A change whose version is put back: the next visit reads no menu and shows the kept one.
     exec("update menu set name = 'Vorspeisen (kalt)' where name = 'Vorspeisen'");
@@ -776,11 +777,12 @@ TEST_F(OrderScreenTest, TheMenuIsKeptAcrossVisitsUntilItsVersionMoves) {
 // A database whose schema was not loaded again keeps no menu version: every visit reads the
 // menu, and a missing version row is the same.
 TEST_F(OrderScreenTest, WithoutTheMenuVersionEveryVisitReadsTheMenu) {
-    for (const char* without : {"delete from menu_changes",
-                                "drop trigger menu_changes_group_insert; drop trigger menu_changes_group_update; "
-                                "drop trigger menu_changes_group_delete; drop trigger menu_changes_item_insert; "
-                                "drop trigger menu_changes_item_update; drop trigger menu_changes_item_delete; "
-                                "drop table menu_changes"}) {
+    for (const char* without :
+         {"delete from menu_changes",
+          "drop trigger menu_changes_group_insert; drop trigger menu_changes_group_update; "
+          "drop trigger menu_changes_group_delete; drop trigger menu_changes_item_insert; "
+          "drop trigger menu_changes_item_update; drop trigger menu_changes_item_delete; "
+          "drop table menu_changes"}) {
         exec(without);
         // A tablet started afresh on this database.
         MenuKeeper::instance().reset();

@@ -1,4 +1,4 @@
-#include "data/MenuKeeper.h"
+#include "database/MenuKeeper.h"
 
 #include "database/DatabaseUtils.h"
 #include "database/InstallationSettings.h"
@@ -80,7 +80,8 @@ MenuKeeper::Answer MenuKeeper::take(const Rows& rows, Rows& groups) {
         return Answer::AskAgain;
     }
     case Asked::VersionAndGroups: {
-        const std::optional<long long> version = rows.empty() ? std::nullopt : number(rows.front(), MenuStatements::kVersionColumn);
+        const std::optional<long long> version =
+            rows.empty() ? std::nullopt : number(rows.front(), MenuStatements::kVersionColumn);
         if (!version) {
             // No version row: the menu is read at every visit from now on.
             m_support = Support::NotKept;
