@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
 """The shipped program measured from outside, as a restaurant's tablet runs it.
 
-    window_probe.py APP DATADIR PORT DATABASE OUT.json [--visits N]
+    window_probe.py APP DATADIR PORT DATABASE OUT.json [--visits N] [--memory-only | --window-only]
 
 APP runs against the loopback server of DATADIR on PORT (scripts/db-server), database DATABASE
 (the demo restaurant with a full room added, see scripts/bench), always with --server and
 --config. Measured:
 
 - in a window on a virtual X display of its own (Xvfb, 1200 x 1920), on the real clock:
-  the time from starting the process to its first drawn frame; then the application's own
+  the time from starting the process to its first drawn frame (five starts on one profile, after a first); then the application's own
   frame loop (no script: demo waiter 2222 signs in with clicks the X server is given), on the
   table overview, the program's CPU time over 40 s of the overview left alone (and the X
   server's beside it), its resident memory, the blink period (a patch of a blinking tile read
   back from the X server, every change timed) and the refresh interval (the overview's checks of
   the change log, timed by the database server's general log);
 - headless at 1200 x 1920 (simulated clock): the resident memory on each screen it shows
-  (sign-in, overview, order screen) and over N visits of a table's order screen.
+  (sign-in, overview, order screen) and over N visits of a table's order screen, then, in the
+  same process, back at sign-in, the settings and the menu manager's form (the settings service
+  code of the run's own settings folder opens them); in a second run, the form's palette picker
+  open (its shadow picture on screen).
+
+--memory-only measures the headless part alone, --window-only the window alone.
 """
 import ctypes
 import json
@@ -181,6 +186,32 @@ def sql(datadir, statements):
     return done.stdout
 
 
+# The settings service code of the run's own settings folder, tapped on the sign-in keypad, then
+# the settings' menu manager and a new group's form; then its palette picker.
+SERVICE_CODE = "24681357"
+MENU_FORM = """settle
+tap 320 345
+tap 106 538
+tap 534 538
+tap 320 731
+tap 106 345
+tap 534 345
+tap 320 538
+tap 106 731
+tap 443 1071
+settle
+tap-text Menu manager
+settle
+tap 332 1071
+settle
+wait 1
+"""
+PALETTE_PICKER = """tap 320 413
+wait 0.5
+expect-text Palettes
+wait 1
+"""
+
 SIGN_IN = """settle
 tap 320 345
 tap 320 345
@@ -229,16 +260,17 @@ class Run:
 def main():
     app, datadir, port, database, out = sys.argv[1:6]
     visits = 1000
+    memory_only = "--memory-only" in sys.argv
     if "--visits" in sys.argv:
         visits = int(sys.argv[sys.argv.index("--visits") + 1])
     work = tempfile.mkdtemp(prefix="dunmo-window-probe.")
     try:
-        measure(app, datadir, port, database, out, visits, work)
+        measure(app, datadir, port, database, out, visits, work, memory_only)
     finally:
         subprocess.run(["rm", "-rf", work])
 
 
-def measure(app, datadir, port, database, out, visits, work):
+def measure(app, datadir, port, database, out, visits, work, memory_only):
     conf = os.path.join(work, "probe.conf")
     # The throwaway server's password (DUNMO_DB_PASSWORD, as scripts/db-server was given it), in
     # settings only this user reads, removed with the work folder.
@@ -249,20 +281,28 @@ def measure(app, datadir, port, database, out, visits, work):
             f.write(f"password = {os.environ['DUNMO_DB_PASSWORD']}\n")
     common = ["--config", conf, "--server", "127.0.0.1", "--verbose"]
     result = {}
+    if not memory_only:
+        measure_window(app, datadir, work, common, result)
+    if "--window-only" not in sys.argv:
+        measure_memory(app, datadir, work, common, visits, result)
+    json.dump(result, open(out, "w"), indent=1)
 
+
+def measure_window(app, datadir, work, common, result):
     xvfb = Xvfb()
     try:
         env = dict(os.environ, DISPLAY=xvfb.display, SDL_AUDIODRIVER="dummy")
         env.pop("SDL_VIDEODRIVER", None)
         env.pop("WAYLAND_DISPLAY", None)
 
-        # First frame in the window, five launches (the first one warms the file cache).
+        # First frame in the window, five launches on one tablet's profile (the first one warms the
+        # file cache and leaves the display's answer in the profile, as a tablet's first start).
         quick = os.path.join(work, "quick.txt")
         with open(quick, "w") as f:
             f.write("wait 0\n")
         firsts = []
+        profile = tempfile.mkdtemp(dir=work)
         for i in range(6):
-            profile = tempfile.mkdtemp(dir=work)
             run = Run(app, ["--size", f"{WIDTH}x{HEIGHT}", "--script", quick, "--shots", work] + common, env,
                       profile)
             run.proc.wait(60)
@@ -318,18 +358,16 @@ def measure(app, datadir, port, database, out, visits, work):
     finally:
         xvfb.stop()
 
-    # Memory headless at tablet size, by screen, then over the order screen's visits.
-    lines = [SIGN_IN, "wait 1\n", "tap-text 5\nsettle\nwait 1\n", "key escape\nsettle\nwait 1\n"]
-    for _ in range(visits):
-        lines.append("tap-text 5\nsettle\nkey escape\nsettle\n")
-    lines.append("wait 1\n")
-    script = os.path.join(work, "memory.txt")
+
+def memory_run(app, work, common, env, name, lines):
+    """Runs the script `lines` headless at tablet size; the resident memory readings (time, MB)
+    and the screens it showed (time opened, name)."""
+    script = os.path.join(work, name + ".txt")
     with open(script, "w") as f:
         f.write("".join(lines))
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     run = Run(app, ["--headless", "--size", f"{WIDTH}x{HEIGHT}", "--script", script, "--shots", work] + common, env,
               tempfile.mkdtemp(dir=work))
-    samples = []  # (time, rss)
+    samples = []
     while run.proc.poll() is None:
         r = rss_mb(run.proc.pid)
         if r is not None:
@@ -338,17 +376,58 @@ def measure(app, datadir, port, database, out, visits, work):
     run.reader.join(5)
     screens = [(t, re.search(r"INFO screen (\S+)", text).group(1)) for t, text in run.lines
                if re.search(r"INFO screen (\S+)", text)]
+    return run, samples, screens
+
+
+def readings_by_screen(samples, screens):
+    """Each screen shown, in order, with its resident memory once it settled: the last reading
+    before the next screen (the most it held, for the last screen, whose end is the exit)."""
+    out = []
+    for i, (t, name) in enumerate(screens):
+        last = i + 1 == len(screens)
+        end = float("inf") if last else screens[i + 1][0]
+        inside = [r for ts, r in samples if t <= ts < end]
+        if inside:
+            out.append((name, max(inside) if last else inside[-1]))
+    return out
+
+
+def measure_memory(app, datadir, work, common, visits, result):
+    # Memory headless at tablet size, by screen, then over the order screen's visits, then back at
+    # sign-in, the settings and the menu manager's form.
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+               XDG_CONFIG_HOME=os.path.join(work, "config"))
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+    subprocess.run([app, "--set-service-code"], input=SERVICE_CODE + "\n", text=True, env=env,
+                   stdout=subprocess.DEVNULL, check=True)
+    visit = "tap-text 5\nsettle\nkey escape\nsettle\n"
+    # Signing out through the overview's side panel, back to the sign-in keypad.
+    sign_out = "wait 1\ntap 49 49\nwait 0.3\ntap 79 1004\nsettle\nwait 1\n"
+    lines = [SIGN_IN, "wait 1\n", "tap-text 5\nsettle\nwait 1\n", "key escape\nsettle\nwait 1\n"]
+    # Back from the form to the settings, so the form's reading is the settled one as well.
+    lines += [visit] * visits + [sign_out, MENU_FORM, "key escape\nsettle\nwait 1\nkey escape\nsettle\nwait 1\n"]
+    # The statements about the menu over the run, from the server's general log.
+    sql(datadir, "SET GLOBAL log_output = 'TABLE'; TRUNCATE TABLE mysql.general_log; SET GLOBAL general_log = 1;")
+    try:
+        run, samples, screens = memory_run(app, work, common, env, "memory", lines)
+    finally:
+        counts = sql(datadir, "SET GLOBAL general_log = 0; SELECT SUM(argument LIKE '%FROM menu %'), "
+                              "SUM(argument LIKE '%FROM menu_changes%'), SUM(argument LIKE '%FROM items %') FROM "
+                              "mysql.general_log WHERE command_type IN ('Query', 'Execute');").split()
+    try:
+        # Reads of the whole group list, looks at the menu's version (the groups come with it only
+        # when it moved), reads of items.
+        result["memory_menu_statements"] = {"groups": int(counts[-3]), "version": int(counts[-2]),
+                                            "items": int(counts[-1])}
+    except (ValueError, IndexError):
+        pass
     by_screen = {}
     order_visits = []
-    for i, (t, name) in enumerate(screens):
-        end = screens[i + 1][0] if i + 1 < len(screens) else float("inf")
-        inside = [r for ts, r in samples if t <= ts < end]
-        if not inside:
-            continue
-        # The screen's resident memory once it settled: the last reading before the next screen.
-        by_screen.setdefault(name, []).append(inside[-1])
+    for name, reading in readings_by_screen(samples, screens):
+        by_screen.setdefault(name, []).append(reading)
+        result.setdefault("memory_screens", []).append([name, reading])
         if "Order" in name:
-            order_visits.append(inside[-1])
+            order_visits.append(reading)
     result["memory_by_screen_mb"] = {k: max(v) for k, v in by_screen.items()}
     result["memory_order_visits_mb"] = {str(n): order_visits[n - 1] for n in [1] + list(range(100, visits + 1, 100))
                                         if n <= len(order_visits)}
@@ -356,7 +435,16 @@ def measure(app, datadir, port, database, out, visits, work):
     result["memory_exit"] = run.proc.returncode
     if run.proc.returncode != 0:
         result["memory_log_tail"] = [t for _, t in run.lines[-10:]]
-    json.dump(result, open(out, "w"), indent=1)
+
+    # The palette picker, in a run of its own that ends with it open (its shadow picture on
+    # screen): the overview, a few order screens, signing out, the form, the picker.
+    lines = [SIGN_IN, "wait 1\n"] + [visit] * 10 + [sign_out, MENU_FORM, PALETTE_PICKER]
+    run, samples, screens = memory_run(app, work, common, env, "picker", lines)
+    shown = readings_by_screen(samples, screens)
+    if run.proc.returncode == 0 and shown and "MenuManager" in shown[-1][0]:
+        result["memory_palette_picker_mb"] = shown[-1][1]
+    else:
+        result["memory_picker_log_tail"] = [t for _, t in run.lines[-10:]]
 
 
 if __name__ == "__main__":

@@ -316,6 +316,36 @@ CREATE TABLE IF NOT EXISTS `items` (
   KEY `items_group_number` (`nhomhang`, `items_id`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The menu's version: every write to `menu` or `items` (from a tablet's menu manager, the
+-- restaurant's own system, statements by hand) counts it up, so a tablet keeps the menu it read
+-- until the version moved. It starts from the time the row was made, so a database made again
+-- never repeats the version of the one before. Without the row the tablets read the menu at
+-- every visit of the order screen.
+CREATE TABLE IF NOT EXISTS `menu_changes` (
+  `id` TINYINT UNSIGNED NOT NULL,
+  `version` BIGINT NOT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+INSERT IGNORE INTO `menu_changes` (id, version) VALUES (1, FLOOR(UNIX_TIMESTAMP(NOW(6)) * 1000000));
+DROP TRIGGER IF EXISTS `menu_changes_group_insert`;
+DROP TRIGGER IF EXISTS `menu_changes_group_update`;
+DROP TRIGGER IF EXISTS `menu_changes_group_delete`;
+DROP TRIGGER IF EXISTS `menu_changes_item_insert`;
+DROP TRIGGER IF EXISTS `menu_changes_item_update`;
+DROP TRIGGER IF EXISTS `menu_changes_item_delete`;
+CREATE TRIGGER `menu_changes_group_insert` AFTER INSERT ON `menu` FOR EACH ROW
+  UPDATE `menu_changes` SET version = version + 1 WHERE id = 1;
+CREATE TRIGGER `menu_changes_group_update` AFTER UPDATE ON `menu` FOR EACH ROW
+  UPDATE `menu_changes` SET version = version + 1 WHERE id = 1;
+CREATE TRIGGER `menu_changes_group_delete` AFTER DELETE ON `menu` FOR EACH ROW
+  UPDATE `menu_changes` SET version = version + 1 WHERE id = 1;
+CREATE TRIGGER `menu_changes_item_insert` AFTER INSERT ON `items` FOR EACH ROW
+  UPDATE `menu_changes` SET version = version + 1 WHERE id = 1;
+CREATE TRIGGER `menu_changes_item_update` AFTER UPDATE ON `items` FOR EACH ROW
+  UPDATE `menu_changes` SET version = version + 1 WHERE id = 1;
+CREATE TRIGGER `menu_changes_item_delete` AFTER DELETE ON `items` FOR EACH ROW
+  UPDATE `menu_changes` SET version = version + 1 WHERE id = 1;
+
 -- Reasons for cancelling a line already sent to the kitchen.
 CREATE TABLE IF NOT EXISTS `lydohuyxoa` (
   `id` INT NOT NULL AUTO_INCREMENT,

@@ -4,10 +4,19 @@
 #include "screens/ScreenNavigator.h"
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <memory>
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pictures, frames and decoded images (256 kB and more) get pages of their own, given back
+    // when they are freed. Left to itself the allocator raises that limit to the largest block
+    // ever freed, and a screen's pictures then stay in the heap for the rest of the shift.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     engine::Log::installCrashHandler();
     std::vector<std::string> args(argv + 1, argv + argc);
     AppDelegate::Options options;

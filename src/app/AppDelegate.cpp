@@ -480,6 +480,11 @@ int AppDelegate::setServiceCode(const Options& options, std::istream& in, std::o
 
 namespace {
 
+// The profile's keys of the display's OpenGL answer (Application::openWindow) and of the display
+// it belongs to.
+constexpr const char* kRendererAnswerKey = "display_opengl";
+constexpr const char* kRendererDisplayKey = "display_opengl_display";
+
 // The first line of `in` without its line end and trailing blanks; typed at a terminal after
 // `prompt`, without echo.
 std::string readHiddenLine(std::istream& in, const char* prompt) {
@@ -595,6 +600,18 @@ int AppDelegate::run(const Options& options, const SceneFactory& firstScene) {
     engineOptions.scriptPath = options.script;
     engineOptions.shotsDir = options.shots;
     engineOptions.kiosk = options.kiosk;
+    // The display's OpenGL answer is kept in the profile, for the display it was given on.
+    engineOptions.keptRendererAnswer = [](const std::string& display) {
+        KeyValueStore& profile = KeyValueStore::instance();
+        return profile.getString(kRendererDisplayKey) == display ? profile.getString(kRendererAnswerKey)
+                                                                 : std::string();
+    };
+    engineOptions.keepRendererAnswer = [](const std::string& display, const std::string& answer) {
+        KeyValueStore& profile = KeyValueStore::instance();
+        profile.setString(kRendererDisplayKey, display);
+        profile.setString(kRendererAnswerKey, answer);
+        profile.flush();
+    };
     Log::info("assets from " + FileUtils::instance().assetsRoot() + ", settings from " +
               shippedSettingsPath());
     return Application::instance().run(engineOptions,

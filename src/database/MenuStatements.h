@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,4 +24,11 @@ public:
     static std::string itemByNumber(const std::string& itemNumber);
     // The columns of an item, for all three.
     static const std::vector<std::string>& itemColumns();
+
+    // Whether the database counts the menu's version (`menu_changes`): one row, `kept` 1 or 0.
+    static std::vector<std::string> versionSupportRequest();
+    // The menu's version (`menu_version`) with the groups joined to it, in menu order, when it is
+    // not `kept`; when it is, one row with the version alone. No row: the version row is missing.
+    static std::vector<std::string> groupsIfChangedRequest(std::optional<long long> kept);
+    static constexpr const char* kVersionColumn = "menu_version";
 };

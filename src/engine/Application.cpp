@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <cstdlib>
 
 #include <poll.h>
 #include <signal.h>
@@ -85,11 +86,16 @@ bool Application::openWindow(const EngineOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Which OpenGL the display offers is asked in a process of its own, so that a rasteriser
     // on the CPU (whose libraries alone are some 50 MB) never loads into this one.
-    OpenGlProbe probe;
+    auto probe = std::make_unique<OpenGlProbe>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         SDL_Log("Could not start the video system: %s", SDL_GetError());
         return false;
     }
+    // The answer kept from an earlier start on this display lets the window open without waiting
+    // for the child (some 40 to 100 ms); the child's answer is checked beside the first frames.
+    const std::string displayName = displayKey();
+    const std::string kept =
+        options.keptRendererAnswer ? options.keptRendererAnswer(displayName) : std::string();
     if (!TTF_WasInit()) {
         TTF_Init();
     }
@@ -143,7 +149,19 @@ bool Application::openWindow(const EngineOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The probe's answer (it ran while this window was made); without one, OpenGL is tried here.
     std::string rasteriser;
-    bool probed = probe.answer(rasteriser);
+    bool probed = false;
+    if (kept.rfind("ok ", 0) == 0) {
+        probed = true;
+        rasteriser = kept.substr(3);
+        Log::info("the display's OpenGL as kept from an earlier start: " +
+                  (rasteriser.empty() ? std::string("on a graphics card") : rasteriser));
+        checkKeptAnswer(std::move(probe), displayName, kept, options.keepRendererAnswer);
+    } else {
+        probed = probe->answer(rasteriser);
+        if (probed && options.keepRendererAnswer) {
+            options.keepRendererAnswer(displayName, "ok " + rasteriser);
+        }
+    }
     if (!probed || rasteriser.empty()) {
         m_sdlRenderer =
             SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -260,6 +278,14 @@ Application::OpenGlProbe::~OpenGlProbe() {
     }
 }
 
+void Application::OpenGlProbe::stop() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pid > 0) {
+        // Its end closes the pipe, which ends a wait for the answer.
+        kill(m_pid, SIGKILL);
+    }
+}
+
 bool Application::OpenGlProbe::answer(std::string& rasteriser) {
     if (m_fd < 0) {
         return false;
@@ -281,14 +307,56 @@ bool Application::OpenGlProbe::answer(std::string& rasteriser) {
         }
         line.append(buffer, std::size_t(n));
     }
-    waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
     line.erase(line.find('\n'));
     if (line.rfind("ok ", 0) != 0) {
         return false; // no OpenGL context there: let SDL choose here
     }
     rasteriser = line.substr(3);
     return true;
+}
+
+std::string Application::displayKey() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    const char* where = std::getenv(name == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+    return name + " " + (where ? where : "");
+}
+
+void Application::checkKeptAnswer(std::unique_ptr<OpenGlProbe> probe, const std::string& display,
+                                  const std::string& kept,
+                                  std::function<void(const std::string&, const std::string&)> keep) {
+    stopAnswerCheck();
+    m_lateProbe = std::shared_ptr<OpenGlProbe>(std::move(probe));
+    std::shared_ptr<OpenGlProbe> late = m_lateProbe;
+    m_answerCheck = std::thread([late, display, kept, keep = std::move(keep)] {
+        std::string rasteriser;
+        if (!late->answer(rasteriser)) {
+            return;
+        }
+        const std::string answer = "ok " + rasteriser;
+        if (answer != kept && keep) {
+            MainThreadQueue::instance().post([display, answer, keep] {
+                Log::info("the display's OpenGL changed since it was kept (" + answer.substr(3) +
+                          "): the next start draws accordingly");
+                keep(display, answer);
+            });
+        }
+    });
+}
+
+void Application::stopAnswerCheck() {
+    if (m_lateProbe) {
+        m_lateProbe->stop();
+    }
+    if (m_answerCheck.joinable()) {
+        m_answerCheck.join();
+    }
+    m_lateProbe.reset();
 }
 
 // The name of the software rasteriser drawing the current OpenGL context (Mesa's llvmpipe,
@@ -372,6 +440,7 @@ void Application::addReleaseStep(const std::string& name, std::function<void()> 
 }
 
 void Application::close() {
+    stopAnswerCheck();
     // Textures belong to the renderer that made them: whatever holds them goes before it.
     for (auto it = m_releaseSteps.rbegin(); it != m_releaseSteps.rend(); ++it) {
         it->second();

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,12 @@ struct EngineOptions {
     std::string shotsDir = ".";
     // A dedicated device: full screen on the whole display, no window decorations.
     bool kiosk = false;
+    // Which OpenGL a display offers, kept from an earlier start (the tablet's profile): `kept`
+    // gives the answer kept for a display (empty for none), `keep` keeps a new one. With a kept
+    // answer the window opens at once and the display is asked again beside it; an answer that
+    // changed is kept for the next start. Unset, every start waits for the display's answer.
+    std::function<std::string(const std::string& display)> keptRendererAnswer;
+    std::function<void(const std::string& display, const std::string& answer)> keepRendererAnswer;
 };
 
 // The platform side of the engine: the window (or an offscreen surface when headless), the
@@ -101,11 +109,24 @@ private:
         // True with `rasteriser` set (empty: OpenGL on a graphics card) once the child answered;
         // false when it could not tell (no child, no answer within 3 s, no OpenGL context).
         bool answer(std::string& rasteriser);
+        // Ends the child (an answer still awaited then fails); safe from another thread.
+        void stop();
 
     private:
+        std::mutex m_mutex; // the child's pid, between answer() and stop()
         int m_pid = -1;
         int m_fd = -1;
     };
+    // The display's name for the kept answer: the video driver and the display it talks to.
+    static std::string displayKey();
+    // Waits (on a thread of its own) for the answer of a probe whose kept answer is in use; a
+    // different one is handed to `keep` on the main thread.
+    void checkKeptAnswer(std::unique_ptr<OpenGlProbe> probe, const std::string& display,
+                         const std::string& kept,
+                         std::function<void(const std::string&, const std::string&)> keep);
+    void stopAnswerCheck();
+    std::shared_ptr<OpenGlProbe> m_lateProbe;
+    std::thread m_answerCheck;
     bool openWindow(const EngineOptions& options);
     bool pollEvents();
     Vec2 windowToWorld(float x, float y) const;

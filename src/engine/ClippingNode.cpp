@@ -160,4 +160,27 @@ void ClippingNode::visitContent(Renderer& renderer, const Transform& parentToWor
     renderer.drawTexture(m_target, Rect(), bounds, Color3B::WHITE, 255);
 }
 
+void ClippingNode::onExit() {
+    Node::onExit();
+    // Off the screen the picture only holds memory (a covered overview's tiles are megabytes).
+    releasePicture();
+}
+
+void ClippingNode::releasePicture() {
+    m_target = nullptr;
+    m_pictureStale = true;
+}
+
+void ClippingNode::releasePictures(Node* root) {
+    if (!root) {
+        return;
+    }
+    if (auto* clipping = dynamic_cast<ClippingNode*>(root)) {
+        clipping->releasePicture();
+    }
+    for (const RefPtr<Node>& child : root->getChildren()) {
+        releasePictures(child.get());
+    }
+}
+
 } // namespace engine

@@ -18,7 +18,9 @@ namespace engine {
 //
 // The clipped picture is kept and drawn again as it is until something in the node's subtree
 // changes, or the node lands on a different sub-pixel position, scale or opacity; so a screen
-// of rounded tiles redraws only the tiles that changed.
+// of rounded tiles redraws only the tiles that changed. A node that leaves the screen (its
+// screen covered by another, its list cell scrolled away, removed) lets its picture go; it is
+// drawn again when the node shows again.
 //
 // The content size covers the stencil from the node's origin to the far corner of its bounding
 // box (refitted when a stencil node is redrawn, at the next frame); touches outside it miss the
@@ -38,6 +40,13 @@ public:
 
     bool clipsTouches() const override { return true; }
     void visitContent(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) override;
+    void onExit() override;
+    // Whether a clipped picture is kept; tests use it.
+    bool keepsPicture() const { return bool(m_target); }
+    // Lets the kept picture go (it is drawn again when next shown).
+    void releasePicture();
+    // The same for every clipping node in `root`'s subtree (a panel hidden for a while).
+    static void releasePictures(Node* root);
 
     // How many times the children were drawn into the offscreen picture; tests use it.
     int renderCount() const { return m_renderCount; }

@@ -417,6 +417,67 @@ std::string Label::brokenWords(int pixelSize, bool probing) const {
     return out;
 }
 
+namespace {
+
+// The smallest rectangle (from the top-left corner) holding every pixel of `surface` that is not
+// fully transparent; empty when none is.
+SDL_Rect inkOf(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || f->Amask == 0 || SDL_MUSTLOCK(surface)) {
+        return SDL_Rect{0, 0, surface->w, surface->h};
+    }
+    int x0 = surface->w;
+    int x1 = -1;
+    int y0 = surface->h;
+    int y1 = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          std::size_t(y) * std::size_t(surface->pitch));
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x] & f->Amask) {
+                first = x;
+                break;
+            }
+        }
+        if (first < 0) {
+            continue;
+        }
+        for (int x = surface->w - 1; x >= first; --x) {
+            if (row[x] & f->Amask) {
+                last = x;
+                break;
+            }
+        }
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (x1 < 0) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The `ink` part of `surface` as a surface of its own (null when SDL cannot make one).
+SDL_Surface* cropTo(SDL_Surface* surface, const SDL_Rect& ink) {
+    SDL_Surface* cropped = SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, surface->format->format);
+    if (!cropped) {
+        return nullptr;
+    }
+    for (int y = 0; y < ink.h; ++y) {
+        const auto* from = static_cast<const Uint8*>(surface->pixels) +
+                           std::size_t(ink.y + y) * std::size_t(surface->pitch) + std::size_t(ink.x) * 4;
+        auto* to = static_cast<Uint8*>(cropped->pixels) + std::size_t(y) * std::size_t(cropped->pitch);
+        std::memcpy(to, from, std::size_t(ink.w) * 4);
+    }
+    return cropped;
+}
+
+} // namespace
+
 void Label::updateContent() {
     if (!m_contentDirty) {
         return;
@@ -434,8 +495,25 @@ void Label::updateContent() {
     if (surface) {
         ++m_renderCount;
     }
-    m_surface = surface;
     m_textSize = surface ? Size(float(surface->w), float(surface->h)) : Size();
+    m_ink = Rect();
+    if (surface) {
+        // Only the inked part is kept and drawn; the see-through rest would draw nothing.
+        const SDL_Rect ink = inkOf(surface);
+        m_ink = Rect(float(ink.x), float(ink.y), float(ink.w), float(ink.h));
+        if (ink.w <= 0 || ink.h <= 0) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        } else if (ink.w < surface->w || ink.h < surface->h) {
+            if (SDL_Surface* cropped = cropTo(surface, ink)) {
+                SDL_FreeSurface(surface);
+                surface = cropped;
+            } else {
+                m_ink = Rect(0, 0, m_textSize.width, m_textSize.height);
+            }
+        }
+    }
+    m_surface = surface;
 
     Size content(m_dimensions.width > 0 ? m_dimensions.width : m_textSize.width,
                  m_dimensions.height > 0 ? m_dimensions.height : m_textSize.height);
@@ -458,7 +536,10 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displ
     if (!m_texture || alpha == 0) {
         return;
     }
-    Rect text(m_textOffset.x, m_textOffset.y, m_textSize.width, m_textSize.height);
+    // The inked part, in the content box's bottom-up coordinates.
+    Rect text(m_textOffset.x + m_ink.origin.x,
+              m_textOffset.y + m_textSize.height - m_ink.origin.y - m_ink.size.height, m_ink.size.width,
+              m_ink.size.height);
     Rect source;
     if (m_overflow == LabelOverflow::Clamp) {
         Size box = getContentSize();

@@ -54,6 +54,8 @@ public:
     void setColor(Color3B color) override;
     // The size of the rendered text itself (the content size is the box when there is one).
     Size getTextSize() const { return m_textSize; }
+    // The part of it that has ink, which alone is kept and drawn; tests use it.
+    Size getInkSize() const { return m_ink.size; }
 
     // How many times the text texture has been rendered; tests use it. Colour and opacity
     // changes tint the texture and render nothing.
@@ -101,7 +103,10 @@ private:
     LabelWrap m_wrap = LabelWrap::On;
     bool m_contentDirty = true;
     RefPtr<Texture> m_texture;
-    Vec2 m_textOffset; // where the text texture sits inside the content box
+    Vec2 m_textOffset; // where the rendered text sits inside the content box
+    // The part of the rendering that has ink, in its pixels from the top-left corner: only that
+    // is kept (a wrapped line is rendered as wide as its box, mostly see-through).
+    Rect m_ink;
     int m_renderCount = 0;
     Size m_textSize;
     // The latest rendering, waiting for a renderer to upload it (tests without one keep it).

@@ -222,7 +222,7 @@ void Renderer::fillRect(const Rect& world, Color4B color) {
 
 void Renderer::drawTexture(Texture* texture, const Rect& source, const Rect& world, Color3B tint,
                            uint8_t alpha, bool flipX, bool flipY) {
-    if (!texture || alpha == 0 || world.size.width <= 0 || world.size.height <= 0) {
+    if (!texture || alpha == 0 || texture->isInvisible() || world.size.width <= 0 || world.size.height <= 0) {
         return;
     }
     cover(world);

@@ -17,6 +17,14 @@ RefPtr<Sprite> Sprite::create(const std::string& imagePath, const Rect& textureR
     return createWith<Sprite>(imagePath, textureRect);
 }
 
+RefPtr<Sprite> Sprite::createScaled(const std::string& imagePath, float scale, float detail) {
+    RefPtr<Sprite> sprite = createWith<Sprite>();
+    sprite->m_density = scale > 0 && detail > 0 ? scale * detail : 0;
+    sprite->setTexture(imagePath);
+    sprite->setScale(scale);
+    return sprite;
+}
+
 RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
     return createWith<Sprite>(texture, Rect());
 }
@@ -54,7 +62,7 @@ bool Sprite::setTexture(const std::string& imagePath) {
         return false;
     }
     m_imagePath = imagePath;
-    m_texture = cache.addImage(imagePath); // null until a renderer exists; fetched when drawn
+    m_texture = cache.addImage(imagePath, m_density); // null until a renderer exists; fetched when drawn
     setTextureRect(Rect(0, 0, size->width, size->height));
     markChanged();
     return true;
@@ -69,7 +77,7 @@ void Sprite::setTexture(Texture* texture) {
 
 Texture* Sprite::getTexture() {
     if (!m_texture && !m_imagePath.empty()) {
-        m_texture = TextureCache::instance().addImage(m_imagePath);
+        m_texture = TextureCache::instance().addImage(m_imagePath, m_density);
     }
     return m_texture;
 }

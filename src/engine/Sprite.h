@@ -18,6 +18,11 @@ public:
     // rather than no sprite, so a screen whose icon file is absent still builds.
     static RefPtr<Sprite> create(const std::string& imagePath);
     static RefPtr<Sprite> create(const std::string& imagePath, const Rect& textureRect);
+    // The image shown at `scale` (setScale), its texture holding no more pixels than it is drawn
+    // with (TextureCache::addImage with that density): a large picture shown small costs the
+    // memory of its drawn size. `detail` below 1 keeps fewer still (a soft shadow, drawn
+    // smoothly scaled up, looks the same with half its pixels each way).
+    static RefPtr<Sprite> createScaled(const std::string& imagePath, float scale, float detail = 1);
     static RefPtr<Sprite> createWithTexture(Texture* texture);
     static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& textureRect);
 
@@ -54,6 +59,8 @@ private:
     // before the renderer exists (or in a test without one) still knows its size.
     std::string m_imagePath;
     RefPtr<Texture> m_texture;
+    // At most this many texture pixels per design unit (0: the image's own).
+    float m_density = 0;
     Rect m_textureRect;
     bool m_flipX = false;
     bool m_flipY = false;

@@ -94,6 +94,26 @@ static bool surfaceIsOpaque(SDL_Surface* surface) {
     return true;
 }
 
+// True when the surface has an alpha channel and an alpha of 0 in every pixel (stops at the
+// first pixel that is not).
+static bool surfaceIsInvisible(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->palette || SDL_ISPIXELFORMAT_FOURCC(f->format) || f->Amask == 0 || f->BytesPerPixel != 4 ||
+        SDL_MUSTLOCK(surface)) {
+        return false;
+    }
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          std::size_t(y) * std::size_t(surface->pitch));
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & f->Amask) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 RefPtr<Texture> Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (!renderer || !surface) {
         return nullptr;
@@ -104,6 +124,7 @@ RefPtr<Texture> Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* 
         Uint8 alpha = 255;
         SDL_GetSurfaceAlphaMod(surface, &alpha);
         texture->m_opaque = alpha == 255 && surfaceIsOpaque(surface);
+        texture->m_invisible = !texture->m_opaque && (alpha == 0 || surfaceIsInvisible(surface));
     }
     return texture;
 }

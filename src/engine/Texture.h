@@ -46,6 +46,9 @@ public:
     // True when every pixel is fully opaque (known for textures made from a surface); such a
     // texture drawn at full opacity needs no blending.
     bool isOpaque() const { return m_opaque; }
+    // True when every pixel is fully transparent (a touch area's see-through picture, known for
+    // textures made from a surface): drawing it changes nothing, so it is not drawn.
+    bool isInvisible() const { return m_invisible; }
     // Sets the blend mode of the SDL texture when it differs from the one it has.
     void setBlending(bool blend);
 
@@ -57,6 +60,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_opaque = false;
+    bool m_invisible = false;
     bool m_blending = true;
     float m_density = 1;
 };

@@ -35,6 +35,10 @@ public:
 
     // The image's texture; null when the image is missing or no renderer exists yet.
     RefPtr<Texture> addImage(const std::string& path);
+    // The same with at most `density` pixels per design unit: an image whose file holds more (a
+    // large "@2x" picture shown smaller, a soft shadow) is kept as a copy scaled down to it, so
+    // it costs the pixels it is drawn with. A density of 0 or above the file's gives addImage.
+    RefPtr<Texture> addImage(const std::string& path, float density);
     // The image's size in design units (pixels divided by its density), known even without a
     // renderer; nothing when it is missing.
     std::optional<Size> imageSize(const std::string& path);

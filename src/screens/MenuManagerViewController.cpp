@@ -6,6 +6,7 @@
 #include "data/PalettesManager.h"
 #include "database/DatabaseUtils.h"
 #include "database/MenuAdminStatements.h"
+#include "database/MenuKeeper.h"
 #include "engine/Director.h"
 #include "objects/Money.h"
 #include "objects/RowConversions.h"
@@ -476,6 +477,8 @@ void MenuManagerViewController::onQueryFailed(QueryType failed) {
 }
 
 void MenuManagerViewController::handleSaved() {
+    // The order screens read the menu again.
+    MenuKeeper::instance().forget();
     Navigator::get().back();
 }
 
@@ -486,6 +489,7 @@ void MenuManagerViewController::handleSaveFailed(const char* messageKey) {
 
 void MenuManagerViewController::handleDeleteAnswer(bool deleted) {
     if (deleted) {
+        MenuKeeper::instance().forget();
         list->clearSelection();
     } else {
         // Another tablet may have deleted it already: the list shows what the database holds.

@@ -5,6 +5,7 @@
 #include "data/DishesManager.h"
 #include "data/LanguageManager.h"
 #include "database/DatabaseUtils.h"
+#include "database/MenuKeeper.h"
 #include "database/MenuStatements.h"
 #include "database/OrderStatements.h"
 #include "database/StatementText.h"
@@ -110,7 +111,9 @@ void OrderViewController::declareOrderRequests() {
           [this] { applyGuestPositionRows({}); }}},
         {QueryType::LoadMenuGroups,
          {DatabaseUtils::QUERY_TYPE_SELECT,
-          [] { return withColumns(MenuStatements::kGroupsStatement, MenuStatements::groupColumns()); },
+          [] {
+              return MenuKeeper::instance().nextRequest(!DishesManager::getInstance()->menuGroups.empty());
+          },
           [this](const Rows& rows) { applyMenuGroupRows(rows); }, [this] { applyMenuGroupRows({}); }}},
         {QueryType::LoadAllItems,
          {DatabaseUtils::QUERY_TYPE_SELECT,
@@ -368,11 +371,23 @@ void OrderViewController::applyOrderRows(const Rows& rows) {
 }
 
 void OrderViewController::applyMenuGroupRows(const Rows& rows) {
+    // The menu is kept across visits until it changed (MenuKeeper).
+    Rows groups;
+    switch (MenuKeeper::instance().take(rows, groups)) {
+    case MenuKeeper::Answer::AskAgain:
+        executeQueryType(QueryType::LoadMenuGroups);
+        return;
+    case MenuKeeper::Answer::Unchanged:
+        return;
+    case MenuKeeper::Answer::Groups:
+        break;
+    }
     RefVector<DishGroupObject> fresh;
-    for (const Row& row : rows) {
+    for (const Row& row : groups) {
         fresh.pushBack(RowConversions::menuGroupFromRow(row));
     }
-    if (menuPanel->takeGroups(fresh, DishesManager::getInstance()->menuGroups)) {
+    const bool firstMenu = menuPanel->takeGroups(fresh, DishesManager::getInstance()->menuGroups);
+    if (firstMenu || MenuKeeper::instance().itemsStale()) {
         executeQueryType(QueryType::LoadAllItems);
     }
 }

@@ -19,6 +19,7 @@ constexpr const char* kTitle = "Palettes";
 constexpr float kTitleFontSize = 34;
 constexpr int kCornerSegments = 30;
 constexpr int kRowsInSight = 3;
+constexpr float kShadowDetail = 0.5f;
 
 // A transparent button stretched over `area`, centred at `centre`.
 RefPtr<ImageButton> transparentButton(Size area, Vec2 centre) {
@@ -47,7 +48,6 @@ bool PalettesTableView::init(Size panelSize, Vec2 centre) {
     setAnchorPoint({0.5f, 0.5f});
     setPosition(centre);
     scale = std::min(size.width / kDesignWidth, size.height / kDesignHeight);
-    const Vec2 middle(size.width / 2, size.height / 2);
 
     // Everything beside the panel: the screen's centre in the panel's coordinates.
     const Size visible = Director::getInstance().getVisibleSize();
@@ -61,10 +61,7 @@ bool PalettesTableView::init(Size panelSize, Vec2 centre) {
     });
     addChild(dismissButton, 0);
 
-    auto shadow = Sprite::create(kPanelShadow);
-    shadow->setScale(scale);
-    shadow->setPosition(middle);
-    addChild(shadow, 1);
+    // The shadow is made when the picker shows (setVisible, loadInterface).
 
     mask = NativeUtils::createRoundedRectMaskNode(size, kCornerRadius * scale, 0, Color4B(0, 0, 0, 0),
                                                   kCornerSegments);
@@ -72,8 +69,7 @@ bool PalettesTableView::init(Size panelSize, Vec2 centre) {
     mask->addChild(LayerColor::create(Color4B(theme::White, 255), size.width, size.height), 0);
 
     const float header = kHeaderHeight * scale;
-    auto topShadow = Sprite::create(kTopShadow);
-    topShadow->setScale(scale);
+    auto topShadow = Sprite::createScaled(kTopShadow, scale);
     topShadow->setPosition(size.width / 2, size.height - header / 2);
     mask->addChild(topShadow, 1);
     auto headerBar = LayerColor::create(Color4B(theme::White, 255), size.width, header);
@@ -97,7 +93,29 @@ bool PalettesTableView::init(Size panelSize, Vec2 centre) {
     return true;
 }
 
+void PalettesTableView::setVisible(bool visible) {
+    LifecycleNode::setVisible(visible);
+    if (!visible) {
+        if (shadow) {
+            shadow->removeFromParent();
+            shadow = nullptr;
+        }
+        ClippingNode::releasePictures(this);
+        return;
+    }
+    if (!shadow && isRunning()) {
+        // The soft shadow is kept at half the pixels it is drawn with each way (a blur scaled up
+        // smoothly shows no difference), not at the file's four times as many.
+        shadow = Sprite::createScaled(kPanelShadow, scale, kShadowDetail);
+        shadow->setPosition(size.width / 2, size.height / 2);
+        addChild(shadow, 1);
+    }
+}
+
 void PalettesTableView::loadInterface() {
+    if (isVisible()) {
+        setVisible(true); // the shadow
+    }
     PalettesManager* manager = PalettesManager::sharedInstance();
     palettes = manager->palettes;
     currentPaletteIndex = manager->currentPaletteIndex();

@@ -5,6 +5,7 @@
 #include "engine/Label.h"
 #include "engine/ListView.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "objects/PaletteObject.h"
 #include "ui/LifecycleNode.h"
 #include "ui/PaletteItemView.h"
@@ -64,6 +65,10 @@ public:
     PaletteRowViewCell* visibleRow(int index) const;
     float getRowHeight() const { return rowHeight; }
     float getRowGap() const { return rowGap; }
+    // Hidden, the picker keeps no pictures (its shadow, the clipped panel and swatches, some
+    // megabytes); shown again, it draws them anew.
+    void setVisible(bool visible) override;
+    engine::Sprite* getShadow() const { return shadow.get(); }
 
 protected:
     PalettesTableView() : LifecycleNode(ReleaseOnExit::No) {}
@@ -81,6 +86,7 @@ private:
     int markedColorIndex = -1;
     engine::RefPtr<engine::ImageButton> dismissButton;
     engine::RefPtr<engine::ClippingNode> mask;
+    engine::RefPtr<engine::Sprite> shadow;
     engine::RefPtr<engine::ListView> list;
     PalettesTableViewDelegate* delegate = nullptr;
 };

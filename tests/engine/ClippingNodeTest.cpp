@@ -144,6 +144,23 @@ TEST_F(ClippingNodeTest, KeepsItsPictureUntilSomethingInsideChanges) {
     }
 }
 
+TEST_F(ClippingNodeTest, ATileOffTheScreenKeepsNoPictureAndDrawsItAgainWhenBack) {
+    auto clip = tile(30);
+    drawFrame();
+    ASSERT_TRUE(clip->keepsPicture());
+    clip->removeFromParent();
+    EXPECT_FALSE(clip->keepsPicture());
+    scene->addChild(clip);
+    drawFrame();
+    EXPECT_TRUE(clip->keepsPicture());
+    EXPECT_EQ(clip->renderCount(), 2);
+    EXPECT_EQ(pixel(100, 100), kChild);
+
+    // Hidden in a panel for a while: the panel lets the pictures inside it go.
+    ClippingNode::releasePictures(scene);
+    EXPECT_FALSE(clip->keepsPicture());
+}
+
 TEST_F(ClippingNodeTest, ARedrawnStencilMovesTheTouchAreaWithIt) {
     auto clip = tile(10);
     Node* child = clip->getChildren().front();

@@ -305,3 +305,33 @@ TEST_F(LabelDrawTest, ClampCutsTheTextAtTheBox) {
         label->removeFromParent();
     }
 }
+
+TEST_F(LabelDrawTest, AWrappedLineKeepsOnlyItsInkAndDrawsItWhereTheTextStands) {
+    scene->addChild(LayerColor::create(kBackground), -1);
+    for (TextHAlignment align : {TextHAlignment::Left, TextHAlignment::Center, TextHAlignment::Right}) {
+        auto label = Label::createWithTTF("Tisch", kFont, 30, {200, 60}, align, TextVAlignment::Bottom);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(0, 0);
+        scene->addChild(label);
+        drawFrame();
+        const Size ink = label->getInkSize();
+        EXPECT_GT(ink.width, 0);
+        EXPECT_LT(ink.width * ink.height, label->getTextSize().width * label->getTextSize().height);
+        // The inked columns on screen are as wide as the ink kept, placed as aligned.
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < kWidth; ++x) {
+            if (pixelsDifferentFrom(kBackground, Rect(float(x), 0, 1, 60)) > 0) {
+                last = x;
+                first = first < 0 ? x : first;
+            }
+        }
+        EXPECT_EQ(last - first + 1, int(ink.width));
+        const float free = 200 - ink.width;
+        const float expected = align == TextHAlignment::Left     ? 0
+                               : align == TextHAlignment::Center ? free / 2
+                                                                 : free;
+        EXPECT_NEAR(first, expected, 4) << int(align);
+        label->removeFromParent();
+    }
+}

@@ -177,3 +177,36 @@ TEST_F(SpriteTest, PicturesOfAScreenLeftGoWhenTheScreensChange) {
     drawFrame();
     EXPECT_LE(cache.unusedBytes(), TextureCache::kUnusedBytes) << "no picture had to load for it";
 }
+
+TEST_F(SpriteTest, AScaledSpriteKeepsThePixelsItIsDrawnWithAndDrawsInPlace) {
+    // A picture at twice its size, 40 x 20 design units: red left, blue right.
+    writeImage("big@2x.png", 80, 40, [](int x, int) { return x < 40 ? kRed : kBlue; });
+    const std::string image = writeImage("big.png", 1, 1, [](int, int) { return kWhite; });
+    for (float detail : {1.f, 0.5f}) {
+        auto sprite = Sprite::createScaled(image, 0.5f, detail);
+        EXPECT_EQ(sprite->getContentSize(), Size(40, 20)) << detail;
+        sprite->setPosition(100, 100);
+        scene->addChild(sprite);
+        drawFrame();
+        ASSERT_NE(sprite->getTexture(), nullptr);
+        EXPECT_EQ(sprite->getTexture()->width(), int(40 * 0.5f * detail)) << detail;
+        EXPECT_EQ(pixel(91, 100), kRed) << detail;
+        EXPECT_EQ(pixel(109, 100), kBlue) << detail;
+        EXPECT_EQ(pixel(89, 100), kBlack) << detail << ": nothing outside the drawn size";
+        sprite->removeFromParent();
+    }
+}
+
+TEST_F(SpriteTest, AFullySeeThroughPictureIsNotDrawn) {
+    const std::string clear =
+        writeImage("clear.png", 8, 8, [](int, int) { return Color4B(255, 255, 255, 0); });
+    auto sprite = Sprite::create(clear);
+    sprite->setPosition(100, 100);
+    sprite->setScale(20);
+    scene->addChild(sprite);
+    drawFrame();
+    ASSERT_NE(sprite->getTexture(), nullptr);
+    EXPECT_TRUE(sprite->getTexture()->isInvisible());
+    EXPECT_FALSE(Sprite::create(halves())->getTexture()->isInvisible());
+    EXPECT_EQ(pixelsDifferentFrom(kBlack, Rect(0, 0, 200, 200)), 0);
+}

@@ -3,11 +3,13 @@
 #include "screens/TablesViewController.h"
 
 #include "data/DishesManager.h"
+#include "database/MenuKeeper.h"
 #include "objects/RowConversions.h"
 #include "utils/NativeUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -720,6 +722,80 @@ TEST_F(OrderScreenTest, TheOptionsSheetLeadsToTheFreeDishTheGuestMoveAndOut) {
     EXPECT_EQ(navigator->lastChooserType, ENUM_SELECT_TABLE_TYPE_MOVE_GUEST);
     ASSERT_EQ(navigator->lastChooserSources.size(), 1u);
     EXPECT_EQ(navigator->lastChooserSources[0]->tableName, "5");
+}
+
+// The names of the menu's groups the tablet holds, and the items it holds for group `group`.
+static std::vector<std::string> heldGroupNames() {
+    std::vector<std::string> names;
+    for (DishGroupObject* group : DishesManager::getInstance()->menuGroups) {
+        names.push_back(group->name);
+    }
+    return names;
+}
+static std::vector<std::string> heldItemNames(const std::string& group) {
+    for (DishGroupObject* held : DishesManager::getInstance()->menuGroups) {
+        if (held->name == group) {
+            return namesOf(held->items);
+        }
+    }
+    return {};
+}
+static bool holds(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_F(OrderScreenTest, TheMenuIsKeptAcrossVisitsUntilItsVersionMoves) {
+    signInAs("Minh Nguyễn");
+    ASSERT_NE(open("1"), nullptr);
+    ASSERT_TRUE(holds(heldGroupNames(), "Vorspeisen"));
+    ASSERT_TRUE(holds(heldItemNames("Suppen & Phở"), "Wan-Tan-Suppe"));
+    const std::string version =
+        database->query("select version from menu_changes where id = 1").front()["version"];
+
+    // A change whose version is put back: the next visit reads no menu and shows the kept one.
+    exec("update menu set name = 'Vorspeisen (kalt)' where name = 'Vorspeisen'");
+    exec("update menu_changes set version = " + version + " where id = 1");
+    ASSERT_NE(open("2"), nullptr);
+    EXPECT_TRUE(holds(heldGroupNames(), "Vorspeisen"));
+    EXPECT_FALSE(holds(heldGroupNames(), "Vorspeisen (kalt)"));
+
+    // Another tablet renames a dish: the version moves and the next visit reads groups and items.
+    exec("update items set tenhang = 'Wan-Tan-Suppe (klein)' where tenhang = 'Wan-Tan-Suppe'");
+    ASSERT_NE(open("1"), nullptr);
+    EXPECT_TRUE(holds(heldGroupNames(), "Vorspeisen (kalt)"));
+    EXPECT_TRUE(holds(heldItemNames("Suppen & Phở"), "Wan-Tan-Suppe (klein)"));
+    EXPECT_FALSE(OAPopup::getInstance()->isShowing());
+
+    // The menu manager on this tablet wrote: the next visit reads it whatever the version says.
+    exec("update menu set name = 'Vorspeisen' where name = 'Vorspeisen (kalt)'");
+    exec("update menu_changes set version = version - 1 where id = 1");
+    MenuKeeper::instance().forget();
+    ASSERT_NE(open("2"), nullptr);
+    EXPECT_TRUE(holds(heldGroupNames(), "Vorspeisen"));
+}
+
+// A database whose schema was not loaded again keeps no menu version: every visit reads the
+// menu, and a missing version row is the same.
+TEST_F(OrderScreenTest, WithoutTheMenuVersionEveryVisitReadsTheMenu) {
+    for (const char* without :
+         {"delete from menu_changes",
+          "drop trigger menu_changes_group_insert; drop trigger menu_changes_group_update; "
+          "drop trigger menu_changes_group_delete; drop trigger menu_changes_item_insert; "
+          "drop trigger menu_changes_item_update; drop trigger menu_changes_item_delete; "
+          "drop table menu_changes"}) {
+        exec(without);
+        // A tablet started afresh on this database.
+        MenuKeeper::instance().reset();
+        DishesManager::getInstance()->menuGroups.clear();
+        signInAs("Minh Nguyễn");
+        ASSERT_NE(open("1"), nullptr) << without;
+        EXPECT_TRUE(holds(heldGroupNames(), "Vorspeisen")) << without;
+        exec("update menu set name = 'Vorspeisen (kalt)' where name = 'Vorspeisen'");
+        ASSERT_NE(open("2"), nullptr) << without;
+        EXPECT_TRUE(holds(heldGroupNames(), "Vorspeisen (kalt)")) << without;
+        EXPECT_FALSE(OAPopup::getInstance()->isShowing()) << without;
+        exec("update menu set name = 'Vorspeisen' where name = 'Vorspeisen (kalt)'");
+    }
 }
 
 // --- The dish actions sheet ---

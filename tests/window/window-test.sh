@@ -2,7 +2,8 @@
 # Runs the application once in a real window on a virtual X display (Xvfb): the renderer must be
 # the accelerated one, or SDL's software one when OpenGL is drawn on the CPU (Mesa's llvmpipe,
 # softpipe or swrast), the script's screenshots land in
-# SHOTS_DIR, and after the window turned landscape the picture keeps the portrait frame.
+# SHOTS_DIR, and after the window turned landscape the picture keeps the portrait frame; a second
+# start on the same profile opens with the display's answer kept by the first.
 #   window-test.sh APP SHOTS_DIR
 set -euo pipefail
 app="$1"
@@ -24,12 +25,23 @@ mkdir -p "$shots" "$work/profile" "$work/config"
 # No database is needed for the sign-in keypad: a loopback port nobody listens on.
 closed="$(free_port 34300)"
 status=0
+# Two starts on one display and one profile: the second opens with the display's OpenGL answer the
+# first one kept.
+printf 'wait 0\n' >"$work/again.txt"
 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$app" --script "$root/tests/window/window_sign_in.txt" --shots "$shots" --profile "$work/profile" \
-    --server "127.0.0.1:$closed" --verbose 2>"$work/stderr.log" || status=$?
+    xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+    "$1" --script "$2/tests/window/window_sign_in.txt" --shots "$3" --profile "$4/profile" \
+        --server "127.0.0.1:$5" --verbose 2>"$4/stderr.log" || exit $?
+    "$1" --script "$4/again.txt" --shots "$4" --profile "$4/profile" \
+        --server "127.0.0.1:$5" --verbose 2>"$4/again.log"' sh "$app" "$root" "$shots" "$work" "$closed" ||
+    status=$?
 cat "$work/stderr.log" >&2
 [ "$status" -eq 0 ] || fail "the window run failed (exit $status)"
+grep -q "the display's OpenGL as kept from an earlier start" "$work/again.log" ||
+    fail "the second start did not use the answer kept by the first: $(cat "$work/again.log")"
+# The second start draws with the renderer the first one chose.
+[ "$(grep -o 'renderer [a-z0-9]* ([a-z]*)' "$work/stderr.log")" = "$(grep -o 'renderer [a-z0-9]* ([a-z]*)' "$work/again.log")" ] ||
+    fail "the second start chose another renderer"
 # A graphics card draws through its driver; OpenGL drawn on the CPU (Mesa's llvmpipe, as on this
 # virtual display) gives way to SDL's software renderer, and the log says why.
 if grep -q 'the accelerated renderer draws on the CPU' "$work/stderr.log"; then
