@@ -25,8 +25,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
 #include <cstdlib>
+#include <unordered_map>
 
 #include <poll.h>
 #include <signal.h>

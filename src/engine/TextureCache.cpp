@@ -138,8 +138,8 @@ SDL_Surface* readPngScaled(const std::string& file, int width, int height) {
     const int h = int(png_get_image_height(r->png, r->info));
     const int colour = png_get_color_type(r->png, r->info);
     const int depth = png_get_bit_depth(r->png, r->info);
-    if (png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE || w <= 0 || h <= 0 || width > w ||
-        height > h) {
+    if (png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE || w <= 0 || h <= 0 || width <= 0 ||
+        height <= 0 || width > w || height > h) {
         return nullptr;
     }
     // Every kind of PNG as 8-bit red, green, blue and alpha.
